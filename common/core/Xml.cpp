@@ -1,0 +1,221 @@
+#include "Xml.h"
+
+#include "AppError.h"
+#include "XmlValue.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+#include <strings.h>
+
+XmlDocument XmlDocument::LoadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()));
+    return LoadBytes(file.readAll());
+}
+
+XmlDocument XmlDocument::LoadBytes(const QByteArray &bytes)
+{
+    XmlDocument doc;
+    const pugi::xml_parse_result res =
+        doc.m_doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
+                               pugi::parse_default | pugi::parse_declaration);
+    if (!res)
+        throw AppError(QStringLiteral("XML error at offset %1: %2")
+                           .arg(res.offset)
+                           .arg(QString::fromUtf8(res.description())));
+    return doc;
+}
+
+bool NameIs(pugi::xml_node node, const char *name)
+{
+    return node.type() == pugi::node_element && strcasecmp(node.name(), name) == 0;
+}
+
+pugi::xml_node FindFirst(pugi::xml_node from, const char *name)
+{
+    // Iterative pre-order walk: deep documents must not exhaust the stack.
+    pugi::xml_node cur = from.first_child();
+    while (cur) {
+        if (NameIs(cur, name))
+            return cur;
+        if (cur.first_child()) {
+            cur = cur.first_child();
+            continue;
+        }
+        while (cur && !cur.next_sibling() && cur != from)
+            cur = cur.parent();
+        if (!cur || cur == from)
+            break;
+        cur = cur.next_sibling();
+    }
+    return {};
+}
+
+std::vector<pugi::xml_node> FindAll(pugi::xml_node from, const char *name)
+{
+    std::vector<pugi::xml_node> out;
+    pugi::xml_node cur = from.first_child();
+    while (cur) {
+        if (NameIs(cur, name))
+            out.push_back(cur);
+        if (cur.first_child()) {
+            cur = cur.first_child();
+            continue;
+        }
+        while (cur && !cur.next_sibling() && cur != from)
+            cur = cur.parent();
+        if (!cur || cur == from)
+            break;
+        cur = cur.next_sibling();
+    }
+    return out;
+}
+
+pugi::xml_node ChildByName(pugi::xml_node parent, const char *name)
+{
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+        if (NameIs(c, name))
+            return c;
+    return {};
+}
+
+pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name)
+{
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        if (strcasecmp(a.name(), name) == 0)
+            return a;
+    return {};
+}
+
+QString NodeText(pugi::xml_node node)
+{
+    QString text;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            text += QString::fromUtf8(c.value());
+    return text;
+}
+
+double NodeNumber(pugi::xml_node node) { return ReadXmlNumber(NodeText(node)); }
+qint64 NodeInteger(pugi::xml_node node) { return ReadXmlInteger(NodeText(node)); }
+bool NodeBoolean(pugi::xml_node node) { return ReadXmlBoolean(NodeText(node)); }
+
+XmlElement &XmlElement::AddElement(const QString &name)
+{
+    m_children.push_back(std::make_unique<XmlElement>(name));
+    return *m_children.back();
+}
+
+XmlElement &XmlElement::AddText(const QString &name, const QString &value)
+{
+    XmlElement &e = AddElement(name);
+    e.m_text = value;
+    return e;
+}
+
+XmlElement &XmlElement::AddNumber(const QString &name, double value)
+{
+    return AddText(name, FormatXmlNumber(value));
+}
+
+XmlElement &XmlElement::AddInteger(const QString &name, qint64 value)
+{
+    return AddText(name, FormatXmlInteger(value));
+}
+
+XmlElement &XmlElement::AddBoolean(const QString &name, bool value)
+{
+    return AddText(name, FormatXmlBoolean(value));
+}
+
+void XmlElement::SetAttribute(const QString &name, const QString &value)
+{
+    for (auto &a : m_attributes)
+        if (a.first == name) {
+            a.second = value;
+            return;
+        }
+    m_attributes.emplace_back(name, value);
+}
+
+namespace {
+
+void Escape(QByteArray &out, const QString &text, bool attribute)
+{
+    const QByteArray utf8 = text.toUtf8();
+    for (char ch : utf8) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"':
+            if (attribute) { out += "&quot;"; break; }
+            out += ch;
+            break;
+        case '\r':
+            // A bare CR would be read back as LF; keep it as a reference.
+            out += "&#13;";
+            break;
+        default: out += ch;
+        }
+    }
+}
+
+void WriteElement(QByteArray &out, const XmlElement &e, int level)
+{
+    out += QByteArray(level, '\t');
+    out += '<';
+    out += e.Name().toUtf8();
+    for (const auto &[name, value] : e.Attributes()) {
+        out += ' ';
+        out += name.toUtf8();
+        out += "=\"";
+        Escape(out, value, true);
+        out += '"';
+    }
+    if (e.Children().empty()) {
+        if (e.Text().isEmpty()) {
+            out += "/>\r\n";
+            return;
+        }
+        out += '>';
+        Escape(out, e.Text(), false);
+    } else {
+        out += ">\r\n";
+        for (const auto &c : e.Children())
+            WriteElement(out, *c, level + 1);
+        out += QByteArray(level, '\t');
+    }
+    out += "</";
+    out += e.Name().toUtf8();
+    out += ">\r\n";
+}
+
+} // namespace
+
+QByteArray WriteXml(const XmlElement &root, bool declaration)
+{
+    QByteArray out;
+    if (declaration)
+        out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+    WriteElement(out, root, 0);
+    return out;
+}
+
+void SaveFileAtomic(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(file.errorString());
+    if (file.write(data) != data.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        throw AppError(why);
+    }
+    if (!file.commit())
+        throw AppError(file.errorString());
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// ---- Reading -------------------------------------------------------------------------
+
+// A parsed XML document. Loading reads the whole file through QFile; a file that cannot
+// be read or is not well-formed throws AppError.
+class XmlDocument
+{
+public:
+    static XmlDocument LoadFile(const QString &path);
+    static XmlDocument LoadBytes(const QByteArray &bytes);
+
+    // The document node: lookups from here search the root element too.
+    pugi::xml_node Node() const { return *m_doc; }
+    // The root element; null when the document has none.
+    pugi::xml_node Root() const { return m_doc->document_element(); }
+
+private:
+    std::shared_ptr<pugi::xml_document> m_doc = std::make_shared<pugi::xml_document>();
+};
+
+// Lookups used by every reader of the suite; names compared without letter case.
+// First element of a name below `from`, depth-first in document order (null if none).
+pugi::xml_node FindFirst(pugi::xml_node from, const char *name);
+// All elements of a name below `from`, in the same order.
+std::vector<pugi::xml_node> FindAll(pugi::xml_node from, const char *name);
+// A direct child of a name, in any position.
+pugi::xml_node ChildByName(pugi::xml_node parent, const char *name);
+// Attribute by name without case.
+pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name);
+
+// Element content (text and CDATA) as text; empty for a null node.
+QString NodeText(pugi::xml_node node);
+// Typed content through the strict readers of XmlValue.h; they throw on bad text.
+double NodeNumber(pugi::xml_node node);
+qint64 NodeInteger(pugi::xml_node node);
+bool NodeBoolean(pugi::xml_node node);
+
+bool NameIs(pugi::xml_node node, const char *name);
+
+// ---- Writing -------------------------------------------------------------------------
+
+// An element of a document to write. Values go into element content; attributes exist
+// for foreign formats (GPX) only.
+class XmlElement
+{
+public:
+    explicit XmlElement(QString name) : m_name(std::move(name)) {}
+
+    XmlElement &AddElement(const QString &name);
+    XmlElement &AddText(const QString &name, const QString &value);
+    XmlElement &AddNumber(const QString &name, double value); // FormatXmlNumber
+    XmlElement &AddInteger(const QString &name, qint64 value);
+    XmlElement &AddBoolean(const QString &name, bool value);
+    void SetAttribute(const QString &name, const QString &value);
+    void SetText(const QString &text) { m_text = text; }
+
+    const QString &Name() const { return m_name; }
+    const QString &Text() const { return m_text; }
+    const std::vector<std::unique_ptr<XmlElement>> &Children() const { return m_children; }
+    const std::vector<std::pair<QString, QString>> &Attributes() const { return m_attributes; }
+
+private:
+    QString m_name;
+    QString m_text;
+    std::vector<std::pair<QString, QString>> m_attributes;
+    std::vector<std::unique_ptr<XmlElement>> m_children;
+};
+
+// The suite's readable layout: declaration line (optional), a tab per level below the
+// root, CR LF, empty-element tags, UTF-8 without byte-order mark.
+QByteArray WriteXml(const XmlElement &root, bool declaration = true);
+
+// ---- Saving --------------------------------------------------------------------------
+
+// Replaces `path` with `data` atomically: a failed write leaves the previous file whole.
+// Throws AppError.
+void SaveFileAtomic(const QString &path, const QByteArray &data);

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts one program: keelmark, wayloft or cinchwell.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-}
+case "$program" in
+  keelmark|wayloft|cinchwell) ;;
+  *) echo "usage: scripts/run.sh keelmark|wayloft|cinchwell" >&2; exit 2 ;;
+esac
+bash "$root/scripts/setup.sh"
+build=${SUITE_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j"$(nproc)" --target "$program"
+exec "$build/$program/$program"
