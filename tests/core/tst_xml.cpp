@@ -1,0 +1,188 @@
+#include "AppError.h"
+#include "Utils.h"
+#include "Xml.h"
+#include "XmlValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestXml : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void formatNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("half") << 0.5 << ".5";
+        QTest::newRow("0.05") << 0.05 << ".05";
+        QTest::newRow("rounds to .01") << 0.0099999999 << ".01";
+        QTest::newRow("0.001") << 0.001 << "1E-3";
+        QTest::newRow("1.025") << 1.025 << "1.025";
+        QTest::newRow("negative") << -2.5 << "-2.5";
+        QTest::newRow("six digits") << 12.3456789 << "12.3457";
+        QTest::newRow("integer rounding") << 123456.789 << "123457";
+        QTest::newRow("eight digits") << 12345678.0 << "12345700";
+        QTest::newRow("20000000") << 20000000.0 << "20000000";
+        QTest::newRow("nine digits") << 123456789.0 << "1.23457E8";
+        QTest::newRow("exponent keeps zeros") << 200000000.0 << "2.00000E8";
+        QTest::newRow("one") << 1.0 << "1";
+        QTest::newRow("tiny negative") << -0.000123 << "-1.23E-4";
+        QTest::newRow("ten") << 10.0 << "10";
+        QTest::newRow("9.9999996 carries") << 9.9999996 << "10";
+    }
+    void formatNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(FormatXmlNumber(value), text);
+        if (value != 0)
+            QVERIFY(std::abs(ReadXmlNumber(text) - value) <= std::abs(value) * 5e-6);
+    }
+
+    void isZero()
+    {
+        QVERIFY(IsZero(0.00000009));
+        QVERIFY(!IsZero(0.0000001));
+        QVERIFY(IsZero(-0.00000009));
+    }
+
+    void readers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("number") << "n" << "12.5" << true << 12.5;
+        QTest::newRow("leading point") << "n" << ".5" << true << 0.5;
+        QTest::newRow("exponent") << "n" << "1E-3" << true << 0.001;
+        QTest::newRow("lower exponent") << "n" << "-2.5e2" << true << -250.0;
+        QTest::newRow("plus sign") << "n" << "+3" << true << 3.0;
+        QTest::newRow("comma") << "n" << "1,5" << false << 0.0;
+        QTest::newRow("empty number") << "n" << "" << false << 0.0;
+        QTest::newRow("nan") << "n" << "nan" << false << 0.0;
+        QTest::newRow("grouping") << "n" << "1 000" << false << 0.0;
+        QTest::newRow("int") << "i" << "-42" << true << -42.0;
+        QTest::newRow("int with point") << "i" << "4.0" << false << 0.0;
+        QTest::newRow("int word") << "i" << "abc" << false << 0.0;
+        QTest::newRow("bool True") << "b" << "True" << true << 1.0;
+        QTest::newRow("bool FALSE") << "b" << "FALSE" << true << 0.0;
+        QTest::newRow("bool 1") << "b" << "1" << true << 1.0;
+        QTest::newRow("bool 0") << "b" << "0" << true << 0.0;
+        QTest::newRow("bool yes") << "b" << "yes" << false << 0.0;
+    }
+    void readers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        try {
+            double got = kind == "n" ? ReadXmlNumber(text)
+                       : kind == "i" ? double(ReadXmlInteger(text))
+                                     : double(ReadXmlBoolean(text));
+            QVERIFY2(ok, "bad text was accepted");
+            QCOMPARE(got, value);
+        } catch (const AppError &e) {
+            QVERIFY2(!ok, qPrintable(e.message()));
+            QVERIFY2(e.message().contains("'" + text + "'"), qPrintable(e.message()));
+        }
+    }
+
+    void writerLayoutIsExact()
+    {
+        XmlElement root("Keelmark");
+        XmlElement &header = root.AddElement("Header");
+        header.AddText("Contents", "Keelmark");
+        header.AddInteger("CalcMethod", 3);
+        root.AddText("Remarks", "a < b & c > d");
+        root.AddText("Empty", "");
+        root.AddNumber("Value", 0.5);
+        root.AddBoolean("Loading", true);
+        const QByteArray expected =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+            "<Keelmark>\r\n"
+            "\t<Header>\r\n"
+            "\t\t<Contents>Keelmark</Contents>\r\n"
+            "\t\t<CalcMethod>3</CalcMethod>\r\n"
+            "\t</Header>\r\n"
+            "\t<Remarks>a &lt; b &amp; c &gt; d</Remarks>\r\n"
+            "\t<Empty/>\r\n"
+            "\t<Value>.5</Value>\r\n"
+            "\t<Loading>true</Loading>\r\n"
+            "</Keelmark>\r\n";
+        QCOMPARE(WriteXml(root), expected);
+
+        const XmlDocument doc = XmlDocument::LoadBytes(expected);
+        QCOMPARE(NodeText(FindFirst(doc.Node(), "remarks")), QString("a < b & c > d"));
+    }
+
+    void multiLineTextSurvivesRoundTrip()
+    {
+        XmlElement root("R");
+        root.AddText("Memo", "line 1\r\nline 2");
+        const XmlDocument doc = XmlDocument::LoadBytes(WriteXml(root));
+        QCOMPARE(NodeText(ChildByName(doc.Root(), "MEMO")), QString("line 1\r\nline 2"));
+    }
+
+    void lookupsAreDepthFirstAndCaseless()
+    {
+        const XmlDocument doc = XmlDocument::LoadBytes(
+            "<Root><A><Name>first</Name><B><NAME>deep</NAME></B></A><name>later</name>"
+            "<C><![CDATA[x<y]]></C></Root>");
+        QCOMPARE(NodeText(FindFirst(doc.Node(), "name")), QString("first"));
+        const auto all = FindAll(doc.Node(), "Name");
+        QCOMPARE(all.size(), size_t(3));
+        QCOMPARE(NodeText(all[1]), QString("deep"));
+        QCOMPARE(NodeText(all[2]), QString("later"));
+        QCOMPARE(NodeText(ChildByName(doc.Root(), "NAME")), QString("later"));
+        QVERIFY(!ChildByName(doc.Root(), "B"));
+        QVERIFY(!FindFirst(doc.Node(), "missing"));
+        QCOMPARE(NodeText(FindFirst(doc.Node(), "c")), QString("x<y"));
+        QVERIFY(NameIs(FindFirst(doc.Node(), "root"), "Root"));
+    }
+
+    void malformedXmlIsRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(AppError, XmlDocument::LoadBytes("<a><b></a>"));
+        QVERIFY_THROWS_EXCEPTION(AppError, XmlDocument::LoadFile("/nonexistent/file.xml"));
+    }
+
+    void failedSaveKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.xml");
+        SaveFileAtomic(path, "old contents");
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(dir.path()).isWritable() && QFile(dir.filePath("probe")).open(QIODevice::WriteOnly)) {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("running with rights that ignore folder permissions");
+        }
+        QVERIFY_THROWS_EXCEPTION(AppError, SaveFileAtomic(path, "new contents"));
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old contents"));
+    }
+
+    void saveIntoMissingFolderFails()
+    {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(AppError, SaveFileAtomic(dir.filePath("no/such/doc.xml"), "x"));
+    }
+
+    void guidText()
+    {
+        const QString g = NewGuidText();
+        QCOMPARE(g.size(), 36);
+        QVERIFY(!g.contains('{'));
+        QCOMPARE(g, g.toUpper());
+        QVERIFY(g != NewGuidText());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXml)
+#include "tst_xml.moc"
