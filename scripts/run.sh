@@ -11,4 +11,4 @@ bash "$root/scripts/setup.sh"
 build=${SUITE_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)" --target "$program"
-exec "$build/$program/$program"
+exec "$build/$program/app/$program"
