@@ -93,6 +93,7 @@ void TDM::FillAllTablesFromBytes(const QByteArray &bytes, const QString &path)
         tblParticulars.push_back(r);
     }
     n = 0;
+    std::vector<THydrostaticRecord> rows;
     for (const pugi::xml_node e : FindAll(root, "Hydrostatic")) {
         THydrostaticRecord r;
         r.HydrostaticID = ++n;
@@ -104,8 +105,9 @@ void TDM::FillAllTablesFromBytes(const QByteArray &bytes, const QString &path)
         r.FwdPPDist = ChildNumber(e, "FwdPPDist");
         r.AftPPDist = ChildNumber(e, "AftPPDist");
         r.MidPPDist = ChildNumber(e, "MidPPDist");
-        tblHydrostatic.Insert(r);
+        rows.push_back(r);
     }
+    tblHydrostatic.AppendRows(std::move(rows));
     n = 0;
     for (const pugi::xml_node e : FindAll(root, "Ballast")) {
         TBallastRecord r;
