@@ -16,6 +16,17 @@ int THydrostaticTable::Insert(const THydrostaticRecord &row)
     return static_cast<int>(m_rows.insert(pos, row) - m_rows.begin());
 }
 
+void THydrostaticTable::AppendRows(std::vector<THydrostaticRecord> rows)
+{
+    const bool inOrder = std::is_sorted(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+        return a.Draft < b.Draft;
+    });
+    const bool joins = m_rows.empty() || rows.empty() || !(rows.front().Draft < m_rows.back().Draft);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    if (!(inOrder && joins))
+        std::stable_sort(m_rows.begin(), m_rows.end(), [](const auto &a, const auto &b) { return a.Draft < b.Draft; });
+}
+
 int THydrostaticTable::Update(int index, const THydrostaticRecord &row)
 {
     const auto at = m_rows.begin() + index;

@@ -37,6 +37,9 @@ public:
     // Places the row after every row of a smaller or equal draft (binary search) and
     // returns its index.
     int Insert(const THydrostaticRecord &row);
+    // Adds many rows at once (reading a file): one stable sort, so rows of equal draft
+    // keep their order, instead of a shifting insert per row.
+    void AppendRows(std::vector<THydrostaticRecord> rows);
     // Replaces a row; a changed draft moves it to its place. Returns its new index.
     int Update(int index, const THydrostaticRecord &row);
     void Remove(int index);
