@@ -32,17 +32,17 @@ double LookupInside(const std::vector<THydrostaticRecord> &rows, Column c, doubl
             return 0;
         return Interpolate(*(k - 1), *k, c, d);
     }
-    // Rows far enough below d match neither test; the first row that is not is either
-    // within 1e-7 of d (matched, unless the pair before it encloses d first) or above it.
+    // Rows far enough below d match neither test. The first row that is not lies within
+    // 1e-7 of d, and is the match from either side, or above d, closing the enclosing pair.
     const auto k = std::partition_point(first, last,
                                         [d](const THydrostaticRecord &r) { return d - r.Draft >= 1e-7; });
     if (k == last)
         return 0;
-    if (k != first && (k - 1)->Draft < d && d < k->Draft)
-        return Interpolate(*(k - 1), *k, c, d);
     if (IsZero(d - k->Draft))
         return (*k).*c;
-    return 0;
+    if (k == first)
+        return 0;
+    return Interpolate(*(k - 1), *k, c, d);
 }
 
 double Lookup(const THydrostaticTable *tbl, Column c, double d)

@@ -34,8 +34,9 @@ THydrostaticTable Table(std::initializer_list<THydrostaticRecord> rows)
     return t;
 }
 
-// The lookup exactly as the survey procedure words it: ends first, then a walk from the
-// top row. The class answers by binary search and must agree with it everywhere.
+// The lookup as the survey procedure words it: ends first, then a walk from the top row.
+// Displacement takes a row within 1e-7 as that row from below too, so the walk looks one
+// row ahead for it. The class answers by binary search and must agree everywhere.
 double WalkLookup(const THydrostaticTable &t, Column c, double d, bool tolerant)
 {
     if (t.IsEmpty())
@@ -48,6 +49,8 @@ double WalkLookup(const THydrostaticTable &t, Column c, double d, bool tolerant)
         const bool equal = tolerant ? std::fabs(d - t[i].Draft) < 1e-7 : d == t[i].Draft;
         if (equal)
             return t[i].*c;
+        if (tolerant && i + 1 < t.Count() && std::fabs(d - t[i + 1].Draft) < 1e-7)
+            return t[i + 1].*c;
         if (i + 1 < t.Count() && t[i].Draft < d && d < t[i + 1].Draft)
             return t[i].*c + ((t[i + 1].*c - t[i].*c) * (d - t[i].Draft)) / (t[i + 1].Draft - t[i].Draft);
     }
@@ -130,8 +133,9 @@ private Q_SLOTS:
                                                 "Draft = -1\n\rMinimum Table Draft = 8\n\rUsing Minimum Table Draft.";
         QTest::newRow("first draft") << 8.0 << 10000.0 << 30.0 << QString();
         QTest::newRow("last draft") << 10.0 << 13000.0 << 32.0 << QString();
-        // Within 1e-7 above a tabulated draft is that draft for displacement only.
+        // Within 1e-7 of a tabulated draft is that draft for displacement only.
         QTest::newRow("just above 9") << 9.00000005 << 11500.0 << 31.0000000500 << QString();
+        QTest::newRow("just below 9") << 8.99999995 << 11500.0 << 30.9999999500 << QString();
     }
     void clampingAndNotices()
     {
