@@ -1,6 +1,7 @@
 #include "SurveyFile.h"
 
 #include <AppError.h>
+#include <DocumentLifecycle.h>
 #include <Utils.h>
 #include <Xml.h>
 
@@ -85,11 +86,7 @@ QString WithTrailingSeparator(const QString &folder)
 
 void SurveyDocument::SaveVoyage(const QString &newFileName) const
 {
-    XmlElement root(QString::fromLatin1(RootName));
-    XmlElement &header = root.AddElement(QStringLiteral("Header"));
-    header.AddText(QStringLiteral("Contents"), QString::fromLatin1(RootName));
-    header.AddText(QStringLiteral("Version"), QString::fromLatin1(SuiteVersion));
-    header.AddInteger(QStringLiteral("CalcMethod"), MState);
+    XmlElement root = MakeDocumentEnvelope(QString::fromLatin1(RootName), QString::fromLatin1(RootName), MState);
 
     const FileLayout &layout = Layout();
     XmlElement &voyage = root.AddElement(QStringLiteral("Voyage"));
@@ -186,51 +183,57 @@ void SurveyDocument::OpenVoyage(const QString &newFileName)
     }
 }
 
-std::unique_ptr<SurveyDocument> OpenSurveyFile(const QString &path, const QString &dataFolder,
-                                               const std::function<void(SurveyDocument &)> &connect)
+int KeelmarkKindOfFile(const XmlDocument &document, const QString &dataFolder)
 {
-    const AppError failure(QStringLiteral("Unable to open the file: ") + path);
-    QString contents;
-    qint64 calcMethod = 0;
-    QString dataBase;
-    try {
-        const XmlDocument xml = XmlDocument::LoadFile(path);
-        if (!xml.Root())
-            throw failure;
-        const pugi::xml_node top = xml.Node();
-        contents = NodeText(FindFirst(top, "Contents"));
-        const pugi::xml_node method = FindFirst(top, "CalcMethod");
-        if (!method)
-            throw failure;
-        calcMethod = NodeInteger(method);
-        dataBase = NodeText(FindFirst(top, "DataBase"));
-    } catch (const AppError &) {
-        throw failure;
-    }
-
-    if (calcMethod == psAutoMetric || calcMethod == psAutoImperial) {
+    const DocumentHeader header = ReadDocumentHeader(document);
+    const int kind = header.CalcMethodIn(psManualMetric, psAutoImperial);
+    if (kind == psAutoMetric || kind == psAutoImperial) {
+        const QString dataBase = NodeText(FindFirst(document.Node(), "DataBase"));
         const QString shipPath = WithTrailingSeparator(dataFolder) + FileNamePart(dataBase);
         if (!QFileInfo(shipPath).isFile())
             throw AppError(QStringLiteral("Unable to open the file: ") + shipPath);
     }
-    if (contents != QLatin1String(RootName) || calcMethod < psManualMetric || calcMethod > psAutoImperial)
+    return header.IsFrom(QString::fromLatin1(RootName)) ? kind : 0;
+}
+
+void PrepareOpenedSurvey(SurveyDocument &survey, const QString &path)
+{
+    survey.OpenVoyage(path);
+    const bool manual = IsManualState(survey.MState);
+    survey.SetupGrid(manual);
+    if (manual)
+        survey.SetTextBoxes(pcManual, true, survey.IsListCorrection);
+    else
+        survey.SetTextBoxes(survey.PerpCorrection, false, survey.IsListCorrection);
+    survey.InitOpen();
+    survey.SetupUI(IsMetricState(survey.MState), survey.LcfType);
+}
+
+std::unique_ptr<SurveyDocument> OpenSurveyFile(const QString &path, const QString &dataFolder,
+                                               const std::function<void(SurveyDocument &)> &connect)
+{
+    const AppError failure(QStringLiteral("Unable to open the file: ") + path);
+    int kind = 0;
+    {
+        std::optional<XmlDocument> xml;
+        try {
+            xml = XmlDocument::LoadFile(path);
+        } catch (const AppError &) {
+            throw failure;
+        }
+        if (!xml->Root())
+            throw failure;
+        kind = KeelmarkKindOfFile(*xml, dataFolder); // a missing ship names the ship file
+    }
+    if (kind == 0)
         throw failure;
 
     try {
-        const auto state = static_cast<TProgramState>(calcMethod);
-        std::unique_ptr<SurveyDocument> doc = CreateSurvey(state);
+        std::unique_ptr<SurveyDocument> doc = CreateSurvey(static_cast<TProgramState>(kind));
         doc->DataFolder = WithTrailingSeparator(dataFolder);
         if (connect)
             connect(*doc);
-        doc->OpenVoyage(path);
-        const bool manual = IsManualState(state);
-        doc->SetupGrid(manual);
-        if (manual)
-            doc->SetTextBoxes(pcManual, true, doc->IsListCorrection);
-        else
-            doc->SetTextBoxes(doc->PerpCorrection, false, doc->IsListCorrection);
-        doc->InitOpen();
-        doc->SetupUI(IsMetricState(state), doc->LcfType);
+        PrepareOpenedSurvey(*doc, path);
         doc->CalculateAll();
         return doc;
     } catch (const AppError &) {
