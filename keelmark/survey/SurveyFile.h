@@ -10,7 +10,7 @@
 // The file-name part of a path written with either separator ("C:\Ships\A.xml" -> "A.xml").
 QString FileNamePart(const QString &path);
 
-// A folder path with exactly one trailing separator, as the folder prefixes are kept.
+// A folder path with a trailing separator, as the folder prefixes are kept; empty stays empty.
 QString WithTrailingSeparator(const QString &folder);
 
 class XmlDocument;

@@ -109,6 +109,7 @@ void SurveyDocument::EditValueChanged(int /*field*/)
 
 void SurveyDocument::SetupUI(bool isMetric, TLcfType lcfType)
 {
+    m_captionsMetric = isMetric;
     const auto &fields = Fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         const SurveyFieldInfo &f = fields[i];
@@ -123,7 +124,7 @@ void SurveyDocument::SetupUI(bool isMetric, TLcfType lcfType)
 
 QString SurveyDocument::BallastCaption(BallastColumn column) const
 {
-    const bool metric = IsMetric();
+    const bool metric = m_captionsMetric;
     switch (column) {
     case BallastColumn::Tank: return QStringLiteral("Tank");
     case BallastColumn::Capacity: return metric ? QStringLiteral("Capacity [m3]") : QStringLiteral("Capacity [ft3]");

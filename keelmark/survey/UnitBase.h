@@ -139,6 +139,7 @@ public:
     // SetupUI: captions for the unit system and L.C.F. origin.
     void SetupUI(bool isMetric, TLcfType lcfType);
     QString Caption(int field) const { return m_captions[static_cast<size_t>(field)]; }
+    // Ballast grid column captions, in the unit system of the last SetupUI.
     QString BallastCaption(BallastColumn column) const;
     // SetupGrid: whether rows may be added, deleted and renamed.
     void SetupGrid(bool isManual) { m_gridManual = isManual; }
@@ -220,6 +221,7 @@ private:
     std::vector<bool> m_triggers;
     bool m_ballastAttached = false;
     bool m_gridManual = false;
+    bool m_captionsMetric = true;
 };
 
 // Display form of a number: fixed decimals, "." separator, no thousands separator, and a
