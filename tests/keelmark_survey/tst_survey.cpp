@@ -73,19 +73,6 @@ std::unique_ptr<ManualSurvey> ManualCase(bool metric)
     return d;
 }
 
-double Value(const SurveyDocument &d, const char *name)
-{
-    const int i = SurveyDocument::FieldIndex(QString::fromLatin1(name));
-    if (i < 0)
-        qFatal("unknown field %s", name);
-    return d.Number(i);
-}
-
-QString TextOf(const SurveyDocument &d, const char *name)
-{
-    return d.Text(SurveyDocument::FieldIndex(QString::fromLatin1(name)));
-}
-
 int Field(const char *name)
 {
     return SurveyDocument::FieldIndex(QString::fromLatin1(name));
