@@ -77,6 +77,7 @@ private slots:
     void openRefusals_data();
     void openRefusals();
     void openMissingShip();
+    void kindOfFile();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -369,6 +370,23 @@ void TestSurveyFile::openMissingShip()
     } catch (const AppError &e) {
         QCOMPARE(e.message(), QStringLiteral("Unable to open the file: ") + Path(QStringLiteral("none.kmf")));
     }
+}
+
+void TestSurveyFile::kindOfFile()
+{
+    const QString data = KeelmarkFixtureDir();
+    const auto kind = [&](const QByteArray &bytes, const QString &folder) {
+        return KeelmarkKindOfFile(XmlDocument::LoadBytes(bytes), folder);
+    };
+    QCOMPARE(kind(ReadAll(KeelmarkFixture(QStringLiteral("manual_imperial.kmf"))), data), int(psManualImperial));
+    QCOMPARE(kind(ReadAll(KeelmarkFixture(QStringLiteral("auto_metric.kmf"))), data), int(psAutoMetric));
+    QCOMPARE(kind("<RoutePlan><Header><Contents>Wayloft</Contents><CalcMethod>1</CalcMethod></Header></RoutePlan>", data), 0);
+    QCOMPARE(kind("<Keelmark><Header><Contents>Keelmark</Contents><CalcMethod>9</CalcMethod></Header></Keelmark>", data), 0);
+    QCOMPARE(kind("<Keelmark><Header><Contents>Keelmark</Contents></Header></Keelmark>", data), 0);
+    // Manual surveys need no ship; automatic ones need theirs in the Data folder.
+    QCOMPARE(kind("<Keelmark><Contents>Keelmark</Contents><CalcMethod>1</CalcMethod></Keelmark>", Path(QStringLiteral("x"))), 1);
+    QVERIFY_THROWS_EXCEPTION(AppError, kind("<Keelmark><Contents>Keelmark</Contents><CalcMethod>4</CalcMethod>"
+                                            "<DataBase>Gone.xml</DataBase></Keelmark>", data));
 }
 
 QTEST_GUILESS_MAIN(TestSurveyFile)
