@@ -173,7 +173,11 @@ public:
     void mnuFillDownClick(std::optional<BallastColumn> focused);
 
     // ---- Document file (SurveyFile.cpp) ----
+    // Writes the .kmf document atomically; throws AppError when it cannot be written.
     void SaveVoyage(const QString &newFileName) const;
+    // Sets the settings, values and ballast rows from a .kmf document (PathToDB in
+    // DataFolder); no ship loading, no calculation. Any fault throws AppError
+    // "Unable to load the file: " and the path.
     void OpenVoyage(const QString &newFileName);
 
     // ---- Report values (SurveyReport.cpp) ----
