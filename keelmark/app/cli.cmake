@@ -1,0 +1,3 @@
+# keelmark-cli: the headless companion on the same core as the GUI.
+add_executable(keelmark-cli ${CMAKE_CURRENT_LIST_DIR}/cli.cpp)
+target_link_libraries(keelmark-cli PRIVATE keelmark_core)

@@ -1,0 +1,242 @@
+#include "SurveyFile.h"
+
+#include <AppError.h>
+#include <DocumentLifecycle.h>
+#include <Utils.h>
+#include <Xml.h>
+
+#include <QFileInfo>
+
+#include <array>
+
+namespace {
+
+const char *const RootName = "Keelmark";
+constexpr int VoyageChildCount = 16;
+constexpr int SurveyChildCount = 24;
+
+// Field indices by their rank in the file; -1 where a setting stands.
+struct FileLayout
+{
+    std::array<int, VoyageChildCount> voyage;
+    std::array<int, SurveyChildCount> survey[2];
+};
+
+const FileLayout &Layout()
+{
+    static const FileLayout layout = [] {
+        FileLayout l;
+        l.voyage.fill(-1);
+        l.survey[0].fill(-1);
+        l.survey[1].fill(-1);
+        const auto &fields = SurveyDocument::Fields();
+        for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+            const SurveyFieldInfo &f = fields[static_cast<size_t>(i)];
+            if (f.section == FileSection::Voyage)
+                l.voyage[static_cast<size_t>(f.fileRank)] = i;
+            else if (f.section == FileSection::Survey)
+                l.survey[f.survey - 1][static_cast<size_t>(f.fileRank)] = i;
+        }
+        return l;
+    }();
+    return layout;
+}
+
+void AddField(XmlElement &parent, const SurveyDocument &doc, int field)
+{
+    const SurveyFieldInfo &f = SurveyDocument::Fields()[static_cast<size_t>(field)];
+    const QString name = QString::fromLatin1(f.fileElement);
+    if (f.kind == FieldKind::Number)
+        parent.AddNumber(name, doc.Number(field));
+    else
+        parent.AddText(name, doc.Text(field));
+}
+
+pugi::xml_node Required(pugi::xml_node node)
+{
+    if (!node)
+        throw AppError(QStringLiteral("missing element"));
+    return node;
+}
+
+void ReadField(SurveyDocument &doc, pugi::xml_node node, int field)
+{
+    const SurveyFieldInfo &f = SurveyDocument::Fields()[static_cast<size_t>(field)];
+    Required(node);
+    if (f.kind == FieldKind::Number)
+        doc.*f.number = NodeNumber(node);
+    else
+        doc.*f.text = NodeText(node);
+}
+
+} // namespace
+
+QString FileNamePart(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+QString WithTrailingSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+void SurveyDocument::SaveVoyage(const QString &newFileName) const
+{
+    XmlElement root = MakeDocumentEnvelope(QString::fromLatin1(RootName), QString::fromLatin1(RootName), MState);
+
+    const FileLayout &layout = Layout();
+    XmlElement &voyage = root.AddElement(QStringLiteral("Voyage"));
+    for (int rank = 0; rank < VoyageChildCount; ++rank) {
+        const int field = layout.voyage[static_cast<size_t>(rank)];
+        if (field >= 0) {
+            AddField(voyage, *this, field);
+            continue;
+        }
+        switch (rank) {
+        case 0: voyage.AddText(QStringLiteral("DataBase"), FileNamePart(PathToDB)); break;
+        case 1: voyage.AddBoolean(QStringLiteral("UseBallastTable"), true); break;
+        case 2: voyage.AddBoolean(QStringLiteral("Loading"), IsLoading); break;
+        case 3: voyage.AddBoolean(QStringLiteral("ListCorrection"), IsListCorrection); break;
+        case 4: voyage.AddInteger(QStringLiteral("PerpCorrection"), PerpCorrection); break;
+        case 8: voyage.AddInteger(QStringLiteral("ShipShape"), ShipShape); break;
+        case 9: voyage.AddInteger(QStringLiteral("MctType"), MctType); break;
+        case 10: voyage.AddInteger(QStringLiteral("LcfType"), LcfType); break;
+        default: break;
+        }
+    }
+
+    const char *const surveyNames[2] = {"InitialSurvey", "FinalSurvey"};
+    for (int s = 0; s < 2; ++s) {
+        XmlElement &survey = root.AddElement(QString::fromLatin1(surveyNames[s]));
+        for (const int field : layout.survey[s])
+            AddField(survey, *this, field);
+    }
+
+    for (const BallastRow &r : m_ballast.Rows()) {
+        XmlElement &b = root.AddElement(QStringLiteral("Ballast"));
+        b.AddText(QStringLiteral("Tank"), r.Tank);
+        b.AddNumber(QStringLiteral("Capacity"), r.Capacity);
+        b.AddNumber(QStringLiteral("Density"), r.Density.value_or(0.0));
+        b.AddNumber(QStringLiteral("Sounding"), r.InitSounding);
+        b.AddNumber(QStringLiteral("Volume"), r.InitVolume.value_or(0.0));
+        b.AddNumber(QStringLiteral("Sounding2"), r.FinalSounding);
+        b.AddNumber(QStringLiteral("Volume2"), r.FinalVolume.value_or(0.0));
+    }
+    SaveFileAtomic(newFileName, WriteXml(root));
+}
+
+void SurveyDocument::OpenVoyage(const QString &newFileName)
+{
+    const AppError failure(QStringLiteral("Unable to load the file: ") + newFileName);
+    try {
+        const XmlDocument xml = XmlDocument::LoadFile(newFileName);
+        if (!xml.Root())
+            throw failure;
+        const pugi::xml_node top = xml.Node();
+        auto first = [&](const char *name) { return Required(FindFirst(top, name)); };
+
+        const qint64 state = NodeInteger(first("CalcMethod"));
+        if (state < psManualMetric || state > psAutoImperial)
+            throw failure;
+        MState = static_cast<TProgramState>(state);
+        PathToDB = WithTrailingSeparator(DataFolder) + FileNamePart(NodeText(first("DataBase")));
+        IsLoading = NodeBoolean(first("Loading"));
+        IsListCorrection = NodeBoolean(first("ListCorrection"));
+        PerpCorrection = static_cast<TPerpCorrection>(NodeInteger(first("PerpCorrection")));
+        ShipShape = static_cast<TShipShape>(NodeInteger(first("ShipShape")));
+        MctType = static_cast<TMctType>(NodeInteger(first("MctType")));
+        LcfType = static_cast<TLcfType>(NodeInteger(first("LcfType")));
+        const FileLayout &layout = Layout();
+        for (const int field : layout.voyage)
+            if (field >= 0)
+                ReadField(*this, FindFirst(top, Fields()[static_cast<size_t>(field)].fileElement), field);
+
+        const char *const surveyNames[2] = {"InitialSurvey", "FinalSurvey"};
+        for (int s = 0; s < 2; ++s) {
+            // With more than one such element the last one's values remain.
+            for (const pugi::xml_node survey : FindAll(top, surveyNames[s]))
+                for (const int field : layout.survey[s])
+                    ReadField(*this, ChildByName(survey, Fields()[static_cast<size_t>(field)].fileElement), field);
+        }
+
+        for (const pugi::xml_node b : FindAll(top, "Ballast")) {
+            BallastRow r;
+            r.Tank = NodeText(Required(ChildByName(b, "Tank")));
+            r.Capacity = NodeNumber(Required(ChildByName(b, "Capacity")));
+            r.Density = NodeNumber(Required(ChildByName(b, "Density")));
+            r.InitSounding = NodeNumber(Required(ChildByName(b, "Sounding")));
+            r.InitVolume = NodeNumber(Required(ChildByName(b, "Volume")));
+            r.FinalSounding = NodeNumber(Required(ChildByName(b, "Sounding2")));
+            r.FinalVolume = NodeNumber(Required(ChildByName(b, "Volume2")));
+            m_ballast.Append(std::move(r));
+        }
+        m_ballast.SetCurrentRow(0);
+        UpdateBallastTotals();
+        if (OnBallastChanged)
+            OnBallastChanged();
+    } catch (const AppError &) {
+        throw failure;
+    }
+}
+
+int KeelmarkKindOfFile(const XmlDocument &document, const QString &dataFolder)
+{
+    const DocumentHeader header = ReadDocumentHeader(document);
+    const int kind = header.CalcMethodIn(psManualMetric, psAutoImperial);
+    if (kind == psAutoMetric || kind == psAutoImperial) {
+        const QString dataBase = NodeText(FindFirst(document.Node(), "DataBase"));
+        const QString shipPath = WithTrailingSeparator(dataFolder) + FileNamePart(dataBase);
+        if (!QFileInfo(shipPath).isFile())
+            throw AppError(QStringLiteral("Unable to open the file: ") + shipPath);
+    }
+    return header.IsFrom(QString::fromLatin1(RootName)) ? kind : 0;
+}
+
+void PrepareOpenedSurvey(SurveyDocument &survey, const QString &path)
+{
+    survey.OpenVoyage(path);
+    const bool manual = IsManualState(survey.MState);
+    survey.SetupGrid(manual);
+    if (manual)
+        survey.SetTextBoxes(pcManual, true, survey.IsListCorrection);
+    else
+        survey.SetTextBoxes(survey.PerpCorrection, false, survey.IsListCorrection);
+    survey.InitOpen();
+    survey.SetupUI(IsMetricState(survey.MState), survey.LcfType);
+}
+
+std::unique_ptr<SurveyDocument> OpenSurveyFile(const QString &path, const QString &dataFolder,
+                                               const std::function<void(SurveyDocument &)> &connect)
+{
+    const AppError failure(QStringLiteral("Unable to open the file: ") + path);
+    int kind = 0;
+    {
+        std::optional<XmlDocument> xml;
+        try {
+            xml = XmlDocument::LoadFile(path);
+        } catch (const AppError &) {
+            throw failure;
+        }
+        if (!xml->Root())
+            throw failure;
+        kind = KeelmarkKindOfFile(*xml, dataFolder); // a missing ship names the ship file
+    }
+    if (kind == 0)
+        throw failure;
+
+    try {
+        std::unique_ptr<SurveyDocument> doc = CreateSurvey(static_cast<TProgramState>(kind));
+        doc->DataFolder = WithTrailingSeparator(dataFolder);
+        if (connect)
+            connect(*doc);
+        PrepareOpenedSurvey(*doc, path);
+        doc->CalculateAll();
+        return doc;
+    } catch (const AppError &) {
+        throw failure;
+    }
+}

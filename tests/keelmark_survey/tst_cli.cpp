@@ -1,0 +1,170 @@
+// keelmark-cli values on a fixture survey of each kind, and its failures.
+#include "SurveyTestUtil.h"
+
+#include <QDir>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QStringList out;
+    QStringList err;
+    QMap<QString, QString> values;
+};
+
+Run RunCli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(KEELMARK_CLI), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    r.err = QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : r.out) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        r.values.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return r;
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void values_data();
+    void values();
+    void workedExampleFigures();
+    void order();
+    void notices();
+    void failures();
+};
+
+void TestCli::values_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("vessel");
+    QTest::addColumn<QString>("hull");
+    QTest::newRow("auto metric") << "auto_metric.kmf" << "Example Bulker" << "Hog";
+    QTest::newRow("auto imperial") << "auto_imperial.kmf" << "Imperial Trader" << "Sag";
+    QTest::newRow("manual metric") << "manual_metric.kmf" << "Hand Ship" << "Even Keel";
+    QTest::newRow("manual imperial") << "manual_imperial.kmf" << "Feet Ship" << "Sag";
+}
+
+void TestCli::values()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, vessel);
+    QFETCH(QString, hull);
+    const Run r = RunCli({QStringLiteral("values"), KeelmarkFixture(file), QStringLiteral("--data-dir"), KeelmarkFixtureDir()});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QStringList());
+    QCOMPARE(r.out.size(), 82);
+    QCOMPARE(r.values.size(), 82);
+    QCOMPARE(r.values.value(QStringLiteral("VesselName")), vessel);
+    QCOMPARE(r.values.value(QStringLiteral("HullDeformation")), hull);
+    QCOMPARE(r.values.value(QStringLiteral("VoyageNumber")), QStringLiteral("V-12"));
+    QCOMPARE(r.values.value(QStringLiteral("Remarks")), QStringLiteral("Calm sea & swell <0.5 m>"));
+    // Numbers in the display formats.
+    const QRegularExpression three(QStringLiteral("^-?\\d+\\.\\d{3}$"));
+    const QRegularExpression four(QStringLiteral("^-?\\d+\\.\\d{4}$"));
+    QVERIFY(three.match(r.values.value(QStringLiteral("NetDesplacement2"))).hasMatch());
+    QVERIFY(four.match(r.values.value(QStringLiteral("Density"))).hasMatch());
+    QVERIFY(four.match(r.values.value(QStringLiteral("Density2"))).hasMatch());
+}
+
+void TestCli::workedExampleFigures()
+{
+    const Run r = RunCli({QStringLiteral("values"), KeelmarkFixture(QStringLiteral("auto_metric.kmf")),
+                          QStringLiteral("--data-dir=") + KeelmarkFixtureDir()});
+    QCOMPARE(r.exitCode, 0);
+    const QMap<QString, QString> expected = {
+        {"FwdCorrection", "-0.011"}, {"AftCorrection", "0.023"},     {"MidCorrection", "0.003"},
+        {"Trim", "-1.034"},          {"MeanOfMeans", "8.014"},       {"Displacement", "28358.445"},
+        {"ListCorrection", "0.022"}, {"FirstCorrection", "-96.419"}, {"SecondCorrection", "5.945"},
+        {"DensityCorrection", "-137.893"}, {"TotalStores", "1825.000"}, {"NetDesplacement", "26305.101"},
+        {"Density", "1.0200"},       {"Constant", "18305.101"},      {"Commenced", "2026-03-01 08:00"},
+        {"BW", "0.000"},             {"LBP", "180.000"}};
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(r.values.value(it.key()), it.value());
+    // Loading: cargo is the final net displacement less the initial one.
+    const double cargo = r.values.value(QStringLiteral("NetDesplacement2")).toDouble()
+                         - r.values.value(QStringLiteral("NetDesplacement")).toDouble();
+    QFUZZY(r.values.value(QStringLiteral("TotalCargo")).toDouble(), cargo, 1.5e-3);
+}
+
+void TestCli::order()
+{
+    const Run r = RunCli({QStringLiteral("values"), KeelmarkFixture(QStringLiteral("manual_metric.kmf"))});
+    QCOMPARE(r.exitCode, 0);
+    QStringList names;
+    for (const QString &line : r.out)
+        names << line.section(QLatin1Char('='), 0, 0);
+    QCOMPARE(names.mid(0, 14), (QStringList{"VoyageNumber", "VesselName", "LBP", "LightShip", "Cargo", "PortOfLoading",
+                                            "PortOfDischarge", "Commenced", "Completed", "Constant", "TotalCargo",
+                                            "Remarks", "FwdPort", "FwdPort2"}));
+    QCOMPARE(names.last(), QStringLiteral("NetDesplacement2"));
+    // Ballast of the manual fixture: 100 m3 at 1.025 initially, 50 m3 finally.
+    QCOMPARE(r.values.value(QStringLiteral("BW")), QStringLiteral("102.500"));
+    QCOMPARE(r.values.value(QStringLiteral("BW2")), QStringLiteral("51.250"));
+}
+
+void TestCli::notices()
+{
+    QTemporaryDir dir;
+    QByteArray bytes = ReadAll(KeelmarkFixture(QStringLiteral("auto_metric.kmf")));
+    // Final survey deeper than the table: one notice, on stderr only.
+    bytes.replace("<FwdDraftPort>9.2</FwdDraftPort>", "<FwdDraftPort>12.2</FwdDraftPort>");
+    bytes.replace("<FwdDraftStbd>9.2</FwdDraftStbd>", "<FwdDraftStbd>12.2</FwdDraftStbd>");
+    bytes.replace("<AftDraftPort>9.6</AftDraftPort>", "<AftDraftPort>12.6</AftDraftPort>");
+    bytes.replace("<AftDraftStbd>9.6</AftDraftStbd>", "<AftDraftStbd>12.6</AftDraftStbd>");
+    bytes.replace("<MidDraftPort>9.4</MidDraftPort>", "<MidDraftPort>12.4</MidDraftPort>");
+    bytes.replace("<MidDraftStbd>9.4</MidDraftStbd>", "<MidDraftStbd>12.4</MidDraftStbd>");
+    const QString path = dir.filePath(QStringLiteral("deep.kmf"));
+    QVERIFY(WriteAll(path, bytes));
+    const Run r = RunCli({QStringLiteral("values"), path, QStringLiteral("--data-dir"), KeelmarkFixtureDir()});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.size(), 82);
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY(r.err[0].startsWith(QStringLiteral("Value of input draft more than maximum table draft value. Input Draft = 12.40")));
+    QVERIFY(r.err[0].endsWith(QStringLiteral(" Maximum Table Draft = 10 Using Maximum Table Draft.")));
+    QCOMPARE(r.values.value(QStringLiteral("Displacement2")), QStringLiteral("37000.000"));
+}
+
+void TestCli::failures()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.kmf"));
+    Run r = RunCli({QStringLiteral("values"), missing});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QStringList());
+    QCOMPARE(r.err, QStringList{QStringLiteral("Unable to open the file: ") + missing});
+
+    // An automatic survey whose ship is not in the Data folder names the ship file.
+    r = RunCli({QStringLiteral("values"), KeelmarkFixture(QStringLiteral("auto_metric.kmf")), QStringLiteral("--data-dir"),
+                dir.path()});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringList{QStringLiteral("Unable to open the file: ") + dir.path() + QStringLiteral("/Example Bulker.xml")});
+
+    // Without --data-dir the per-user Data folder is used (empty in the test's home).
+    r = RunCli({QStringLiteral("values"), KeelmarkFixture(QStringLiteral("auto_metric.kmf"))});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.value(0).endsWith(QStringLiteral("/Orvanto/Keelmark/Data/Example Bulker.xml")));
+
+    // Usage errors.
+    QCOMPARE(RunCli({}).exitCode, 1);
+    QCOMPARE(RunCli({QStringLiteral("values")}).exitCode, 1);
+    QCOMPARE(RunCli({QStringLiteral("frobnicate"), missing}).exitCode, 1);
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
