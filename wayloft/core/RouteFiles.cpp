@@ -92,6 +92,18 @@ QString DecimalText(double v)
     return sign + result;
 }
 
+// GPX longitudes lie in -180 <= lon < 180: the 180th meridian is written as -180, and a
+// stored longitude above 180 as the west longitude it stands for.
+QString GpxLongitudeText(double lon)
+{
+    if (lon > 180 && lon <= 360)
+        lon -= 360;
+    QString text = DecimalText(lon);
+    if (text == QLatin1String("180"))
+        text = QStringLiteral("-180");
+    return text;
+}
+
 RouteHeader ImportedHeader(const QString &routeNo)
 {
     RouteHeader h = RouteHeader::NewRoutePlan();
@@ -225,7 +237,7 @@ QByteArray GpxXml(const TRoutePlan &route, const QDate &exportDate)
     for (const RouteWaypoint &wp : route.Waypoints()) {
         XmlElement &pt = rte.AddElement(S("rtept"));
         pt.SetAttribute(S("lat"), DecimalText(wp.Latitude));
-        pt.SetAttribute(S("lon"), DecimalText(wp.Longitude));
+        pt.SetAttribute(S("lon"), GpxLongitudeText(wp.Longitude));
         pt.AddText(S("time"), time);
         pt.AddText(S("name"), wp.WpName);
         pt.AddText(S("sym"), S("diamond"));

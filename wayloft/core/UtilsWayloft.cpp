@@ -106,7 +106,7 @@ double StrToCoordinate(const QString &text, QChar plusLetter, QChar minusLetter)
     };
     for (const QChar ch : std::as_const(t)) {
         const bool separator = ch == QLatin1Char(' ') || ch == QLatin1Char('/') || ch == QLatin1Char(':');
-        if (ch == QLatin1Char('+') || ch == QLatin1Char('-') || ch.isDigit() && ch.unicode() < 128
+        if (ch == QLatin1Char('+') || ch == QLatin1Char('-') || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
             || ch == grouping || ch == QLatin1Char('.')) {
             token += ch;
         } else if (ch == QLatin1Char('D') || (separator && state == 0 && token.isEmpty())) {
