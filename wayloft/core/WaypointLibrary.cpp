@@ -69,6 +69,15 @@ void TWaypointLibrary::UpdateCurrent(const QString &name, double latitude, doubl
     CutTexts(wp);
 }
 
+void TWaypointLibrary::Assign(std::vector<LibraryWaypoint> waypoints)
+{
+    for (LibraryWaypoint &wp : waypoints)
+        CutTexts(wp);
+    std::stable_sort(waypoints.begin(), waypoints.end(), ByWpId);
+    m_rows = std::move(waypoints);
+    SetCurrent(0);
+}
+
 void TWaypointLibrary::DeleteCurrent()
 {
     if (m_current < 0)
@@ -120,11 +129,7 @@ void TWaypointLibrary::OpenLibrary(const QString &fileName)
     } catch (const AppError &) {
         failed = true;
     }
-    // One sort for the whole file instead of a placement per record; stable, so duplicate
-    // numbers keep the file's order.
-    std::stable_sort(rows.begin(), rows.end(), ByWpId);
-    m_rows = std::move(rows);
-    SetCurrent(0);
+    Assign(std::move(rows));
     if (failed)
         throw AppError(failure);
 }

@@ -46,6 +46,9 @@ public:
     int Insert(LibraryWaypoint wp);
     // Stores new values in the current record; the number stays.
     void UpdateCurrent(const QString &name, double latitude, double longitude, const QString &description);
+    // Replaces the whole table at once (one sort instead of a placement per waypoint);
+    // duplicate numbers keep their given order. The first waypoint becomes current.
+    void Assign(std::vector<LibraryWaypoint> waypoints);
     void DeleteCurrent();
     void Clear();
     // The one-waypoint library a new library starts with.
