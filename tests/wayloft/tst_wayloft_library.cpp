@@ -156,22 +156,24 @@ void TestLibrary::openLibraryCommand()
 
     TWaypointLibrary lib;
     lib.ResetToStarter();
+    LibraryLocation location{folder, folder + QStringLiteral("/default.xml")};
 
     const QString foreign = elsewhere + QStringLiteral("/route.xml");
     Write(foreign, "<RoutePlan><Waypoints/></RoutePlan>");
     try {
-        OpenLibraryFile(lib, foreign, folder);
+        OpenLibraryFile(lib, foreign, location);
         QFAIL("not refused");
     } catch (const AppError &e) {
         QCOMPARE(e.message(), QStringLiteral("Unknown file format: ") + foreign);
     }
     QCOMPARE(lib.Count(), 1);
+    QCOMPARE(location.currentFile, folder + QStringLiteral("/default.xml"));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/route.xml")));
 
     const QString junk = elsewhere + QStringLiteral("/junk.xml");
     Write(junk, "");
     try {
-        OpenLibraryFile(lib, junk, folder);
+        OpenLibraryFile(lib, junk, location);
         QFAIL("not refused");
     } catch (const AppError &e) {
         QCOMPARE(e.message(), QStringLiteral("Unable to open the file: ") + junk);
@@ -181,7 +183,8 @@ void TestLibrary::openLibraryCommand()
     first.Insert({11, QStringLiteral("first"), 1, 2, {}});
     const QString chosen = elsewhere + QStringLiteral("/coast.xml");
     first.SaveLibrary(chosen);
-    QCOMPARE(OpenLibraryFile(lib, chosen, folder), chosen);
+    OpenLibraryFile(lib, chosen, location);
+    QCOMPARE(location.currentFile, chosen);
     QCOMPARE(Ids(lib), (QList<qint64>{11}));
     const QString copy = folder + QStringLiteral("/coast.xml");
     QVERIFY(QFile::exists(copy));
@@ -191,7 +194,8 @@ void TestLibrary::openLibraryCommand()
     second.Insert({22, QStringLiteral("second"), 1, 2, {}});
     const QString other = elsewhere + QStringLiteral("/b/coast.xml");
     second.SaveLibrary(other);
-    QCOMPARE(OpenLibraryFile(lib, other, folder), other);
+    OpenLibraryFile(lib, other, location);
+    QCOMPARE(location.currentFile, other);
     QCOMPARE(Ids(lib), (QList<qint64>{22}));
     TWaypointLibrary kept;
     kept.OpenLibrary(copy);

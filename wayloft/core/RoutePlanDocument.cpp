@@ -73,7 +73,7 @@ QString NewLibraryFileName(const QString &name, const QString &waypointsFolder)
     return QDir(waypointsFolder).filePath(name.trimmed() + QStringLiteral(".xml"));
 }
 
-QString OpenLibraryFile(TWaypointLibrary &library, const QString &chosenFile, const QString &waypointsFolder)
+void OpenLibraryFile(TWaypointLibrary &library, const QString &chosenFile, LibraryLocation &location)
 {
     XmlDocument doc;
     try {
@@ -87,12 +87,12 @@ QString OpenLibraryFile(TWaypointLibrary &library, const QString &chosenFile, co
         throw AppError(QStringLiteral("Unknown file format: ") + chosenFile);
 
     // The settings remember only the name, so the library must be found by name there later.
-    const QString copy = QDir(waypointsFolder).filePath(QFileInfo(chosenFile).fileName());
+    const QString copy = QDir(location.waypointsFolder).filePath(QFileInfo(chosenFile).fileName());
     if (!QFileInfo::exists(copy))
         QFile::copy(chosenFile, copy);
 
+    location.currentFile = chosenFile;
     library.OpenLibrary(chosenFile);
-    return chosenFile;
 }
 
 std::optional<QString> SaveLibraryFile(const TWaypointLibrary &library, const QString &fileName)

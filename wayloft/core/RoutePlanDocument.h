@@ -9,6 +9,14 @@
 #include <functional>
 #include <optional>
 
+// The library the route plan window works with: the current library file (full path) and
+// the Waypoints folder it belongs to. The main window owns both.
+struct LibraryLocation
+{
+    QString waypointsFolder;
+    QString currentFile;
+};
+
 // What the route plan window holds: the route and the waypoint library, and the library
 // commands that need both. The current library file and the folders belong to the main
 // window and are passed in.
@@ -54,10 +62,10 @@ std::optional<QString> CheckNewLibraryName(const QString &name, const QString &w
 QString NewLibraryFileName(const QString &name, const QString &waypointsFolder);
 
 // Open Library after the user chose a file: checks it is a library, copies it into the
-// Waypoints folder when no file of that name is there, loads it. Returns the new current
-// library file (the chosen path). Throws AppError with the message to show; the library is
-// unchanged when the file is refused.
-QString OpenLibraryFile(TWaypointLibrary &library, const QString &chosenFile, const QString &waypointsFolder);
+// Waypoints folder when no file of that name is there, makes the chosen path the current
+// library file and loads it. Throws AppError with the message to show; a refused file
+// leaves library and location unchanged, a fault while loading comes after the switch.
+void OpenLibraryFile(TWaypointLibrary &library, const QString &chosenFile, LibraryLocation &location);
 
 // Step 2 of the main window's SaveLibrary: nothing, or "Unable to save the file: <path>".
 std::optional<QString> SaveLibraryFile(const TWaypointLibrary &library, const QString &fileName);
