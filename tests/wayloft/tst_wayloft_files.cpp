@@ -199,6 +199,10 @@ void TestFiles::saveVoyageWritesLibraryToo()
     doc.SaveVoyage(file, lib);
     QVERIFY(ReadAll(file).contains("<RoutePlan>"));
     QCOMPARE(ReadAll(lib), doc.Library.ToXml());
+    TRoutePlanDocument reopened;
+    reopened.OpenVoyage(file);
+    QCOMPARE(reopened.Route.Header().RouteNo, QStringLiteral("01/2011"));
+    QCOMPARE(reopened.Route.Count(), 0);
 
     const QString badLib = Path(QStringLiteral("missing/lib.xml"));
     QVERIFY_THROWS_EXCEPTION(AppError, doc.SaveVoyage(Path(QStringLiteral("voyage2.wlf")), badLib));

@@ -42,8 +42,10 @@ private:
         lib.Insert({1, QStringLiteral("A"), 10, 10, {}});
         lib.Insert({2, QStringLiteral("B"), 20, 20, {}});
         lib.Insert({3, QStringLiteral("C"), 20, 30, {}});
-        for (const auto &wp : lib.Waypoints())
-            route.AppendFromLibrary(wp);
+        for (int i = 0; i < lib.Count(); ++i) {
+            lib.SetCurrent(i); // chosen in the dialog's number list
+            route.AppendFromLibrary(lib);
+        }
         m_changes = 0;
         route.AddDialogClosed();
     }
@@ -251,6 +253,8 @@ void TestRoute::libraryTextsAreCut()
 {
     TRoutePlan route;
     route.Init();
+    route.AppendFromLibrary(TWaypointLibrary()); // an empty library inserts nothing
+    QCOMPARE(route.Count(), 0);
     route.AppendFromLibrary({1, QString(30, QLatin1Char('n')), 1, 1, QString(100, QLatin1Char('d'))});
     QCOMPARE(route.At(0).Description, QString(50, QLatin1Char('d')));
     QCOMPARE(route.At(0).WpName.size(), 30);

@@ -170,6 +170,12 @@ void TRoutePlan::AppendFromLibrary(const LibraryWaypoint &lib)
     m_current = Count() - 1;
 }
 
+void TRoutePlan::AppendFromLibrary(const TWaypointLibrary &library)
+{
+    if (const LibraryWaypoint *wp = library.CurrentWaypoint())
+        AppendFromLibrary(*wp);
+}
+
 std::optional<InputError> TRoutePlan::AppendTyped(const WaypointInput &input)
 {
     if (auto error = HasInputErrors(WaypointDialog::NewRouteWpDir, input))

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct LibraryWaypoint;
+class TWaypointLibrary;
 
 // tblRoute: the one header record of a route plan.
 struct RouteHeader
@@ -93,6 +94,9 @@ public:
 
     // One "Insert" of the add-from-library dialog: appended, no recalculation yet.
     void AppendFromLibrary(const LibraryWaypoint &wp);
+    // The same for the library's current waypoint (the one chosen in the dialog's number
+    // list); an empty library inserts nothing.
+    void AppendFromLibrary(const TWaypointLibrary &library);
     // One "Insert" of the add-typed-waypoint dialog: validated, then appended.
     std::optional<InputError> AppendTyped(const WaypointInput &input);
     // After either add dialog is closed.

@@ -42,6 +42,11 @@ void TRoutePlanDocument::SaveVoyage(const QString &fileName, const QString &curr
     Library.SaveLibrary(currentLibraryFile);
 }
 
+void TRoutePlanDocument::OpenVoyage(const QString &fileName)
+{
+    ::OpenVoyage(Route, fileName);
+}
+
 std::optional<InputError> TRoutePlanDocument::SaveLibraryWaypointEdit(const WaypointInput &input)
 {
     if (auto error = HasInputErrors(WaypointDialog::EditLibWp, input))

@@ -39,6 +39,9 @@ public:
     // SaveVoyage: the route plan file, then the library to the current library file.
     // Throws AppError.
     void SaveVoyage(const QString &fileName, const QString &currentLibraryFile) const;
+    // OpenVoyage: the route from a route plan file (the caller has checked its Contents and
+    // recalculates afterwards). Throws AppError.
+    void OpenVoyage(const QString &fileName);
 
     // Library edit dialog "Save" on the current library waypoint; validates, stores, and
     // marks the route plan changed.
