@@ -24,6 +24,9 @@ class TRoutePlanDocument
 {
 public:
     TRoutePlanDocument();
+    // The route reports to this object; it stays where it was made.
+    TRoutePlanDocument(const TRoutePlanDocument &) = delete;
+    TRoutePlanDocument &operator=(const TRoutePlanDocument &) = delete;
 
     TRoutePlan Route;
     TWaypointLibrary Library;
