@@ -35,7 +35,12 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
     }
-    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    // Wider when the text needs it, so that nothing is cut off.
+    QSize sizeHint() const override
+    {
+        const QSize text = QLabel::sizeHint();
+        return {qMax(m_width, text.width()), text.height()};
+    }
     QSize minimumSizeHint() const override { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
 
 private:

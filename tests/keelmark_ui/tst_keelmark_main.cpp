@@ -37,13 +37,13 @@ class TestKeelmarkMain : public QObject
         auto make = [this, state, loading](int &chosen, bool &isLoading) -> std::unique_ptr<LifecycleDocument> {
             chosen = state;
             isLoading = loading;
-            return std::make_unique<FakeDocumentWindow>(*m_form, "Keelmark", QString::number(state));
+            return std::make_unique<FakeDocumentWindow>(*m_form, "Keelmark", "Keelmark", QString::number(state));
         };
         m_form->SetNewManualSurvey(make);
         m_form->SetNewAutoSurvey(make);
         for (int kind = 1; kind <= 4; ++kind)
             m_form->RegisterDocumentKind(kind, [this, kind] {
-                return std::make_unique<FakeDocumentWindow>(*m_form, "Keelmark", QString::number(kind));
+                return std::make_unique<FakeDocumentWindow>(*m_form, "Keelmark", "Keelmark", QString::number(kind));
             });
     }
 

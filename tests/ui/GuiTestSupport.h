@@ -58,8 +58,8 @@ inline int VisibleToolSeparators(const MainFrame &frame)
 class FakeDocumentWindow : public QWidget, public LifecycleDocument
 {
 public:
-    FakeDocumentWindow(MainFrame &frame, QString program, QString calcMethod)
-        : m_frame(frame), m_program(std::move(program)), m_calcMethod(std::move(calcMethod))
+    FakeDocumentWindow(MainFrame &frame, QString root, QString program, QString calcMethod)
+        : m_frame(frame), m_root(std::move(root)), m_program(std::move(program)), m_calcMethod(std::move(calcMethod))
     {
         setObjectName(QStringLiteral("FakeDocumentWindow"));
         setAutoFillBackground(true);
@@ -68,7 +68,7 @@ public:
     {
         if (failSave)
             throw std::runtime_error("no room");
-        SaveFileAtomic(path, WriteXml(MakeDocumentEnvelope(m_program, m_program, m_calcMethod)));
+        SaveFileAtomic(path, WriteXml(MakeDocumentEnvelope(m_root, m_program, m_calcMethod)));
     }
     void OpenVoyage(const QString &) override {}
     void CalculateAll() override
@@ -81,6 +81,7 @@ public:
 
 private:
     MainFrame &m_frame;
+    QString m_root;
     QString m_program;
     QString m_calcMethod;
 };

@@ -1,0 +1,292 @@
+#include "UtilsWayloft.h"
+
+#include "AppError.h"
+#include "XmlValue.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+QChar DigitGroupingChar()
+{
+    // The process runs on the C locale (UseInvariantNumberFormat), whose grouping mark is ",".
+    const QString sep = QLocale().groupSeparator();
+    return sep.isEmpty() ? QLatin1Char(',') : sep.at(0);
+}
+
+namespace {
+
+// Decimal rounding on the fifteen significant digits a double reliably carries, half away
+// from zero, so that 12.0005 shows as 12.001 as a reader of the text expects.
+QString FormatFixed(double v, int decimals, int minIntDigits)
+{
+    if (!std::isfinite(v))
+        return QStringLiteral("0");
+    const bool negative = v < 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    // buf: d.dddddddddddddde±xx
+    QByteArray digits;
+    digits += buf[0];
+    digits += QByteArray(buf + 2, 14);
+    int intDigits = std::atoi(std::strchr(buf, 'e') + 1) + 1;
+    const int keep = intDigits + decimals;
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < digits.size()) {
+        const bool up = digits[keep] >= '5';
+        digits.truncate(keep);
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0)
+                digits[i] = char(digits[i] + 1);
+            else {
+                digits.prepend('1');
+                ++intDigits;
+            }
+        }
+    }
+    // Place the point: digits hold the value digits starting at 10^(intDigits-1).
+    QByteArray intPart, fracPart;
+    for (int pos = 0; pos < intDigits; ++pos)
+        intPart += pos < digits.size() ? digits[pos] : '0';
+    for (int k = 0; k < decimals; ++k) {
+        const int pos = intDigits + k;
+        fracPart += (pos >= 0 && pos < digits.size()) ? digits[pos] : '0';
+    }
+    // Drop leading zeros of the integer part, then pad to the minimum width.
+    int lead = 0;
+    while (lead < intPart.size() - 1 && intPart[lead] == '0')
+        ++lead;
+    intPart = intPart.mid(lead);
+    if (intPart.isEmpty())
+        intPart = "0";
+    while (intPart.size() < minIntDigits)
+        intPart.prepend('0');
+    QString text = QString::fromLatin1(intPart);
+    if (decimals > 0)
+        text += QLatin1Char('.') + QString::fromLatin1(fracPart);
+    const bool allZero = digits.count('0') == digits.size();
+    if (negative && !allZero)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+double StrToCoordinate(const QString &text, QChar plusLetter, QChar minusLetter)
+{
+    QString t = text.trimmed().toLower();
+    const qsizetype dash = t.indexOf(QLatin1Char('-'));
+    if (dash >= 0)
+        t = t.left(dash).trimmed() + QLatin1Char('D') + t.mid(dash + 1).trimmed();
+    bool minus = false;
+    qsizetype at = t.indexOf(plusLetter);
+    if (at >= 0)
+        t = QLatin1Char('+') + t.left(at).trimmed();
+    at = t.indexOf(minusLetter);
+    if (at >= 0) {
+        t = QLatin1Char('-') + t.left(at).trimmed();
+        minus = true;
+    }
+
+    const QChar grouping = DigitGroupingChar();
+    double value = 0;
+    QString token;
+    int state = 0; // 0 degrees, 1 minutes, 2 minutes done
+    auto addMinutes = [&]() {
+        const double minutes = ReadXmlNumber(token);
+        if (minus)
+            value -= std::fabs(minutes / 60.0);
+        else
+            value += minutes / 60.0;
+    };
+    for (const QChar ch : std::as_const(t)) {
+        const bool separator = ch == QLatin1Char(' ') || ch == QLatin1Char('/') || ch == QLatin1Char(':');
+        if (ch == QLatin1Char('+') || ch == QLatin1Char('-') || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            || ch == grouping || ch == QLatin1Char('.')) {
+            token += ch;
+        } else if (ch == QLatin1Char('D') || (separator && state == 0 && token.isEmpty())) {
+            value += LenientStrToFloat(token);
+            state = 1;
+            token.clear();
+        } else if (separator && state == 1 && !token.isEmpty()) {
+            addMinutes();
+            state = 2;
+            token.clear();
+        }
+    }
+    if (!token.isEmpty() && state < 2) {
+        if (state == 0)
+            value += ReadXmlNumber(token);
+        else
+            addMinutes();
+    }
+    return value;
+}
+
+struct DegMin
+{
+    double degrees;
+    double minutes;
+    bool positive;
+};
+
+DegMin Split(double v)
+{
+    if (v == 0)
+        return {0, 0, true};
+    const double d = std::trunc(v);
+    return {std::fabs(d), std::fabs((v - d) * 60.0), v >= 0};
+}
+
+} // namespace
+
+double StrToLatitude(const QString &text)
+{
+    return StrToCoordinate(text, QLatin1Char('n'), QLatin1Char('s'));
+}
+
+double StrToLongitude(const QString &text)
+{
+    return StrToCoordinate(text, QLatin1Char('e'), QLatin1Char('w'));
+}
+
+QString FormatCoordPart(int kind, double value)
+{
+    switch (kind) {
+    case 1: return FormatFixed(value, 0, 2);
+    case 2: return FormatFixed(value, 0, 3);
+    case 3: return FormatFixed(value, 3, 2);
+    default: return QStringLiteral("0");
+    }
+}
+
+QString LatitudeToStr(double degrees)
+{
+    const DegMin p = Split(degrees);
+    return FormatCoordPart(1, p.degrees) + QLatin1Char('-') + FormatCoordPart(3, p.minutes)
+           + QLatin1Char(p.positive ? 'N' : 'S');
+}
+
+QString LongitudeToStr(double degrees)
+{
+    const DegMin p = Split(degrees);
+    return FormatCoordPart(2, p.degrees) + QLatin1Char('-') + FormatCoordPart(3, p.minutes)
+           + QLatin1Char(p.positive ? 'E' : 'W');
+}
+
+QString LatitudeDisplayText(double degrees)
+{
+    const DegMin p = Split(degrees);
+    return FormatCoordPart(1, p.degrees) + QStringLiteral("° ") + FormatCoordPart(3, p.minutes)
+           + QStringLiteral("' ") + QLatin1Char(p.positive ? 'N' : 'S');
+}
+
+QString LongitudeDisplayText(double degrees)
+{
+    const DegMin p = Split(degrees);
+    return FormatCoordPart(2, p.degrees) + QStringLiteral("° ") + FormatCoordPart(3, p.minutes)
+           + QStringLiteral("' ") + QLatin1Char(p.positive ? 'E' : 'W');
+}
+
+double LenientStrToFloat(const QString &text)
+{
+    QString t = text;
+    const qsizetype percent = t.indexOf(QLatin1Char('%'));
+    if (percent >= 0)
+        t.remove(percent, 1);
+    t.remove(DigitGroupingChar());
+    t = t.trimmed();
+    if (t.isEmpty())
+        return 0;
+
+    bool negative = false;
+    if (t.contains(QLatin1Char('(')) || t.contains(QLatin1Char(')'))) {
+        negative = true;
+        t.remove(QLatin1Char('('));
+        t.remove(QLatin1Char(')'));
+    }
+    t = t.trimmed();
+    while (t.startsWith(QLatin1Char('-'))) {
+        t.remove(0, 1);
+        negative = true;
+    }
+    while (t.endsWith(QLatin1Char('-'))) {
+        t.chop(1);
+        negative = true;
+    }
+    t = t.trimmed();
+    if (t.isEmpty())
+        return 0;
+
+    while (!t.isEmpty()) {
+        const QChar last = t.back();
+        if (last != QLatin1Char('+') && last != QLatin1Char('-') && last != QLatin1Char('E')
+            && last != QLatin1Char('e') && last != QLatin1Char('.'))
+            break;
+        t.chop(1);
+        t = t.trimmed();
+    }
+
+    double value = 0;
+    try {
+        value = ReadXmlNumber(t);
+    } catch (const AppError &) {
+        return 0;
+    }
+    return negative ? -value : value;
+}
+
+bool AcceptsKey(KeyFilter filter, QChar ch)
+{
+    if (ch == QLatin1Char('\b'))
+        return true;
+    const bool digit = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+    switch (filter) {
+    case KeyFilter::Latitude:
+        return digit || QStringLiteral("-.NSns").contains(ch);
+    case KeyFilter::Longitude:
+        return digit || QStringLiteral("-.EWew").contains(ch);
+    case KeyFilter::WaypointNumber:
+    case KeyFilter::WaypointName:
+        return digit;
+    }
+    return false;
+}
+
+std::optional<InputError> HasInputErrors(WaypointDialog dialog, const WaypointInput &input)
+{
+    if (dialog == WaypointDialog::NewLibWp && input.number.trimmed().isEmpty())
+        return InputError{WaypointField::Number, QStringLiteral("Waypoint Number is required.")};
+    if (input.name.trimmed().isEmpty())
+        return InputError{WaypointField::Name, QStringLiteral("Waypoint Name is required.")};
+    if (dialog != WaypointDialog::EditRouteWp) {
+        if (input.latitude.trimmed().isEmpty())
+            return InputError{WaypointField::Latitude, QStringLiteral("Latitude is required.")};
+        if (input.longitude.trimmed().isEmpty())
+            return InputError{WaypointField::Longitude, QStringLiteral("Longitude is required.")};
+    }
+    double latitude = 0;
+    try {
+        latitude = StrToLatitude(input.latitude);
+    } catch (const AppError &) {
+        return InputError{WaypointField::Latitude,
+                          QStringLiteral("Invalid Format.\r\nAcceptable Formats:\r\n22-12.3N\r\n22-12N\r\n22N")};
+    }
+    if (latitude > 90 || latitude < -90)
+        return InputError{WaypointField::Latitude, QStringLiteral("Latitude must be from 0 to 90.")};
+    double longitude = 0;
+    try {
+        longitude = StrToLongitude(input.longitude);
+    } catch (const AppError &) {
+        return InputError{WaypointField::Longitude,
+                          QStringLiteral("Invalid Format.\r\nAcceptable Formats:\r\n122-12.3W\r\n122-12W\r\n122W")};
+    }
+    if (longitude > 180 || longitude < -180)
+        return InputError{WaypointField::Longitude, QStringLiteral("Longitude must be from 0 to 180.")};
+    return std::nullopt;
+}

@@ -1,0 +1,178 @@
+#include "WaypointLibrary.h"
+
+#include "AppError.h"
+#include "UtilsWayloft.h"
+#include "Xml.h"
+
+#include <algorithm>
+
+QString LibraryWaypoint::CalcLatitude() const { return LatitudeDisplayText(Latitude); }
+QString LibraryWaypoint::CalcLongitude() const { return LongitudeDisplayText(Longitude); }
+
+namespace {
+
+bool ByWpId(const LibraryWaypoint &a, const LibraryWaypoint &b) { return a.WpId < b.WpId; }
+
+void CutTexts(LibraryWaypoint &wp)
+{
+    wp.WpName.truncate(TWaypointLibrary::WpNameLimit);
+    wp.Description.truncate(TWaypointLibrary::DescriptionLimit);
+}
+
+pugi::xml_node RequiredChild(pugi::xml_node parent, const char *name)
+{
+    const pugi::xml_node child = ChildByName(parent, name);
+    if (!child)
+        throw AppError(QStringLiteral("Element '%1' is missing").arg(QLatin1String(name)));
+    return child;
+}
+
+} // namespace
+
+void TWaypointLibrary::SetCurrent(int index)
+{
+    m_current = m_rows.empty() ? -1 : std::clamp(index, 0, Count() - 1);
+}
+
+const LibraryWaypoint *TWaypointLibrary::CurrentWaypoint() const
+{
+    return m_current >= 0 ? &m_rows[static_cast<size_t>(m_current)] : nullptr;
+}
+
+int TWaypointLibrary::IndexOf(qint64 wpId) const
+{
+    LibraryWaypoint key;
+    key.WpId = wpId;
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), key, ByWpId);
+    return it != m_rows.end() && it->WpId == wpId ? static_cast<int>(it - m_rows.begin()) : -1;
+}
+
+int TWaypointLibrary::Insert(LibraryWaypoint wp)
+{
+    CutTexts(wp);
+    const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), wp, ByWpId);
+    const auto placed = m_rows.insert(it, std::move(wp));
+    m_current = static_cast<int>(placed - m_rows.begin());
+    return m_current;
+}
+
+void TWaypointLibrary::UpdateCurrent(const QString &name, double latitude, double longitude,
+                                     const QString &description)
+{
+    if (m_current < 0)
+        return;
+    LibraryWaypoint &wp = m_rows[static_cast<size_t>(m_current)];
+    wp.WpName = name;
+    wp.Latitude = latitude;
+    wp.Longitude = longitude;
+    wp.Description = description;
+    CutTexts(wp);
+}
+
+void TWaypointLibrary::Assign(std::vector<LibraryWaypoint> waypoints)
+{
+    for (LibraryWaypoint &wp : waypoints)
+        CutTexts(wp);
+    std::stable_sort(waypoints.begin(), waypoints.end(), ByWpId);
+    m_rows = std::move(waypoints);
+    SetCurrent(0);
+}
+
+void TWaypointLibrary::DeleteCurrent()
+{
+    if (m_current < 0)
+        return;
+    m_rows.erase(m_rows.begin() + m_current);
+    // As a table does: the following record becomes current, or the last one.
+    SetCurrent(m_current);
+}
+
+void TWaypointLibrary::Clear()
+{
+    m_rows.clear();
+    m_current = -1;
+}
+
+void TWaypointLibrary::ResetToStarter()
+{
+    Clear();
+    Insert({1, QStringLiteral("Name"), 10, 10, QStringLiteral("Description")});
+}
+
+void TWaypointLibrary::OpenLibrary(const QString &fileName)
+{
+    const QString failure = QStringLiteral("Unable to load the file: ") + fileName;
+    XmlDocument doc;
+    try {
+        doc = XmlDocument::LoadFile(fileName);
+    } catch (const AppError &) {
+        throw AppError(failure);
+    }
+    if (!doc.Root())
+        throw AppError(failure);
+
+    const std::vector<pugi::xml_node> elements = FindAll(doc.Node(), "Waypoints");
+    std::vector<LibraryWaypoint> rows;
+    rows.reserve(elements.size());
+    bool failed = false;
+    try {
+        for (const pugi::xml_node e : elements) {
+            LibraryWaypoint wp;
+            wp.WpId = NodeInteger(RequiredChild(e, "WpId"));
+            wp.WpName = NodeText(RequiredChild(e, "WpName"));
+            wp.Latitude = NodeNumber(RequiredChild(e, "Latitude"));
+            wp.Longitude = NodeNumber(RequiredChild(e, "Longitude"));
+            wp.Description = NodeText(RequiredChild(e, "Description"));
+            CutTexts(wp);
+            rows.push_back(std::move(wp));
+        }
+    } catch (const AppError &) {
+        failed = true;
+    }
+    Assign(std::move(rows));
+    if (failed)
+        throw AppError(failure);
+}
+
+QByteArray TWaypointLibrary::ToXml() const
+{
+    XmlElement root(QStringLiteral("Library"));
+    for (const LibraryWaypoint &wp : m_rows) {
+        XmlElement &e = root.AddElement(QStringLiteral("Waypoints"));
+        e.AddInteger(QStringLiteral("WpId"), wp.WpId);
+        e.AddText(QStringLiteral("WpName"), wp.WpName);
+        e.AddNumber(QStringLiteral("Latitude"), wp.Latitude);
+        e.AddNumber(QStringLiteral("Longitude"), wp.Longitude);
+        e.AddText(QStringLiteral("Description"), wp.Description);
+    }
+    return WriteXml(root, true);
+}
+
+void TWaypointLibrary::SaveLibrary(const QString &fileName) const
+{
+    SaveFileAtomic(fileName, ToXml());
+}
+
+std::optional<QVariant> TWaypointLibrary::ReportValue(const QString &) const
+{
+    return std::nullopt;
+}
+
+ReportDataSet TWaypointLibrary::LibraryDataSet() const
+{
+    ReportDataSet set;
+    set.name = QStringLiteral("frxDsLibrary");
+    set.fields = {QStringLiteral("WpId"),        QStringLiteral("WpName"),       QStringLiteral("Latitude"),
+                  QStringLiteral("Longitude"),   QStringLiteral("Description"),  QStringLiteral("CalcLatitude"),
+                  QStringLiteral("CalcLongitude")};
+    set.rows.reserve(m_rows.size());
+    for (const LibraryWaypoint &wp : m_rows)
+        set.rows.push_back({wp.WpId, wp.WpName, wp.Latitude, wp.Longitude, wp.Description, wp.CalcLatitude(),
+                            wp.CalcLongitude()});
+    return set;
+}
+
+std::vector<ReportDataSet> TWaypointLibrary::ReportDataSets() const
+{
+    return {LibraryDataSet()};
+}
