@@ -1,0 +1,201 @@
+#include "GuiTestSupport.h"
+#include "MainFrame.h"
+#include "Prompts.h"
+#include "QtPrompts.h"
+#include "UnitAbout.h"
+#include "VistaFuncs.h"
+#include "AppError.h"
+#include "Utils.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+FrameSpec SmallSpec()
+{
+    FrameSpec f;
+    f.program = SuiteProgram::Cinchwell;
+    f.minimumSize = QSize(400, 300);
+    auto cmd = [](const char *name, const char *caption, bool document) {
+        CommandSpec c;
+        c.name = name;
+        c.caption = caption;
+        c.documentCommand = document;
+        return c;
+    };
+    f.commands = {cmd("mnuFile", "&File", false), cmd("btnA", "&A", false), cmd("btnB", "&B", true),
+                  cmd("btnC", "&C", true), cmd("btnD", "&D", false), cmd("btnFail", "&Fail", false)};
+    f.menus = {{"", "mnuFile"}, {"mnuFile", "btnA"}, {"mnuFile", ""}, {"mnuFile", "btnB"}, {"mnuFile", ""},
+               {"mnuFile", "btnC"}, {"mnuFile", ""}, {"mnuFile", "btnD"}};
+    f.toolbar = {"btnA", "|", "btnB", "|", "btnC", "|", "btnD"};
+    f.panels = {{200, 100, Qt::AlignLeft, "Ready..."}};
+    f.lifecycle.programName = "Cinchwell";
+    f.lifecycle.untitledName = "Untitled.cwf";
+    return f;
+}
+
+} // namespace
+
+class TestUi : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void convertFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("document") << "Keelmark files (*.kmf)|*.kmf|All files (*.*)|*.*"
+                                  << "Keelmark files (*.kmf);;All files (*.*)";
+        QTest::newRow("single") << "Report Template files (*.fr3)|*.fr3" << "Report Template files (*.fr3)";
+        QTest::newRow("name without patterns") << "Ship files|*.xml" << "Ship files (*.xml)";
+        QTest::newRow("several patterns") << "Routes|*.gpx;*.rt3" << "Routes (*.gpx *.rt3)";
+        QTest::newRow("name disagrees with patterns") << "Text (*.txt)|*.csv" << "Text (*.csv)";
+        QTest::newRow("empty") << "" << "";
+    }
+    void convertFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, qt);
+        QCOMPARE(QtPrompts::ConvertFilter(filter), qt);
+    }
+
+    void hintFromCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("access key") << "Pr&int Designed Report" << "Print Designed Report";
+        QTest::newRow("plain") << "Save  Route As" << "Save  Route As";
+        QTest::newRow("literal ampersand") << "Tom && &Jerry" << "Tom & Jerry";
+    }
+    void hintFromCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        CommandSpec c;
+        c.caption = caption;
+        QCOMPARE(MainFrame::HintOf(c), hint);
+    }
+
+    void aboutBox_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("Keelmark") << "Keelmark";
+        QTest::newRow("Wayloft") << "Wayloft";
+        QTest::newRow("Cinchwell") << "Cinchwell";
+    }
+    void aboutBox()
+    {
+        QFETCH(QString, program);
+        ScriptedPrompts prompts;
+        QWidget owner;
+        owner.resize(800, 600);
+        owner.show();
+        TFormAbout about(program, &owner, &prompts);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(about.windowTitle(), QString("About"));
+        QVERIFY(about.width() >= 385 && about.height() >= 330);
+        QCOMPARE(about.minimumSize(), QSize(385, 330));
+        QCOMPARE(about.lblProgram->text(), program);
+        QVERIFY(about.lblProgram->font().bold());
+        QCOMPARE(about.lblVersion->text(), QString("Version 9.8.0.0"));
+        QVERIFY(about.lblWebSite->text().contains(Maker::WebAddress));
+        QVERIFY(about.lblEmail->text().contains(Maker::MailAddress));
+        QCOMPARE(about.lblWebSite->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(about.txtLegal->isReadOnly());
+        QCOMPARE(about.txtLegal->toPlainText(), Maker::LegalText);
+        QCOMPARE(about.lblNotice->text(), Maker::NoticeLine);
+        QCOMPARE(about.btnOK->text(), QString("&OK"));
+        QVERIFY(about.btnOK->isDefault());
+        // Centred on its owner.
+        QVERIFY((about.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <= 2);
+        SaveScreenshot(about, "about-" + program.toLower());
+        // Escape closes it as the OK button does.
+        QTest::keyClick(&about, Qt::Key_Escape);
+        QVERIFY(!about.isVisible());
+        QVERIFY(prompts.Shown().empty());
+    }
+
+    void aboutLinkFailureIsShown()
+    {
+        ScriptedPrompts prompts;
+        TFormAbout about("Keelmark", nullptr, &prompts);
+        about.OpenLink("/no/such/help.chm");
+        QCOMPARE(prompts.Messages().size(), 1);
+        QCOMPARE(int(prompts.Last().messageKind), int(MessageKind::Error));
+    }
+
+    void toolbarSeparatorsFollowVisibleGroups()
+    {
+        ScriptedPrompts prompts;
+        MainFrame frame(SmallSpec(), &prompts);
+        // B and C hidden: one separator between A and D, none doubled.
+        QCOMPARE(VisibleToolButtons(frame), (QStringList{"btnA", "btnD"}));
+        QCOMPARE(VisibleToolSeparators(frame), 1);
+        QCOMPARE(VisibleMenuItems(frame, "mnuFile"), (QStringList{"btnA", "btnD"}));
+        frame.ShowDocumentCommands(true);
+        QCOMPARE(VisibleToolButtons(frame), (QStringList{"btnA", "btnB", "btnC", "btnD"}));
+        QCOMPARE(VisibleToolSeparators(frame), 3);
+        frame.ShowDocumentCommands(false);
+        QCOMPARE(VisibleToolSeparators(frame), 1);
+    }
+
+    void commandErrorsAreShownAndTheProgramGoesOn()
+    {
+        ScriptedPrompts prompts;
+        MainFrame frame(SmallSpec(), &prompts);
+        frame.SetCommandHandler("btnA", [] { throw AppError("Unable to copy the file: x"); });
+        frame.SetCommandHandler("btnD", [] { throw std::runtime_error("plain failure"); });
+        frame.Click("btnA");
+        frame.Click("btnD");
+        QCOMPARE(prompts.Messages(), (QStringList{"Unable to copy the file: x", "plain failure"}));
+        QCOMPARE(int(prompts.Last().messageKind), int(MessageKind::Error));
+        // Hidden commands do not run.
+        bool ran = false;
+        frame.SetCommandHandler("btnB", [&] { ran = true; });
+        frame.Click("btnB");
+        QVERIFY(!ran);
+    }
+
+    void documentDocksAndGoes()
+    {
+        ScriptedPrompts prompts;
+        MainFrame frame(SmallSpec(), &prompts);
+        frame.resize(500, 400);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QPointer<QWidget> docked;
+        QVERIFY(frame.Lifecycle().NewDocument(1, [&] {
+            auto document = std::make_unique<FakeDocumentWindow>(frame, "Cinchwell", "Cinchwell", "Advanced");
+            docked = document.get();
+            return document;
+        }));
+        QCOMPARE(frame.DocumentWidget(), docked.data());
+        QVERIFY(docked->isVisible());
+        QCOMPARE(docked->size(), frame.centralWidget()->size());
+        QVERIFY(frame.Command("btnB")->isVisible());
+        QCOMPARE(frame.windowTitle(), QString("Cinchwell [Untitled.cwf]"));
+        QVERIFY(frame.Lifecycle().CloseDocument());
+        QVERIFY(docked.isNull());
+        QVERIFY(!frame.DocumentWidget());
+        QVERIFY(frame.EmptyPanel()->isVisible());
+        QCOMPARE(frame.windowTitle(), QString("Cinchwell"));
+    }
+
+    void iconTitleFontIsApplied()
+    {
+        QFont font(QStringLiteral("Nonexistent Font Family"), 31);
+        UseIconTitleFont(font);
+        QVERIFY(font.family() != QStringLiteral("Nonexistent Font Family"));
+        QVERIFY(font.pointSize() != 31);
+    }
+};
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"
