@@ -101,6 +101,8 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prom
         if (LifecycleDocument *document = Lifecycle().Document())
             document->CalculateAll();
     });
+    WireReportCommands({"btnExport", "btnPreview", "btnPrint", "btnDesign", "btnPrintDesignReport",
+                        "btnPreviewDesignedReport"});
     SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
     SetCommandHandler("btnAbout", [this] { ShowAbout(); });
 }

@@ -103,6 +103,8 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prom
         if (LifecycleDocument *survey = Lifecycle().Document())
             survey->CalculateAll();
     });
+    WireReportCommands({"btnExport", "btnPreview", "btnPrint", "btnDesign", "btnPrintDesignReport",
+                        "btnPreviewDesignedReport"});
     SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
     SetCommandHandler("btnHelpVisitWeb", [this] { VisitWebSite(); });
     SetCommandHandler("btnAbout", [this] { ShowAbout(); });

@@ -5,6 +5,7 @@
 #include "UnitAbout.h"
 #include "VistaFuncs.h"
 #include "AppError.h"
+#include "DocumentReports.h"
 #include "Utils.h"
 
 #include <QApplication>
@@ -186,6 +187,44 @@ private Q_SLOTS:
         QVERIFY(!frame.DocumentWidget());
         QVERIFY(frame.EmptyPanel()->isVisible());
         QCOMPARE(frame.windowTitle(), QString("Cinchwell"));
+    }
+
+    void reportCommandsReachTheDocument()
+    {
+        struct ReportingWindow : FakeDocumentWindow, DocumentReports
+        {
+            using FakeDocumentWindow::FakeDocumentWindow;
+            QStringList calls;
+            void ExportAsText() override { calls << "export"; }
+            void PreviewReport() override { calls << "preview"; }
+            void PrintReport() override { calls << "print"; }
+            void DesignReport() override { calls << "design"; }
+            void PrintDesignReport() override { calls << "print designed"; }
+            void PreviewDesignReport() override { calls << "preview designed"; }
+        };
+        FrameSpec spec = SmallSpec();
+        const QStringList names{"r0", "r1", "r2", "r3", "r4", "r5"};
+        for (const QString &n : names) {
+            CommandSpec c;
+            c.name = n;
+            c.caption = n;
+            spec.commands.push_back(c);
+        }
+        ScriptedPrompts prompts;
+        MainFrame frame(spec, &prompts);
+        frame.WireReportCommands(names);
+        for (const QString &n : names)
+            frame.Click(n); // no document: nothing, and no error
+        QVERIFY(prompts.Shown().empty());
+        ReportingWindow *window = nullptr;
+        QVERIFY(frame.Lifecycle().NewDocument(1, [&] {
+            auto w = std::make_unique<ReportingWindow>(frame, "Cinchwell", "Cinchwell", "Advanced");
+            window = w.get();
+            return w;
+        }));
+        for (const QString &n : names)
+            frame.Click(n);
+        QCOMPARE(window->calls, (QStringList{"export", "preview", "print", "design", "print designed", "preview designed"}));
     }
 
     void iconTitleFontIsApplied()
