@@ -152,7 +152,7 @@ int TFormMain::KindOfFile(const XmlDocument &document)
         shipFile = shipFile.mid(qMax(shipFile.lastIndexOf(QLatin1Char('\\')), shipFile.lastIndexOf(QLatin1Char('/'))) + 1);
         const QString shipPath = Paths().data + shipFile;
         if (!QFileInfo(shipPath).isFile())
-            throw AppError(QStringLiteral("Unable to open the file: ") + shipPath);
+            throw AppError(OpenFailureText + shipPath);
     }
     if (!header.IsFrom(QStringLiteral("Keelmark")) || state == 0)
         return 0;

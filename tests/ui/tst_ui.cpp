@@ -9,6 +9,11 @@
 #include "Utils.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -64,6 +69,82 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QString, qt);
         QCOMPARE(QtPrompts::ConvertFilter(filter), qt);
+    }
+
+    // Qt boxes and dialogs, answered from a timer while they run modally.
+    void qtQuestionAnswers_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes/no/cancel: escape") << int(PromptButtons::YesNoCancel) << int(Qt::Key_Escape) << int(PromptAnswer::Cancel);
+        QTest::newRow("yes/no/cancel: Y") << int(PromptButtons::YesNoCancel) << int(Qt::Key_Y) << int(PromptAnswer::Yes);
+        QTest::newRow("yes/no/cancel: N") << int(PromptButtons::YesNoCancel) << int(Qt::Key_N) << int(PromptAnswer::No);
+        QTest::newRow("yes/no: escape") << int(PromptButtons::YesNo) << int(Qt::Key_Escape) << int(PromptAnswer::No);
+        QTest::newRow("ok/cancel: escape") << int(PromptButtons::OkCancel) << int(Qt::Key_Escape) << int(PromptAnswer::Cancel);
+        QTest::newRow("ok/cancel: enter") << int(PromptButtons::OkCancel) << int(Qt::Key_Return) << int(PromptAnswer::Ok);
+    }
+    void qtQuestionAnswers()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QString shownText;
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shownText = box->text();
+            shownIcon = box->icon();
+            if (key == Qt::Key_Return)
+                box->button(QMessageBox::Ok)->click();
+            else if (key == Qt::Key_Y)
+                box->button(QMessageBox::Yes)->click();
+            else if (key == Qt::Key_N)
+                box->button(QMessageBox::No)->click();
+            else
+                QTest::keyClick(box, Qt::Key(key));
+        });
+        QtPrompts prompts;
+        const PromptAnswer got = prompts.Ask("Line one.\n\rLine two?", PromptButtons(buttons), PromptIcon::Confirmation);
+        QCOMPARE(int(got), answer);
+        QCOMPARE(shownText, QString("Line one.\n\rLine two?"));
+        QCOMPARE(shownIcon, QMessageBox::Question);
+    }
+
+    void qtSaveDialogSettings()
+    {
+        QTemporaryDir dir;
+        QString title;
+        QStringList filters;
+        QString suffix;
+        bool confirmsOverwrite = true;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            suffix = dialog->defaultSuffix();
+            confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QtPrompts prompts;
+        FileDialogRequest request;
+        request.title = "Save";
+        request.filter = "Keelmark files (*.kmf)|*.kmf|All files (*.*)|*.*";
+        request.defaultExt = "kmf";
+        request.startFolder = dir.path() + "/";
+        request.proposedName = "Untitled.kmf";
+        const QString chosen = prompts.SaveFileDialog(request);
+        QCOMPARE(title, QString("Save"));
+        QCOMPARE(filters, (QStringList{"Keelmark files (*.kmf)", "All files (*.*)"}));
+        QCOMPARE(suffix, QString("kmf"));
+        QVERIFY(!confirmsOverwrite);
+        QCOMPARE(QFileInfo(chosen).absoluteFilePath(), QFileInfo(dir.filePath("Untitled.kmf")).absoluteFilePath());
+
+        // Cancel gives an empty path.
+        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        QVERIFY(prompts.OpenFileDialog(request).isEmpty());
     }
 
     void hintFromCaption_data()
