@@ -27,7 +27,7 @@ const QStringList StateNames{QString(), QStringLiteral("Manual Metric"), QString
 
 } // namespace
 
-FrameSpec TFormMain::Spec()
+FrameSpec TFormMain::FrameDefinition()
 {
     using S = QStyle;
     const QKeySequence none;
@@ -85,7 +85,7 @@ FrameSpec TFormMain::Spec()
     return f;
 }
 
-TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prompts, parent)
+TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinition(), prompts, parent)
 {
     Lifecycle().Settings().kindOfFile = [this](const XmlDocument &document, const QString &) {
         return KindOfFile(document);
