@@ -23,7 +23,7 @@ QKeySequence Key(const char *text)
 
 } // namespace
 
-FrameSpec TFormMain::Spec()
+FrameSpec TFormMain::FrameDefinition()
 {
     using S = QStyle;
     const QKeySequence none;
@@ -77,7 +77,7 @@ FrameSpec TFormMain::Spec()
     return f;
 }
 
-TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prompts, parent)
+TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinition(), prompts, parent)
 {
     Lifecycle().Settings().kindOfFile = [](const XmlDocument &document, const QString &) {
         const DocumentHeader header = ReadDocumentHeader(document);
@@ -101,6 +101,8 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prom
         if (LifecycleDocument *document = Lifecycle().Document())
             document->CalculateAll();
     });
+    WireReportCommands({"btnExport", "btnPreview", "btnPrint", "btnDesign", "btnPrintDesignReport",
+                        "btnPreviewDesignedReport"});
     SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
     SetCommandHandler("btnAbout", [this] { ShowAbout(); });
 }

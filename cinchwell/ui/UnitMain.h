@@ -22,7 +22,8 @@ public:
     bool CloseDocument() { return Lifecycle().CloseDocument(); }
     bool SaveDocument(SaveMode mode) { return Lifecycle().SaveDocument(mode) == SaveResult::Saved; }
 
-    static FrameSpec Spec();
+    // The command table, menus, toolbar, status panels and lifecycle texts of the program.
+    static FrameSpec FrameDefinition();
 
 protected:
     void DocumentShown(int kind) override;
