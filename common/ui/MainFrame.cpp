@@ -29,7 +29,8 @@ const QString Ready = QStringLiteral("Ready...");
 class PanelLabel : public QLabel
 {
 public:
-    PanelLabel(const StatusPanelSpec &spec, QWidget *parent) : QLabel(spec.text, parent), m_width(spec.width)
+    PanelLabel(const StatusPanelSpec &spec, QWidget *parent)
+        : QLabel(spec.text, parent), m_width(spec.width), m_minWidth(spec.minWidth)
     {
         setAlignment(spec.alignment | Qt::AlignVCenter);
         setMinimumWidth(spec.minWidth);
@@ -44,8 +45,17 @@ public:
     }
     QSize minimumSizeHint() const override { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
 
+    // A panel that describes the document keeps room for its whole text; the hint panel
+    // gives way instead when the window is narrow.
+    void SetPanelText(const QString &text, bool keepWhole)
+    {
+        setText(text);
+        setMinimumWidth(keepWhole ? qMax(m_minWidth, QLabel::sizeHint().width()) : m_minWidth);
+    }
+
 private:
     int m_width;
+    int m_minWidth = 0;
 };
 
 } // namespace
@@ -214,6 +224,7 @@ void MainFrame::BuildStatusBar()
     for (size_t i = 0; i < m_spec.panels.size(); ++i) {
         auto *panel = new PanelLabel(m_spec.panels[i], statusBar());
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        panel->SetPanelText(m_spec.panels[i].text, i > 0);
         statusBar()->addWidget(panel);
         m_panels.push_back(panel);
     }
@@ -238,8 +249,8 @@ QLabel *MainFrame::StatusPanel(int index) const
 
 void MainFrame::SetStatusText(int index, const QString &text)
 {
-    if (QLabel *panel = StatusPanel(index))
-        panel->setText(text);
+    if (auto *panel = static_cast<PanelLabel *>(StatusPanel(index)))
+        panel->SetPanelText(text, index > 0);
 }
 
 QString MainFrame::StatusText(int index) const

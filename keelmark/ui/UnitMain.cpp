@@ -73,7 +73,8 @@ FrameSpec TFormMain::FrameDefinition()
     f.toolbar = {"btnNew", "btnOpen", "btnShipManager", "|", "btnClose", "|", "btnSave", "btnSaveAs", "|",
                  "btnExport", "btnPreview", "btnPrint", "|", "btnCalculate", "|", "btnProperties", "|",
                  "btnHelpContents", "btnAbout", "|", "btnExit"};
-    f.panels = {{400, 400, Qt::AlignLeft, QStringLiteral("Ready...")},
+    // The hint panel may narrow so that kind and condition stay whole at the smallest width.
+    f.panels = {{400, 300, Qt::AlignLeft, QStringLiteral("Ready...")},
                 {200, 100, Qt::AlignHCenter, QString()},
                 {100, 50, Qt::AlignHCenter, QString()}};
     f.helpCommand = QStringLiteral("btnHelpContents");

@@ -161,6 +161,11 @@ private Q_SLOTS:
         QCOMPARE(f.DocumentWidget()->objectName(), QString("FakeDocumentWindow"));
         QVERIFY(f.DocumentWidget()->isVisible());
         SaveScreenshot(f, "keelmark-survey");
+        // Nothing is cut off at the smallest size the window allows.
+        const QSize full = f.size();
+        f.resize(f.minimumSize());
+        SaveScreenshot(f, "keelmark-survey-minimum");
+        f.resize(full);
 
         // F5 recalculates; the never-saved title keeps its form.
         auto *survey = dynamic_cast<FakeDocumentWindow *>(f.Lifecycle().Document());
@@ -198,6 +203,10 @@ private Q_SLOTS:
         m_form->UpdateStatusBar(state, loading);
         QCOMPARE(m_form->StatusText(1), kind);
         QCOMPARE(m_form->StatusText(2), condition);
+        // Whole also at the smallest size of the window.
+        m_form->resize(m_form->minimumSize());
+        QVERIFY(ShowsWholeText(*m_form->StatusPanel(1)));
+        QVERIFY(ShowsWholeText(*m_form->StatusPanel(2)));
         m_form->UpdateStatusBar(0);
         QCOMPARE(m_form->StatusText(1), QString());
         QCOMPARE(m_form->StatusText(2), QString());

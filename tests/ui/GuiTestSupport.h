@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QStringList>
 #include <QToolBar>
@@ -25,6 +26,14 @@ inline void SaveScreenshot(QWidget &window, const QString &name)
         QCoreApplication::processEvents();
     QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
     window.grab().save(QStringLiteral(SUITE_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+}
+
+// Whether a label has room for its whole text, after the window's layout has settled.
+inline bool ShowsWholeText(const QLabel &label)
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return label.contentsRect().width() >= label.fontMetrics().horizontalAdvance(label.text());
 }
 
 // Names of the commands a menu shows, separators left out.

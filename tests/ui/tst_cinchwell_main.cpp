@@ -133,6 +133,11 @@ private Q_SLOTS:
         for (const QString &name : DocumentCommands)
             QVERIFY2(f.Command(name)->isVisible(), qPrintable(name));
         SaveScreenshot(f, "cinchwell-advanced");
+        // Nothing is cut off at the smallest size the window allows.
+        const QSize full = f.size();
+        f.resize(f.minimumSize());
+        SaveScreenshot(f, "cinchwell-advanced-minimum");
+        f.resize(full);
 
         // Close keeps the method's status text.
         f.Click("btnClose");

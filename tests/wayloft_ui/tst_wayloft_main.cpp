@@ -183,6 +183,11 @@ private Q_SLOTS:
         QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
         QVERIFY(reportRan);
         SaveScreenshot(f, "wayloft-route");
+        // Nothing is cut off at the smallest size the window allows.
+        const QSize full = f.size();
+        f.resize(f.minimumSize());
+        SaveScreenshot(f, "wayloft-route-minimum");
+        f.resize(full);
 
         f.Click("btnCalculate");
         QCOMPARE(f.windowTitle(), QString("Wayloft [Untitled.wlf]"));
