@@ -58,6 +58,24 @@ private:
     int m_minWidth = 0;
 };
 
+const QSize LargeIcon(32, 32);
+
+// Some style pixmaps come only in menu size, and an icon is never drawn larger than its
+// largest pixmap: such a button would stand half-size among the others on the toolbar.
+QIcon WithLargeSize(QIcon icon)
+{
+    const QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        return icon; // scalable, or none
+    QSize largest;
+    for (const QSize &size : sizes)
+        if (size.width() > largest.width())
+            largest = size;
+    if (largest.width() < LargeIcon.width())
+        icon.addPixmap(icon.pixmap(largest).scaled(LargeIcon, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return icon;
+}
+
 } // namespace
 
 QString MainFrame::HintOf(const CommandSpec &command)
@@ -139,7 +157,7 @@ void MainFrame::BuildCommands()
         QIcon fallback;
         if (c.fallback != QStyle::SP_CustomBase)
             fallback = style()->standardIcon(c.fallback);
-        action->setIcon(c.icon.isEmpty() ? fallback : QIcon::fromTheme(c.icon, fallback));
+        action->setIcon(WithLargeSize(c.icon.isEmpty() ? fallback : QIcon::fromTheme(c.icon, fallback)));
         action->setIconVisibleInMenu(false);
         connect(action, &QAction::hovered, this, [this, hint] { ShowHint(hint); });
         const QString name = c.name;
@@ -195,7 +213,7 @@ void MainFrame::BuildToolBar()
     m_toolbar->setObjectName(m_spec.toolbarName);
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
-    m_toolbar->setIconSize(QSize(32, 32));
+    m_toolbar->setIconSize(LargeIcon);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     m_toolbar->installEventFilter(this);

@@ -308,6 +308,19 @@ private Q_SLOTS:
         QCOMPARE(window->calls, (QStringList{"export", "preview", "print", "design", "print designed", "preview designed"}));
     }
 
+    // Style pixmaps that exist only in menu size still fill a large toolbar button.
+    void toolbarIconsAreLarge()
+    {
+        FrameSpec spec = SmallSpec();
+        for (CommandSpec &c : spec.commands)
+            c.fallback = QStyle::SP_DriveFDIcon;
+        spec.commands[1].fallback = QStyle::SP_ComputerIcon;
+        ScriptedPrompts prompts;
+        MainFrame frame(spec, &prompts);
+        for (const QString &name : {QString("btnA"), QString("btnD")})
+            QCOMPARE(frame.Command(name)->icon().actualSize(frame.ToolBar()->iconSize()), frame.ToolBar()->iconSize());
+    }
+
     void iconTitleFontIsApplied()
     {
         QFont font(QStringLiteral("Nonexistent Font Family"), 31);
