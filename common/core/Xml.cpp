@@ -22,7 +22,7 @@ XmlDocument XmlDocument::LoadBytes(const QByteArray &bytes)
     XmlDocument doc;
     const pugi::xml_parse_result res =
         doc.m_doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                               pugi::parse_default | pugi::parse_declaration);
+                               pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single);
     if (!res)
         throw AppError(QStringLiteral("XML error at offset %1: %2")
                            .arg(res.offset)
