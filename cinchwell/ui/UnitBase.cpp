@@ -1,0 +1,339 @@
+#include "UnitBase.h"
+
+#include "LashingGrid.h"
+#include "Prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleValidator>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+// ---- Number field -----------------------------------------------------------------------
+
+QLocale PointLocale()
+{
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale;
+}
+
+TNumberEdit::TNumberEdit(int decimals, QWidget *parent) : QLineEdit(parent), m_decimals(decimals)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *validator = new QDoubleValidator(this);
+    validator->setLocale(PointLocale());
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    setValidator(validator);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // Partial entries ("-", ".") read 0 until they become numbers.
+        bool ok = false;
+        const double v = PointLocale().toDouble(text.trimmed(), &ok);
+        m_value = ok ? v : 0.0;
+        emit ValueEdited(m_value);
+    });
+    ShowFormatted();
+}
+
+void TNumberEdit::SetValue(double value)
+{
+    m_value = value;
+    if (hasFocus())
+        setText(QString::number(m_value, 'g', 15));
+    else
+        ShowFormatted();
+}
+
+void TNumberEdit::ShowFormatted() { setText(QString::number(m_value, 'f', m_decimals)); }
+
+void TNumberEdit::focusInEvent(QFocusEvent *event)
+{
+    setText(QString::number(m_value, 'g', 15));
+    QLineEdit::focusInEvent(event);
+    selectAll();
+}
+
+void TNumberEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    ShowFormatted();
+}
+
+// ---- Document window --------------------------------------------------------------------
+
+namespace
+{
+TFormBase::ReportRunner &Runner()
+{
+    static TFormBase::ReportRunner runner;
+    return runner;
+}
+} // namespace
+
+void TFormBase::SetReportRunner(ReportRunner runner) { Runner() = std::move(runner); }
+
+TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent)
+    : QWidget(parent), m_document(std::move(document))
+{
+    m_document->setParent(nullptr);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+    layout->addWidget(BuildInputs());
+
+    m_model = new LashingModel(*m_document, this);
+    m_grid = new LashingView(this);
+    m_grid->setObjectName(QStringLiteral("gvData"));
+    m_grid->setModel(m_model);
+
+    auto *gridArea = new QWidget(this);
+    m_gridLayout = new QVBoxLayout(gridArea);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setSpacing(0);
+    m_gridLayout->addWidget(m_grid);
+
+    m_result = new QPlainTextEdit(this);
+    m_result->setObjectName(QStringLiteral("txtResult"));
+    m_result->setReadOnly(true);
+    m_result->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab stops just past the shortest label that is followed by two tabs, so that the
+    // values of the result lines come out in columns.
+    m_result->setTabStopDistance(m_result->fontMetrics().horizontalAdvance(QStringLiteral(" Correction factor ")) + 6);
+    // Results sit on the button face, inputs on the window background.
+    QPalette resultPalette = m_result->palette();
+    resultPalette.setColor(QPalette::Base, resultPalette.color(QPalette::Button));
+    m_result->setPalette(resultPalette);
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->addWidget(gridArea);
+    m_splitter->addWidget(m_result);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({140, 190});
+    layout->addWidget(m_splitter, 1);
+
+    connect(m_document.get(), &SecuringDocument::changed, this, &TFormBase::changed);
+    connect(m_document.get(), &SecuringDocument::calculated, this, &TFormBase::ShowResults);
+    connect(m_document.get(), &SecuringDocument::inputsReset, this, &TFormBase::ShowInputs);
+
+    // Columns wide enough for their captions and values.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    const std::vector<LashingColumn> &columns = m_document->Columns();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const QFontMetrics fm = m_grid->fontMetrics();
+        int width = fm.horizontalAdvance(QString::fromUtf8(columns[c].caption)) + 24;
+        if (columns[c].kind == CellKind::Text)
+            width = std::max(width, fm.horizontalAdvance(QStringLiteral("Class 1 chain")) + 40);
+        if (columns[c].kind == CellKind::List)
+            width = std::max(width, fm.horizontalAdvance(QStringLiteral("PORT->FWD")) + 36);
+        m_grid->setColumnWidth(int(c), std::max(width, 56));
+    }
+}
+
+TFormBase::~TFormBase()
+{
+    // The grid's model refers to the document; let the widgets go first.
+    delete m_splitter;
+    m_splitter = nullptr;
+}
+
+QWidget *TFormBase::BuildInputs()
+{
+    auto *area = new QWidget(this);
+    auto *outer = new QVBoxLayout(area);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    auto *groups = new QHBoxLayout;
+    groups->setSpacing(6);
+    outer->addLayout(groups);
+
+    QGroupBox *group = nullptr;
+    QFormLayout *form = nullptr;
+    QString groupName;
+    QHBoxLayout *remarks = nullptr;
+    std::vector<QWidget *> checks;
+    for (const InputField &field : SecuringInputFields()) {
+        QWidget *editor = CreateEditor(field);
+        if (QLatin1String(field.group) == QLatin1String("Remarks")) {
+            remarks = new QHBoxLayout;
+            remarks->setContentsMargins(8, 0, 0, 0);
+            remarks->setSpacing(8);
+            auto *label = new QLabel(QString::fromUtf8(field.caption), area);
+            label->setBuddy(editor);
+            remarks->addWidget(label);
+            remarks->addWidget(editor, 1);
+            continue;
+        }
+        if (groupName != QLatin1String(field.group)) {
+            groupName = QLatin1String(field.group);
+            group = new QGroupBox(groupName, area);
+            form = new QFormLayout(group);
+            form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+            form->setContentsMargins(8, 6, 8, 6);
+            form->setHorizontalSpacing(8);
+            form->setVerticalSpacing(4);
+            groups->addWidget(group, groupName == QLatin1String("Stowage Position") ? 4 : 3);
+        }
+        if (field.kind == InputKind::Check) {
+            // On the remarks line, so that the three groups need only five rows.
+            checks.push_back(editor);
+            continue;
+        }
+        if (QLatin1String(field.name) == QLatin1String("cmbLongitudinal")) {
+            // The position is a fraction of the ship's length: a bold "L" follows the list.
+            auto *row = new QHBoxLayout;
+            row->setSpacing(4);
+            row->addWidget(editor, 1);
+            auto *unit = new QLabel(QStringLiteral("L"), group);
+            QFont bold = unit->font();
+            bold.setBold(true);
+            unit->setFont(bold);
+            row->addWidget(unit);
+            form->addRow(QString::fromUtf8(field.caption), row);
+        } else {
+            form->addRow(QString::fromUtf8(field.caption), editor);
+        }
+    }
+    if (remarks) {
+        for (QWidget *check : checks)
+            remarks->addWidget(check);
+        outer->addLayout(remarks);
+    }
+    ShowInputs();
+    return area;
+}
+
+QWidget *TFormBase::CreateEditor(const InputField &field)
+{
+    const QString name = QLatin1String(field.name);
+    switch (field.kind) {
+    case InputKind::Text: {
+        auto *edit = new QLineEdit(this);
+        edit->setPlaceholderText(QString::fromUtf8(field.hint));
+        connect(edit, &QLineEdit::textEdited, this, [this, &field](const QString &text) { m_document->SetText(field, text); });
+        edit->setObjectName(name);
+        return edit;
+    }
+    case InputKind::Real: {
+        auto *edit = new TNumberEdit(2, this);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 16);
+        connect(edit, &TNumberEdit::ValueEdited, this, [this, &field](double v) { m_document->SetReal(field, v); });
+        edit->setObjectName(name);
+        return edit;
+    }
+    case InputKind::List: {
+        auto *combo = new QComboBox(this);
+        if (name == QLatin1String("cmbVertical"))
+            combo->addItems(VerticalItems());
+        else if (name == QLatin1String("cmbLongitudinal"))
+            combo->addItems(LongitudinalItems());
+        else
+            combo->addItems(FrictionItems());
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, &field](int index) { m_document->SetIndex(field, index); });
+        combo->setObjectName(name);
+        return combo;
+    }
+    case InputKind::Check: {
+        auto *check = new QCheckBox(QString::fromUtf8(field.caption), this);
+        connect(check, &QCheckBox::clicked, this, [this, &field](bool on) { m_document->SetCheck(field, on); });
+        check->setObjectName(name);
+        return check;
+    }
+    }
+    return nullptr;
+}
+
+void TFormBase::ShowInputs()
+{
+    const SecuringInputs &inputs = m_document->Inputs();
+    for (const InputField &field : SecuringInputFields()) {
+        QWidget *w = findChild<QWidget *>(QLatin1String(field.name));
+        if (!w)
+            continue;
+        const QSignalBlocker block(w);
+        switch (field.kind) {
+        case InputKind::Text: static_cast<QLineEdit *>(w)->setText(inputs.*field.text); break;
+        case InputKind::Real: static_cast<TNumberEdit *>(w)->SetValue(inputs.*field.real); break;
+        case InputKind::List: static_cast<QComboBox *>(w)->setCurrentIndex(inputs.*field.index); break;
+        case InputKind::Check: static_cast<QCheckBox *>(w)->setChecked(inputs.*field.check); break;
+        }
+    }
+}
+
+void TFormBase::ShowResults() { m_result->setPlainText(m_document->ResultText()); }
+
+void TFormBase::SetupUI() { m_document->SetupUI(); }
+
+void TFormBase::SaveVoyage(const QString &newFileName) { m_document->SaveVoyage(newFileName); }
+
+void TFormBase::OpenVoyage(const QString &newFileName) { m_document->OpenVoyage(newFileName); }
+
+void TFormBase::CalculateAll() { m_document->CalculateAll(); }
+
+void TFormBase::Execute(QWidget *parent)
+{
+    setParent(parent, Qt::Widget);
+    if (parent) {
+        if (!parent->layout()) {
+            auto *fill = new QVBoxLayout(parent);
+            fill->setContentsMargins(0, 0, 0, 0);
+        }
+        parent->layout()->addWidget(this);
+    }
+    show();
+}
+
+void TFormBase::SetReportEnvironment(Prompts *prompts, const QString &templatesFolder)
+{
+    m_prompts = prompts;
+    m_templatesFolder = templatesFolder;
+}
+
+void TFormBase::RunStandardReport(ReportOperation operation)
+{
+    const QString path = QDir(m_templatesFolder).filePath(m_document->TemplateName());
+    if (!QFileInfo::exists(path)) {
+        if (m_prompts)
+            m_prompts->ShowMessage(QStringLiteral("Unable to find '%1' file.").arg(m_document->TemplateName()),
+                                   MessageKind::Error);
+        return;
+    }
+    if (Runner())
+        Runner()(*this, operation, path);
+}
+
+void TFormBase::RunChosenReport(ReportOperation operation)
+{
+    if (!m_prompts)
+        return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Select Report Template");
+    request.filter = QStringLiteral("Report Template files (*.fr3)|*.fr3");
+    request.defaultExt = QStringLiteral("fr3");
+    request.startFolder = m_templatesFolder;
+    const QString path = m_prompts->OpenFileDialog(request);
+    if (path.isEmpty())
+        return;
+    if (Runner())
+        Runner()(*this, operation, path);
+}
+
+void TFormBase::ExportAsText() { RunStandardReport(ReportOperation::Export); }
+void TFormBase::PreviewReport() { RunStandardReport(ReportOperation::Preview); }
+void TFormBase::PrintReport() { RunStandardReport(ReportOperation::Print); }
+void TFormBase::DesignReport() { RunStandardReport(ReportOperation::Design); }
+void TFormBase::PreviewDesignReport() { RunChosenReport(ReportOperation::PreviewDesigned); }
+void TFormBase::PrintDesignReport() { RunChosenReport(ReportOperation::PrintDesigned); }

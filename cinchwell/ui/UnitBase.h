@@ -1,0 +1,115 @@
+#pragma once
+
+#include "DocumentLifecycle.h"
+#include "SecuringDocument.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class LashingModel;
+class LashingView;
+class Prompts;
+class QPlainTextEdit;
+class QSplitter;
+class QVBoxLayout;
+
+// The C locale without group separators: "7,5" is no number, "." the only decimal point.
+QLocale PointLocale();
+
+// A right-aligned number field: the display format while it is not being edited, the full
+// value while it is. "." is the decimal point whatever the locale; an empty field reads 0.
+class TNumberEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TNumberEdit(int decimals, QWidget *parent = nullptr);
+    double Value() const { return m_value; }
+    // Shows a value without announcing it as the user's edit.
+    void SetValue(double value);
+
+signals:
+    void ValueEdited(double value);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void ShowFormatted();
+
+    int m_decimals;
+    double m_value = 0;
+};
+
+// The document window of Cinchwell: the inputs, the lashing grid and the result text of
+// one securing calculation, embedded in the main window. It presents a SecuringDocument;
+// every calculation happens there.
+class TFormBase : public QWidget, public LifecycleDocument
+{
+    Q_OBJECT
+
+public:
+    ~TFormBase() override;
+
+    // The operations the main window calls, in the contract's order.
+    virtual void SetupUI();
+    void SaveVoyage(const QString &newFileName) override;
+    void OpenVoyage(const QString &newFileName) override;
+    virtual void ExportAsText();
+    void CalculateAll() override;
+    virtual void PreviewReport();
+    virtual void PrintReport();
+    virtual void DesignReport();
+    virtual void PreviewDesignReport();
+    virtual void PrintDesignReport();
+
+    // Makes the window a borderless child of parent that fills its client area, and shows it.
+    void Execute(QWidget *parent);
+
+    SecuringDocument &Document() const { return *m_document; }
+    LashingView *Grid() const { return m_grid; }
+    LashingModel *GridModel() const { return m_model; }
+    QPlainTextEdit *ResultMemo() const { return m_result; }
+
+    // Where the report commands find their templates and how they talk to the user.
+    void SetReportEnvironment(Prompts *prompts, const QString &templatesFolder);
+
+    // The report service behind the report commands, set once it exists: it receives the
+    // document, the operation and the template to use (already known to exist).
+    enum class ReportOperation { Export, Preview, Print, Design, PreviewDesigned, PrintDesigned };
+    using ReportRunner = std::function<void(TFormBase &form, ReportOperation operation, const QString &templatePath)>;
+    static void SetReportRunner(ReportRunner runner);
+
+signals:
+    // The document changed: the main window's SetDirty(true).
+    void changed();
+
+protected:
+    TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent);
+
+    // Room under the grid for what a method adds (the advanced method's footer sums).
+    QVBoxLayout *GridLayout() const { return m_gridLayout; }
+
+private:
+    QWidget *BuildInputs();
+    QWidget *CreateEditor(const InputField &field);
+    void ShowInputs();
+    void ShowResults();
+    // The fixed-template commands: test the template, then run.
+    void RunStandardReport(ReportOperation operation);
+    void RunChosenReport(ReportOperation operation);
+
+    std::unique_ptr<SecuringDocument> m_document;
+    LashingModel *m_model = nullptr;
+    LashingView *m_grid = nullptr;
+    QVBoxLayout *m_gridLayout = nullptr;
+    QPlainTextEdit *m_result = nullptr;
+    QSplitter *m_splitter = nullptr;
+    Prompts *m_prompts = nullptr;
+    QString m_templatesFolder;
+};
