@@ -154,10 +154,19 @@ bool DocumentLifecycle::CloseDocument()
 
 bool DocumentLifecycle::NewDocument(int kind, const std::function<std::unique_ptr<LifecycleDocument>()> &create)
 {
+    return NewDocument([&](int &chosen) {
+        chosen = kind;
+        return create ? create() : nullptr;
+    });
+}
+
+bool DocumentLifecycle::NewDocument(const std::function<std::unique_ptr<LifecycleDocument>(int &kind)> &create)
+{
     if (!CloseDocument())
         return false;
-    std::unique_ptr<LifecycleDocument> document = create ? create() : nullptr;
-    if (!document)
+    int kind = 0;
+    std::unique_ptr<LifecycleDocument> document = create ? create(kind) : nullptr;
+    if (!document || kind <= 0)
         return false;
     m_document = std::move(document);
     m_kind = kind;

@@ -109,6 +109,8 @@ public:
     // Close, then `create` (which shows the program's new-document dialog and builds the
     // document; null when that dialog is cancelled). True when a new document is open.
     bool NewDocument(int kind, const std::function<std::unique_ptr<LifecycleDocument>()> &create);
+    // The same where the dialog decides the kind: `create` sets it (> 0).
+    bool NewDocument(const std::function<std::unique_ptr<LifecycleDocument>(int &kind)> &create);
     // Close, then the open dialog (skipped when a path is given). True when opened.
     bool OpenDocument(const QString &path = {});
     // Closing the main window: the prompt, then the placement is written whatever the
