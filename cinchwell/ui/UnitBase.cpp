@@ -1,6 +1,7 @@
 #include "UnitBase.h"
 
 #include "LashingGrid.h"
+#include "MainFrame.h"
 #include "Prompts.h"
 
 #include <QCheckBox>
@@ -285,6 +286,11 @@ void TFormBase::CalculateAll() { m_document->CalculateAll(); }
 
 void TFormBase::Execute(QWidget *parent)
 {
+    // The main window has its own client area for documents.
+    if (auto *frame = qobject_cast<MainFrame *>(parent)) {
+        frame->DockDocument(this);
+        return;
+    }
     setParent(parent, Qt::Widget);
     if (parent) {
         if (!parent->layout()) {

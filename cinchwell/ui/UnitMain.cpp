@@ -1,5 +1,8 @@
 #include "UnitMain.h"
 
+#include "UnitAdvanced.h"
+#include "UnitAlternative.h"
+
 namespace {
 
 CommandSpec Cmd(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
@@ -97,10 +100,17 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prom
     SetCommandHandler("btnSave", [this] { SaveDocument(SaveMode::Save); });
     SetCommandHandler("btnSaveAs", [this] { SaveDocument(SaveMode::SaveAs); });
     SetCommandHandler("btnExit", [this] { close(); });
-    SetCommandHandler("btnCalculate", [this] {
-        if (LifecycleDocument *document = Lifecycle().Document())
-            document->CalculateAll();
-    });
+    SetCommandHandler("btnCalculate", [this] { RunOnDocument(&TFormBase::CalculateAll); });
+    SetCommandHandler("btnExport", [this] { RunOnDocument(&TFormBase::ExportAsText); });
+    SetCommandHandler("btnPreview", [this] { RunOnDocument(&TFormBase::PreviewReport); });
+    SetCommandHandler("btnPrint", [this] { RunOnDocument(&TFormBase::PrintReport); });
+    SetCommandHandler("btnDesign", [this] { RunOnDocument(&TFormBase::DesignReport); });
+    SetCommandHandler("btnPrintDesignReport", [this] { RunOnDocument(&TFormBase::PrintDesignReport); });
+    SetCommandHandler("btnPreviewDesignedReport", [this] { RunOnDocument(&TFormBase::PreviewDesignReport); });
+
+    // Open creates the window of the file's method and fills it from the file.
+    for (CinchwellKind kind : {CinchwellKind::Advanced, CinchwellKind::Alternative})
+        SetDocumentFactory(kind, [this, kind]() -> std::unique_ptr<LifecycleDocument> { return CreateDocumentWindow(kind); });
     SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
     SetCommandHandler("btnAbout", [this] { ShowAbout(); });
 }
@@ -113,9 +123,34 @@ void TFormMain::SetDocumentFactory(CinchwellKind kind, DocumentFactory factory)
 bool TFormMain::NewDocument(CinchwellKind kind)
 {
     return Lifecycle().NewDocument(int(kind), [this, kind]() -> std::unique_ptr<LifecycleDocument> {
-        const auto &create = Lifecycle().Settings().createDocument;
-        return create ? create(int(kind)) : nullptr;
+        std::unique_ptr<TFormBase> form = CreateDocumentWindow(kind);
+        form->SetupUI();
+        return form;
     });
+}
+
+std::unique_ptr<TFormBase> TFormMain::CreateDocumentWindow(CinchwellKind kind)
+{
+    std::unique_ptr<TFormBase> form;
+    if (kind == CinchwellKind::Advanced)
+        form = std::make_unique<TFormAdvanced>();
+    else
+        form = std::make_unique<TFormAlternative>();
+    form->SetReportEnvironment(&UserPrompts(), Paths().templates);
+    connect(form.get(), &TFormBase::changed, this, [this] { SetDirty(true); });
+    return form;
+}
+
+TFormBase *TFormMain::FormBase()
+{
+    return dynamic_cast<TFormBase *>(Lifecycle().Document());
+}
+
+void TFormMain::RunOnDocument(void (TFormBase::*operation)())
+{
+    // Without a document the report commands and Recalculate do nothing.
+    if (TFormBase *form = FormBase())
+        (form->*operation)();
 }
 
 void TFormMain::DocumentShown(int kind)
