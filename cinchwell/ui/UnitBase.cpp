@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 // ---- Number field -----------------------------------------------------------------------
@@ -88,8 +89,8 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     m_document->setParent(nullptr);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(6);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
     layout->addWidget(BuildInputs());
 
     m_model = new LashingModel(*m_document, this);
@@ -119,9 +120,13 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     m_splitter->addWidget(gridArea);
     m_splitter->addWidget(m_result);
     m_splitter->setChildrenCollapsible(false);
+    // The result text gets room for its eleven lines; the grid takes the rest.
     m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({140, 190});
+    m_splitter->setStretchFactor(1, 0);
+    const int resultHeight = 11 * m_result->fontMetrics().lineSpacing() + 2 * m_result->frameWidth()
+                             + int(m_result->document()->documentMargin() * 2)
+                             + m_result->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    m_splitter->setSizes({1000, resultHeight});
     layout->addWidget(m_splitter, 1);
 
     connect(m_document.get(), &SecuringDocument::changed, this, &TFormBase::changed);
@@ -183,9 +188,9 @@ QWidget *TFormBase::BuildInputs()
             form = new QFormLayout(group);
             form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-            form->setContentsMargins(8, 6, 8, 6);
+            form->setContentsMargins(8, 4, 8, 4);
             form->setHorizontalSpacing(8);
-            form->setVerticalSpacing(4);
+            form->setVerticalSpacing(2);
             groups->addWidget(group, groupName == QLatin1String("Stowage Position") ? 4 : 3);
         }
         if (field.kind == InputKind::Check) {
