@@ -431,7 +431,8 @@ void Layouter::LayOutPage(const ReportPage &page)
         }
         if (rowCount <= 0)
             continue;
-        PrintBand(g.header);
+        // A header that comes back on every page gains nothing from a new page.
+        PrintBand(g.header, !(g.header && g.header->reprintOnNewPage));
         m_repeatHeader = (g.header && g.header->reprintOnNewPage) ? g.header : nullptr;
         for (int r = 0; r < rowCount; ++r) {
             if (dataSet >= 0)

@@ -493,12 +493,34 @@ ReportTemplate ReadReportTemplate(const QString &path)
     return ReadReportTemplateBytes(file.readAll(), path);
 }
 
+// Memo texts keep their line breaks and tabs in attributes, where a reader turns raw
+// ones into spaces: the writer's own line ends are CR LF and its indents lead a line, so
+// any other LF or tab is content and becomes a character reference.
+static QByteArray ProtectAttributeWhitespace(const QByteArray &xml)
+{
+    QByteArray out;
+    out.reserve(xml.size() + xml.size() / 64);
+    bool lineStart = true;
+    char previous = 0;
+    for (const char ch : xml) {
+        if (ch == '\n' && previous != '\r')
+            out += "&#10;";
+        else if (ch == '\t' && !lineStart)
+            out += "&#9;";
+        else
+            out += ch;
+        lineStart = ch == '\n' || (lineStart && ch == '\t');
+        previous = ch;
+    }
+    return out;
+}
+
 QByteArray WriteReportTemplate(const ReportTemplate &report)
 {
     XmlElement root(QStringLiteral("TfrxReport"));
     SetAttributes(root, report.extraAttributes);
     WriteChildren(root, report.pages, report.extraChildren, [&](const ReportPage &p) { WritePage(root, p); });
-    return WriteXml(root, true);
+    return ProtectAttributeWhitespace(WriteXml(root, true));
 }
 
 void SaveReportTemplate(const ReportTemplate &report, const QString &path)
