@@ -5,8 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 class TestXml : public QObject
 {
@@ -166,6 +172,47 @@ private Q_SLOTS:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old contents"));
+    }
+
+    // Writes beyond a file-size limit fail even for the root user, whom folder rights
+    // do not stop: the old file must come through whole.
+    void failedWriteKeepsOldFile()
+    {
+#ifdef Q_OS_UNIX
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.xml");
+        SaveFileAtomic(path, "old contents");
+        struct rlimit saved {};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 4096;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        bool thrown = false;
+        try {
+            SaveFileAtomic(path, QByteArray(100000, 'x'));
+        } catch (const AppError &) {
+            thrown = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(thrown);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old contents"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.xml"});
+#else
+        QSKIP("needs a file-size limit");
+#endif
+    }
+
+    void saveOverFolderFails()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.xml");
+        QVERIFY(QDir().mkpath(path + "/inside"));
+        QVERIFY_THROWS_EXCEPTION(AppError, SaveFileAtomic(path, "x"));
+        QVERIFY(QFileInfo(path + "/inside").isDir());
     }
 
     void saveIntoMissingFolderFails()

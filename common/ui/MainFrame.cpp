@@ -1,0 +1,426 @@
+#include "MainFrame.h"
+
+#include "AppError.h"
+#include "QtPrompts.h"
+#include "UnitAbout.h"
+#include "Utils.h"
+#include "VistaFuncs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <exception>
+
+namespace {
+
+const QString Ready = QStringLiteral("Ready...");
+
+// A status-bar panel that asks for its width and gives way down to its minimum.
+class PanelLabel : public QLabel
+{
+public:
+    PanelLabel(const StatusPanelSpec &spec, QWidget *parent) : QLabel(spec.text, parent), m_width(spec.width)
+    {
+        setAlignment(spec.alignment | Qt::AlignVCenter);
+        setMinimumWidth(spec.minWidth);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_width;
+};
+
+} // namespace
+
+QString MainFrame::HintOf(const CommandSpec &command)
+{
+    if (!command.hint.isEmpty())
+        return command.hint;
+    QString hint = command.caption;
+    // "&&" stands for a literal ampersand.
+    hint.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    hint.remove(QLatin1Char('&'));
+    hint.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return hint;
+}
+
+MainFrame::MainFrame(FrameSpec spec, Prompts *prompts, QWidget *parent)
+    : QMainWindow(parent), m_spec(std::move(spec))
+{
+    if (prompts) {
+        m_prompts = prompts;
+    } else {
+        m_ownPrompts = std::make_unique<QtPrompts>(this);
+        m_prompts = m_ownPrompts.get();
+    }
+    const QString programName = ProfileOf(m_spec.program).name;
+    setObjectName(QStringLiteral("TFormMain"));
+    setWindowTitle(programName);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    QFont font = this->font();
+    UseIconTitleFont(font);
+    setFont(font);
+    if (m_spec.minimumSize.isValid())
+        setMinimumSize(m_spec.minimumSize);
+
+    DocumentLifecycle::Config config = m_spec.lifecycle;
+    if (config.programName.isEmpty())
+        config.programName = programName;
+    config.createDocument = [this](int kind) -> std::unique_ptr<LifecycleDocument> {
+        const auto it = m_factories.find(kind);
+        return it == m_factories.end() ? nullptr : it->second();
+    };
+    m_lifecycle = std::make_unique<DocumentLifecycle>(std::move(config), *m_prompts);
+    connect(m_lifecycle.get(), &DocumentLifecycle::TitleChanged, this, &QWidget::setWindowTitle);
+    connect(m_lifecycle.get(), &DocumentLifecycle::DocumentShown, this, &MainFrame::OnDocumentShown);
+    connect(m_lifecycle.get(), &DocumentLifecycle::DocumentClosing, this, &MainFrame::OnDocumentClosing);
+
+    m_client = new QStackedWidget(this);
+    m_client->setObjectName(QStringLiteral("ClientArea"));
+    m_emptyPanel = new QWidget(m_client);
+    m_emptyPanel->setObjectName(QStringLiteral("EmptyPanel"));
+    m_emptyPanel->setAutoFillBackground(true);
+    QPalette workspace = m_emptyPanel->palette();
+    workspace.setColor(QPalette::Window, workspace.color(QPalette::Dark)); // the application-workspace colour
+    m_emptyPanel->setPalette(workspace);
+    m_client->addWidget(m_emptyPanel);
+    setCentralWidget(m_client);
+
+    BuildCommands();
+    BuildMenus();
+    BuildToolBar();
+    BuildStatusBar();
+
+    PreparePaths();
+    LoadWindowPlacement();
+    ShowDocumentCommands(false);
+}
+
+MainFrame::~MainFrame() = default;
+
+void MainFrame::BuildCommands()
+{
+    for (const CommandSpec &c : m_spec.commands) {
+        auto *action = new QAction(c.caption, this);
+        action->setObjectName(c.name);
+        const QString hint = HintOf(c);
+        action->setToolTip(hint);
+        action->setStatusTip(QString()); // the hint panel is ours, not QStatusBar's message
+        action->setShortcut(c.shortcut);
+        QIcon fallback;
+        if (c.fallback != QStyle::SP_CustomBase)
+            fallback = style()->standardIcon(c.fallback);
+        action->setIcon(c.icon.isEmpty() ? fallback : QIcon::fromTheme(c.icon, fallback));
+        action->setIconVisibleInMenu(false);
+        connect(action, &QAction::hovered, this, [this, hint] { ShowHint(hint); });
+        const QString name = c.name;
+        connect(action, &QAction::triggered, this, [this, name] { CommandClicked(name); });
+        addAction(action); // shortcuts work while the window is active, whatever menu holds them
+        m_actions[c.name] = action;
+    }
+}
+
+void MainFrame::BuildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
+    menuBar()->installEventFilter(this);
+    auto target = [this](const QString &menu) -> QWidget * {
+        if (menu.isEmpty())
+            return menuBar();
+        const auto it = m_menus.find(menu);
+        return it == m_menus.end() ? nullptr : it->second;
+    };
+    // A command becomes a menu when entries are placed into it.
+    for (const MenuEntry &e : m_spec.menus) {
+        if (e.menu.isEmpty() || m_menus.count(e.menu))
+            continue;
+        QAction *owner = Command(e.menu);
+        if (!owner)
+            continue;
+        auto *menu = new QMenu(owner->text(), this);
+        menu->setObjectName(QStringLiteral("menu_") + e.menu);
+        menu->setSeparatorsCollapsible(true);
+        menu->setToolTipsVisible(false);
+        menu->installEventFilter(this);
+        connect(menu, &QMenu::aboutToHide, this, [this] { ShowHint(Ready); });
+        owner->setMenu(menu);
+        m_menus[e.menu] = menu;
+    }
+    for (const MenuEntry &e : m_spec.menus) {
+        QWidget *into = target(e.menu);
+        if (!into)
+            continue;
+        if (e.name.isEmpty()) {
+            if (auto *menu = qobject_cast<QMenu *>(into))
+                menu->addSeparator();
+            continue;
+        }
+        if (QAction *action = Command(e.name))
+            into->addAction(action);
+    }
+}
+
+void MainFrame::BuildToolBar()
+{
+    m_toolbar = new QToolBar(m_spec.toolbarName, this);
+    m_toolbar->setObjectName(m_spec.toolbarName);
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(32, 32));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolbar->installEventFilter(this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    for (const QString &name : m_spec.toolbar) {
+        if (name == QLatin1String("|")) {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        QAction *action = Command(name);
+        if (!action)
+            continue;
+        m_toolbar->addAction(action);
+        if (action->menu()) {
+            if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(action)))
+                button->setPopupMode(QToolButton::InstantPopup);
+        }
+    }
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void MainFrame::BuildStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(true);
+    for (size_t i = 0; i < m_spec.panels.size(); ++i) {
+        auto *panel = new PanelLabel(m_spec.panels[i], statusBar());
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        statusBar()->addWidget(panel);
+        m_panels.push_back(panel);
+    }
+}
+
+QAction *MainFrame::Command(const QString &name) const
+{
+    const auto it = m_actions.find(name);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QMenu *MainFrame::Menu(const QString &name) const
+{
+    const auto it = m_menus.find(name);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+QLabel *MainFrame::StatusPanel(int index) const
+{
+    return index >= 0 && index < int(m_panels.size()) ? m_panels[size_t(index)] : nullptr;
+}
+
+void MainFrame::SetStatusText(int index, const QString &text)
+{
+    if (QLabel *panel = StatusPanel(index))
+        panel->setText(text);
+}
+
+QString MainFrame::StatusText(int index) const
+{
+    const QLabel *panel = StatusPanel(index);
+    return panel ? panel->text() : QString();
+}
+
+void MainFrame::ShowHint(const QString &hint)
+{
+    SetStatusText(0, hint);
+}
+
+void MainFrame::SetCommandHandler(const QString &name, std::function<void()> handler)
+{
+    m_handlers[name] = std::move(handler);
+}
+
+void MainFrame::Click(const QString &name)
+{
+    QAction *action = Command(name);
+    if (action && action->isVisible() && action->isEnabled())
+        action->trigger();
+}
+
+void MainFrame::CommandClicked(const QString &name)
+{
+    const auto it = m_handlers.find(name);
+    if (it == m_handlers.end() || !it->second)
+        return;
+    // An error a command does not handle is shown, and the program goes on.
+    try {
+        it->second();
+    } catch (const AppError &e) {
+        m_prompts->ShowMessage(e.message(), MessageKind::Error);
+    } catch (const std::exception &e) {
+        m_prompts->ShowMessage(QString::fromLocal8Bit(e.what()), MessageKind::Error);
+    }
+}
+
+void MainFrame::RegisterDocumentKind(int kind, DocumentFactory factory)
+{
+    m_factories[kind] = std::move(factory);
+}
+
+QWidget *MainFrame::DocumentWidget() const
+{
+    QWidget *current = m_client->currentWidget();
+    return current == m_emptyPanel ? nullptr : current;
+}
+
+void MainFrame::ShowDocumentCommands(bool visible)
+{
+    for (const CommandSpec &c : m_spec.commands)
+        if (c.documentCommand)
+            if (QAction *action = Command(c.name))
+                action->setVisible(visible);
+    TidyToolBarSeparators();
+}
+
+// The toolbar keeps a separator only between two groups that both show something.
+void MainFrame::TidyToolBarSeparators()
+{
+    if (!m_toolbar)
+        return;
+    const QList<QAction *> items = m_toolbar->actions();
+    bool shownBefore = false;
+    QAction *pending = nullptr;
+    for (QAction *a : items) {
+        if (a->isSeparator()) {
+            if (pending)
+                pending->setVisible(false);
+            pending = shownBefore ? a : nullptr;
+            if (!shownBefore)
+                a->setVisible(false);
+            continue;
+        }
+        if (!a->isVisible())
+            continue;
+        if (pending)
+            pending->setVisible(true);
+        pending = nullptr;
+        shownBefore = true;
+    }
+    if (pending)
+        pending->setVisible(false);
+}
+
+void MainFrame::DockDocument(QWidget *document)
+{
+    if (!document)
+        return;
+    document->setWindowFlags(Qt::Widget);
+    if (m_client->indexOf(document) < 0)
+        m_client->addWidget(document);
+    m_client->setCurrentWidget(document);
+    document->show();
+}
+
+void MainFrame::OnDocumentShown(int kind)
+{
+    DockDocument(dynamic_cast<QWidget *>(m_lifecycle->Document()));
+    ShowDocumentCommands(true);
+    DocumentShown(kind);
+}
+
+void MainFrame::OnDocumentClosing(int kind)
+{
+    ShowDocumentCommands(false);
+    m_client->setCurrentWidget(m_emptyPanel);
+    DocumentClosing(kind);
+}
+
+void MainFrame::PreparePaths()
+{
+    m_paths = ::PreparePaths(m_spec.program);
+    if (QAction *help = Command(m_spec.helpCommand))
+        help->setEnabled(m_paths.helpAvailable);
+    m_lifecycle->Settings().startFolder = m_paths.archive;
+}
+
+void MainFrame::LoadWindowPlacement()
+{
+    m_placement = ::LoadWindowPlacement(m_spec.program, m_paths.settingsFile);
+    resize(m_placement.width, m_placement.height);
+}
+
+void MainFrame::SaveWindowPlacement()
+{
+    m_placement.top = frameGeometry().top();
+    m_placement.left = frameGeometry().left();
+    m_placement.height = height();
+    m_placement.width = width();
+    ::SaveWindowPlacement(m_spec.program, m_paths.settingsFile, m_placement);
+}
+
+void MainFrame::ShowAbout()
+{
+    TFormAbout about(ProfileOf(m_spec.program).name, this, m_prompts);
+    about.exec();
+}
+
+void MainFrame::HelpContents()
+{
+    ShellOpen(m_paths.helpFile);
+}
+
+void MainFrame::VisitWebSite()
+{
+    ShellOpen(Maker::WebAddress);
+}
+
+void MainFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_lifecycle->RequestExit([this] { SaveWindowPlacement(); }))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainFrame::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The stored size is restored; the window always opens in the middle of the screen.
+    if (!m_centred) {
+        m_centred = true;
+        if (QScreen *screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+bool MainFrame::event(QEvent *event)
+{
+    // Status tips would replace the panels with a transient message.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
+bool MainFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Leave && (watched == m_toolbar || watched == menuBar())) {
+        if (!QApplication::activePopupWidget())
+            ShowHint(Ready);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

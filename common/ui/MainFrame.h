@@ -1,0 +1,154 @@
+#pragma once
+
+#include "DocumentLifecycle.h"
+#include "ProgramEnvironment.h"
+
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QStyle>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+
+// One command of a program: a QAction named after the item (objectName "btnOpen").
+// A command that other entries name as their menu becomes a menu (top-level or sub-menu).
+struct CommandSpec
+{
+    QString name;
+    QString caption;           // with the access key ("&Open")
+    QString hint;              // empty: the caption without "&"
+    QKeySequence shortcut;
+    bool documentCommand = false; // hidden while no document is open
+    QString icon;              // theme icon name
+    QStyle::StandardPixmap fallback = QStyle::SP_CustomBase; // SP_CustomBase: none
+};
+
+// The menu layout, in order: a command or a separator placed into a menu ("" for the
+// menu bar itself).
+struct MenuEntry
+{
+    QString menu;
+    QString name; // empty: a separator
+};
+
+struct StatusPanelSpec
+{
+    int width = 100;
+    int minWidth = 50;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QString text;
+};
+
+struct FrameSpec
+{
+    SuiteProgram program = SuiteProgram::Keelmark;
+    QSize minimumSize;
+    std::vector<CommandSpec> commands;
+    std::vector<MenuEntry> menus;
+    QStringList toolbar;        // command names, "|" a group separator
+    QString toolbarName = QStringLiteral("Standard");
+    std::vector<StatusPanelSpec> panels; // panel 0 shows the hints
+    QString helpCommand;        // disabled when the help file is missing
+    DocumentLifecycle::Config lifecycle;
+};
+
+// The main window of every program: menus, toolbar and status bar from the command
+// table, the document lifecycle with its title, the docked document window, placement.
+class MainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `prompts` null: real message boxes and dialogs.
+    explicit MainFrame(FrameSpec spec, Prompts *prompts = nullptr, QWidget *parent = nullptr);
+    ~MainFrame() override;
+
+    QAction *Command(const QString &name) const;
+    QMenu *Menu(const QString &name) const; // a command that is a menu
+    QToolBar *ToolBar() const { return m_toolbar; }
+    QLabel *StatusPanel(int index) const;
+    void SetStatusText(int index, const QString &text);
+    QString StatusText(int index) const;
+
+    // Commands run their handler; an error it throws is shown in an error box.
+    void SetCommandHandler(const QString &name, std::function<void()> handler);
+    // Runs a command as a click on it would (nothing for a hidden or disabled one).
+    void Click(const QString &name);
+
+    // Open creates documents of a kind with these; each may also be docked as a widget.
+    using DocumentFactory = std::function<std::unique_ptr<LifecycleDocument>()>;
+    void RegisterDocumentKind(int kind, DocumentFactory factory);
+
+    DocumentLifecycle &Lifecycle() { return *m_lifecycle; }
+    Prompts &UserPrompts() { return *m_prompts; }
+    const ProgramPaths &Paths() const { return m_paths; }
+    WindowPlacement &Placement() { return m_placement; }
+    const FrameSpec &Spec() const { return m_spec; }
+    QWidget *EmptyPanel() const { return m_emptyPanel; }
+    QWidget *DocumentWidget() const;
+
+    // The operations every program's main window has.
+    void SetDirty(bool dirty) { m_lifecycle->SetDirty(dirty); }
+    void SetFileName(const QString &name) { m_lifecycle->SetFileName(name); }
+    void UpdateTitle() { m_lifecycle->UpdateTitle(); }
+    bool ConfirmSaveChanges() { return m_lifecycle->ConfirmSaveChanges(); }
+    void ShowDocumentCommands(bool visible);
+    void PreparePaths();
+    void LoadWindowPlacement();
+    void SaveWindowPlacement();
+    // Docks a document window over the empty panel, filling the client area.
+    void DockDocument(QWidget *document);
+
+    void ShowAbout();
+    void HelpContents();
+    void VisitWebSite();
+
+    static QString HintOf(const CommandSpec &command);
+
+protected:
+    // Every click of a command comes here; the default runs the registered handler.
+    virtual void CommandClicked(const QString &name);
+    // After the lifecycle has made a document current (docked, commands shown).
+    virtual void DocumentShown(int kind) { Q_UNUSED(kind); }
+    // Before the document is freed (commands hidden, empty panel shown).
+    virtual void DocumentClosing(int kind) { Q_UNUSED(kind); }
+
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildCommands();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void TidyToolBarSeparators();
+    void ShowHint(const QString &hint);
+    void OnDocumentShown(int kind);
+    void OnDocumentClosing(int kind);
+
+    FrameSpec m_spec;
+    std::unique_ptr<Prompts> m_ownPrompts;
+    Prompts *m_prompts = nullptr;
+    std::unique_ptr<DocumentLifecycle> m_lifecycle;
+    ProgramPaths m_paths;
+    WindowPlacement m_placement;
+    std::map<QString, QAction *> m_actions;
+    std::map<QString, QMenu *> m_menus;
+    std::map<QString, std::function<void()>> m_handlers;
+    std::map<int, DocumentFactory> m_factories;
+    std::vector<QLabel *> m_panels;
+    QToolBar *m_toolbar = nullptr;
+    QStackedWidget *m_client = nullptr;
+    QWidget *m_emptyPanel = nullptr;
+    bool m_centred = false;
+};
