@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 QString ReportValueText(const QVariant &value)
@@ -57,20 +58,63 @@ int ReportContext::FindDataSet(const QString &name) const
     return -1;
 }
 
-QString ReportContext::Variable(const QString &name) const
+QVariant ReportContext::Variable(const QString &name) const
 {
     const QString key = name.toLower();
     const auto cached = m_variableCache.constFind(key);
     if (cached != m_variableCache.cend())
         return *cached;
-    QString text;
+    QVariant value;
     if (const std::optional<QVariant> v = m_provider.ReportValue(name))
-        text = ReportValueText(*v);
+        value = *v;
     else
-        text = m_templateVariables.value(key);
-    m_variableCache.insert(key, text);
-    return text;
+        value = m_templateVariables.value(key);
+    m_variableCache.insert(key, value);
+    return value;
 }
+
+QString FormatReportValue(double value, const QString &format)
+{
+    static const QRegularExpression spec(QStringLiteral("%-?(\\d*)(?:\\.(\\d+))?([fnegdFNEGD])"));
+    const QRegularExpressionMatch m = spec.match(format);
+    if (!m.hasMatch())
+        return QString::number(value, 'g', 15);
+    const int width = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt();
+    const bool hasPrecision = m.capturedLength(2) > 0;
+    const int precision = hasPrecision ? m.captured(2).toInt() : 2;
+    QString text;
+    switch (m.captured(3).at(0).toLower().unicode()) {
+    case 'e': text = QString::number(value, 'e', precision); break;
+    case 'g': text = QString::number(value, 'g', hasPrecision ? precision : 15); break;
+    case 'd': text = QString::number(qRound64(value)); break;
+    default: text = QString::number(value, 'f', precision); break;
+    }
+    if (text.size() < width)
+        text = QString(width - text.size(), QLatin1Char(' ')) + text;
+    return format.left(m.capturedStart()) + text + format.mid(m.capturedEnd());
+}
+
+namespace {
+
+QString ValueText(const QVariant &value, const QString &numberFormat)
+{
+    if (!numberFormat.isEmpty()) {
+        switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return FormatReportValue(value.toDouble(), numberFormat);
+        default:
+            break;
+        }
+    }
+    return ReportValueText(value);
+}
+
+} // namespace
 
 ReportText ReportContext::Compile(const QString &source) const
 {
@@ -132,7 +176,8 @@ ReportText ReportContext::Compile(const QString &source) const
     return out;
 }
 
-QString ReportContext::Expand(const ReportText &text, const std::vector<int> &rows, int pageNumber, int totalPages) const
+QString ReportContext::Expand(const ReportText &text, const std::vector<int> &rows, int pageNumber, int totalPages,
+                              const QString &numberFormat) const
 {
     QString out;
     for (const ReportTextPart &p : text.parts) {
@@ -141,14 +186,14 @@ QString ReportContext::Expand(const ReportText &text, const std::vector<int> &ro
             out += p.text;
             break;
         case ReportTextPart::Variable:
-            out += Variable(p.text);
+            out += ValueText(Variable(p.text), numberFormat);
             break;
         case ReportTextPart::Field:
             if (p.dataSet >= 0 && p.field >= 0 && static_cast<size_t>(p.dataSet) < rows.size()) {
                 const auto &set = m_dataSets[p.dataSet];
                 const int row = rows[p.dataSet];
                 if (row >= 0 && static_cast<size_t>(row) < set.rows.size() && p.field < set.rows[row].size())
-                    out += ReportValueText(set.rows[row][p.field]);
+                    out += ValueText(set.rows[row][p.field], numberFormat);
             }
             break;
         case ReportTextPart::Page:

@@ -47,9 +47,11 @@ public:
 
     // Expands for the current row of each data set (rows[i] for DataSets()[i]). Page numbers
     // come out as the markers below when pageNumber is 0, to be filled in after pagination.
-    QString Expand(const ReportText &text, const std::vector<int> &rows, int pageNumber = 0, int totalPages = 0) const;
+    // `numberFormat` prints numeric values through a display format ("%2.3f").
+    QString Expand(const ReportText &text, const std::vector<int> &rows, int pageNumber = 0, int totalPages = 0,
+                   const QString &numberFormat = QString()) const;
 
-    QString Variable(const QString &name) const;
+    QVariant Variable(const QString &name) const;
 
     static constexpr QChar PageMarker = QChar(0xE000);
     static constexpr QChar TotalPagesMarker = QChar(0xE001);
@@ -60,9 +62,12 @@ private:
     std::vector<ReportDataSet> m_dataSets;
     std::vector<QHash<QString, int>> m_fieldIndex; // lower-case field name -> column
     QHash<QString, QString> m_templateVariables;    // lower-case name -> text
-    mutable QHash<QString, QString> m_variableCache;
+    mutable QHash<QString, QVariant> m_variableCache;
     QDateTime m_now;
 };
 
 // Text of a value as a report prints it: numbers without locale, dates in ISO form.
 QString ReportValueText(const QVariant &value);
+// A number through a display format: "%[width][.precision]type" with type f or n (fixed),
+// e (exponent), g (shortest) or d (integer), text around it kept. Locale-independent.
+QString FormatReportValue(double value, const QString &format);

@@ -145,8 +145,10 @@ const ReportText &Layouter::Compiled(const ReportObject &o)
 std::vector<BrokenLine> Layouter::BreakLines(const QString &text, const FontInfo &fi, double width, bool wrap)
 {
     std::vector<BrokenLine> lines;
+    // CR LF, LF and a lone CR (memo fields of the documents) all break a line.
     QString clean = text;
-    clean.remove(QLatin1Char('\r'));
+    clean.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    clean.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString &para : clean.split(QLatin1Char('\n'))) {
         const double natural = fi.metrics.horizontalAdvance(para);
         if (!wrap || natural <= width || para.isEmpty()) {
@@ -176,7 +178,10 @@ void Layouter::PlaceLines(PreparedObject &p, const ReportObject &o, const std::v
     const double textHeight = fi.lineHeight * static_cast<double>(lines.size());
     const QRectF r = p.rect;
     double y = r.top() + o.gapY;
-    if (o.vAlign == ReportVAlign::Bottom)
+    // Text taller than its box starts at the top, so what is cut off is the end.
+    if (textHeight > r.height() - 2 * o.gapY)
+        ;
+    else if (o.vAlign == ReportVAlign::Bottom)
         y = r.bottom() - o.gapY - textHeight;
     else if (o.vAlign == ReportVAlign::Center)
         y = r.top() + (r.height() - textHeight) / 2;
@@ -220,7 +225,8 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
         switch (o.type) {
         case ReportObjectType::Memo: {
             const ReportText &compiled = Compiled(o);
-            p.text = compiled.IsPlain() ? compiled.parts.front().text : m_context.Expand(compiled, m_rows);
+            const QString numberFormat = o.displayKind.compare(QLatin1String("fkNumeric"), Qt::CaseInsensitive) == 0 ? o.displayFormat : QString();
+            p.text = compiled.IsPlain() ? compiled.parts.front().text : m_context.Expand(compiled, m_rows, 0, 0, numberFormat);
             if (compiled.usesPageNumbers)
                 deferred = &o;
             const FontInfo &fi = Font(o.font);

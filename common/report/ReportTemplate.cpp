@@ -204,6 +204,8 @@ ReportObject ReadObject(pugi::xml_node node, ReportObjectType type, const QStrin
             if (Is(n, "Text")) o.text = v;
             else if (Is(n, "DataSetName")) o.dataSetName = v;
             else if (Is(n, "DataField")) o.dataField = v;
+            else if (Is(n, "DisplayFormat.Kind")) o.displayKind = v;
+            else if (Is(n, "DisplayFormat.FormatStr")) o.displayFormat = v;
             else if (Is(n, "Font.Name")) o.font.name = v;
             else if (Is(n, "Font.Height")) o.font.height = static_cast<int>(r.Integer());
             else if (Is(n, "Font.Style")) o.font.style = static_cast<int>(r.Integer());
@@ -376,6 +378,10 @@ void WriteObject(XmlElement &parent, const ReportObject &o)
             e.SetAttribute(QStringLiteral("DataSetName"), o.dataSetName);
         if (!o.dataField.isEmpty())
             e.SetAttribute(QStringLiteral("DataField"), o.dataField);
+        if (!o.displayFormat.isEmpty())
+            e.SetAttribute(QStringLiteral("DisplayFormat.FormatStr"), o.displayFormat);
+        if (!o.displayKind.isEmpty())
+            e.SetAttribute(QStringLiteral("DisplayFormat.Kind"), o.displayKind);
         e.SetAttribute(QStringLiteral("Font.Color"), Int(o.font.color));
         e.SetAttribute(QStringLiteral("Font.Height"), Int(o.font.height));
         e.SetAttribute(QStringLiteral("Font.Name"), o.font.name);

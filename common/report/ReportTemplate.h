@@ -69,6 +69,10 @@ struct ReportObject
     QString text;
     QString dataSetName; // with dataField: a memo without text prints that field
     QString dataField;
+    // DisplayFormat.Kind and .FormatStr: with "fkNumeric", numbers are printed through a
+    // format such as "%2.3f" (width, precision; f, n, e, g or d).
+    QString displayKind;
+    QString displayFormat;
     ReportFont font;
     ReportHAlign hAlign = ReportHAlign::Left;
     ReportVAlign vAlign = ReportVAlign::Top;
