@@ -3,6 +3,7 @@
 #include "LashingGrid.h"
 #include "MainFrame.h"
 #include "Prompts.h"
+#include "ReportService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,17 +72,6 @@ void TNumberEdit::focusOutEvent(QFocusEvent *event)
 }
 
 // ---- Document window --------------------------------------------------------------------
-
-namespace
-{
-TFormBase::ReportRunner &Runner()
-{
-    static TFormBase::ReportRunner runner;
-    return runner;
-}
-} // namespace
-
-void TFormBase::SetReportRunner(ReportRunner runner) { Runner() = std::move(runner); }
 
 TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent)
     : QWidget(parent), m_document(std::move(document))
@@ -307,44 +297,47 @@ void TFormBase::Execute(QWidget *parent)
     show();
 }
 
-void TFormBase::SetReportEnvironment(Prompts *prompts, const QString &templatesFolder)
+void TFormBase::SetReportEnvironment(Prompts &prompts, const QString &templatesFolder)
 {
-    m_prompts = prompts;
-    m_templatesFolder = templatesFolder;
+    m_reports = std::make_unique<ReportService>(prompts, this);
+    m_reports->SetTemplatesFolder(templatesFolder);
+    m_reports->SetSubject(QStringLiteral("Cinchwell report"));
 }
 
-void TFormBase::RunStandardReport(ReportOperation operation)
+// The report engine asks the document afresh each time, so the lashing data set is
+// refilled before every preview, print and export.
+void TFormBase::ExportAsText()
 {
-    const QString path = QDir(m_templatesFolder).filePath(m_document->TemplateName());
-    if (!QFileInfo::exists(path)) {
-        if (m_prompts)
-            m_prompts->ShowMessage(QStringLiteral("Unable to find '%1' file.").arg(m_document->TemplateName()),
-                                   MessageKind::Error);
-        return;
-    }
-    if (Runner())
-        Runner()(*this, operation, path);
+    if (m_reports)
+        m_reports->ExportAsText(*m_document, m_document->TemplateName());
 }
 
-void TFormBase::RunChosenReport(ReportOperation operation)
+void TFormBase::PreviewReport()
 {
-    if (!m_prompts)
-        return;
-    FileDialogRequest request;
-    request.title = QStringLiteral("Select Report Template");
-    request.filter = QStringLiteral("Report Template files (*.fr3)|*.fr3");
-    request.defaultExt = QStringLiteral("fr3");
-    request.startFolder = m_templatesFolder;
-    const QString path = m_prompts->OpenFileDialog(request);
-    if (path.isEmpty())
-        return;
-    if (Runner())
-        Runner()(*this, operation, path);
+    if (m_reports)
+        m_reports->PreviewReport(*m_document, m_document->TemplateName());
 }
 
-void TFormBase::ExportAsText() { RunStandardReport(ReportOperation::Export); }
-void TFormBase::PreviewReport() { RunStandardReport(ReportOperation::Preview); }
-void TFormBase::PrintReport() { RunStandardReport(ReportOperation::Print); }
-void TFormBase::DesignReport() { RunStandardReport(ReportOperation::Design); }
-void TFormBase::PreviewDesignReport() { RunChosenReport(ReportOperation::PreviewDesigned); }
-void TFormBase::PrintDesignReport() { RunChosenReport(ReportOperation::PrintDesigned); }
+void TFormBase::PrintReport()
+{
+    if (m_reports)
+        m_reports->PrintReport(*m_document, m_document->TemplateName());
+}
+
+void TFormBase::DesignReport()
+{
+    if (m_reports)
+        m_reports->DesignReport(m_document->TemplateName());
+}
+
+void TFormBase::PreviewDesignReport()
+{
+    if (m_reports)
+        m_reports->PreviewDesignReport(*m_document);
+}
+
+void TFormBase::PrintDesignReport()
+{
+    if (m_reports)
+        m_reports->PrintDesignReport(*m_document);
+}

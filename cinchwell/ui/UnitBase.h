@@ -13,6 +13,7 @@
 class LashingModel;
 class LashingView;
 class Prompts;
+class ReportService;
 class QPlainTextEdit;
 class QSplitter;
 class QVBoxLayout;
@@ -76,14 +77,10 @@ public:
     LashingModel *GridModel() const { return m_model; }
     QPlainTextEdit *ResultMemo() const { return m_result; }
 
-    // Where the report commands find their templates and how they talk to the user.
-    void SetReportEnvironment(Prompts *prompts, const QString &templatesFolder);
-
-    // The report service behind the report commands, set once it exists: it receives the
-    // document, the operation and the template to use (already known to exist).
-    enum class ReportOperation { Export, Preview, Print, Design, PreviewDesigned, PrintDesigned };
-    using ReportRunner = std::function<void(TFormBase &form, ReportOperation operation, const QString &templatePath)>;
-    static void SetReportRunner(ReportRunner runner);
+    // Where the report commands find their templates and how they talk to the user; until
+    // this is called the report commands do nothing.
+    void SetReportEnvironment(Prompts &prompts, const QString &templatesFolder);
+    ReportService *Reports() const { return m_reports.get(); }
 
 signals:
     // The document changed: the main window's SetDirty(true).
@@ -100,9 +97,6 @@ private:
     QWidget *CreateEditor(const InputField &field);
     void ShowInputs();
     void ShowResults();
-    // The fixed-template commands: test the template, then run.
-    void RunStandardReport(ReportOperation operation);
-    void RunChosenReport(ReportOperation operation);
 
     std::unique_ptr<SecuringDocument> m_document;
     LashingModel *m_model = nullptr;
@@ -110,6 +104,5 @@ private:
     QVBoxLayout *m_gridLayout = nullptr;
     QPlainTextEdit *m_result = nullptr;
     QSplitter *m_splitter = nullptr;
-    Prompts *m_prompts = nullptr;
-    QString m_templatesFolder;
+    std::unique_ptr<ReportService> m_reports;
 };

@@ -136,7 +136,7 @@ std::unique_ptr<TFormBase> TFormMain::CreateDocumentWindow(CinchwellKind kind)
         form = std::make_unique<TFormAdvanced>();
     else
         form = std::make_unique<TFormAlternative>();
-    form->SetReportEnvironment(&UserPrompts(), Paths().templates);
+    form->SetReportEnvironment(UserPrompts(), Paths().templates);
     connect(form.get(), &TFormBase::changed, this, [this] { SetDirty(true); });
     return form;
 }

@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 #include "LashingGrid.h"
 #include "Prompts.h"
+#include "ReportService.h"
+#include "TFormPreview.h"
 #include "UnitAdvanced.h"
 #include "UnitAlternative.h"
 #include "UnitMain.h"
@@ -341,6 +343,58 @@ private slots:
         QSettings settings(Home() + "Cinchwell.ini", QSettings::IniFormat);
         QCOMPARE(settings.value("MainForm/Width").toInt(), 800);
         QCOMPARE(settings.value("MainForm/Height").toInt(), 700);
+    }
+
+    void reportsFromTemplates_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("advanced") << "advanced-example.cwf" << "RepCinchwellAdv.fr3"
+                                  << QStringList{"377.28", "319.75", "PORT->FWD", "120.00 m", "331.63 kN"};
+        QTest::newRow("alternative") << "alternative-example.cwf" << "RepCinchwellAlt.fr3"
+                                     << QStringList{"318.40", "866.70", "57.08", "Deck Low", "140.17 kN"};
+    }
+
+    void reportsFromTemplates()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, templateName);
+        QFETCH(QStringList, expected);
+        const QString templateSource = QStringLiteral(SUITE_TEST_DATA_DIR "/../../templates/Cinchwell/") + templateName;
+        if (!QFileInfo::exists(templateSource))
+            QSKIP("default templates not in the tree");
+        TFormMain &f = *m_form;
+        const QString path = Home() + "Archive/" + fixture;
+        QVERIFY(QFile::copy(Fixture(qPrintable(fixture)), path));
+        QFile::remove(Home() + "Templates/" + templateName);
+        QVERIFY(QFile::copy(templateSource, Home() + "Templates/" + templateName));
+        m_prompts.ChooseFile(path);
+        f.Click(QStringLiteral("btnOpen"));
+        QVERIFY(f.FormBase());
+        ReportService &reports = *f.FormBase()->Reports();
+        QString opened;
+        reports.openFile = [&opened](const QString &file) { opened = file; };
+        int previewPages = 0;
+        reports.showPreview = [&previewPages](TFormPreview &preview) { previewPages = preview.PageCount(); };
+
+        const QString text = Home() + "report.txt";
+        m_prompts.ChooseFile(text);
+        f.Click(QStringLiteral("btnExport"));
+        QCOMPARE(opened, text);
+        const QString exported = QString::fromUtf8(ReadAll(text));
+        for (const QString &part : expected)
+            QVERIFY2(exported.contains(part), qPrintable(part));
+
+        f.Click(QStringLiteral("btnPreview"));
+        QVERIFY(previewPages >= 1);
+        // A chosen template previews as well.
+        previewPages = 0;
+        m_prompts.ChooseFile(Home() + "Templates/" + templateName);
+        f.Click(QStringLiteral("btnPreviewDesignedReport"));
+        QVERIFY(previewPages >= 1);
+        QVERIFY(m_prompts.Messages().isEmpty());
+        QVERIFY(!f.Lifecycle().IsDirty());
     }
 
     void reportCommandsWithoutTemplate()
