@@ -98,6 +98,10 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     m_result->setObjectName(QStringLiteral("txtResult"));
     m_result->setReadOnly(true);
     m_result->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A point smaller than the inputs, so that the long balance lines fit the window.
+    QFont resultFont = m_result->font();
+    resultFont.setPointSizeF(resultFont.pointSizeF() - 1);
+    m_result->setFont(resultFont);
     // Tab stops just past the shortest label that is followed by two tabs, so that the
     // values of the result lines come out in columns.
     m_result->setTabStopDistance(m_result->fontMetrics().horizontalAdvance(QStringLiteral(" Correction factor ")) + 6);
@@ -123,18 +127,25 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     connect(m_document.get(), &SecuringDocument::calculated, this, &TFormBase::ShowResults);
     connect(m_document.get(), &SecuringDocument::inputsReset, this, &TFormBase::ShowInputs);
 
-    // Columns wide enough for their captions and values.
+    // Columns as wide as their captions and usual values need, so that even the eleven
+    // columns of the alternative method fit the smallest window.
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    const QFontMetrics fm = m_grid->fontMetrics();
     const std::vector<LashingColumn> &columns = m_document->Columns();
     for (size_t c = 0; c < columns.size(); ++c) {
-        const QFontMetrics fm = m_grid->fontMetrics();
-        int width = fm.horizontalAdvance(QString::fromUtf8(columns[c].caption)) + 24;
-        if (columns[c].kind == CellKind::Text)
-            width = std::max(width, fm.horizontalAdvance(QStringLiteral("Class 1 chain")) + 40);
-        if (columns[c].kind == CellKind::List)
-            width = std::max(width, fm.horizontalAdvance(QStringLiteral("PORT->FWD")) + 36);
-        m_grid->setColumnWidth(int(c), std::max(width, 56));
+        const LashingColumn &column = columns[c];
+        int value = 0;
+        switch (column.kind) {
+        case CellKind::Text: value = fm.horizontalAdvance(QStringLiteral("Class 1 chain")) + 12; break;
+        case CellKind::List:
+            for (const QString &item : column.items)
+                value = std::max(value, fm.horizontalAdvance(item) + 28); // room for the list's arrow
+            break;
+        case CellKind::Integer: value = fm.horizontalAdvance(QStringLiteral("200")); break;
+        case CellKind::Real: value = fm.horizontalAdvance(QString::number(999.0, 'f', column.decimals)); break;
+        }
+        m_grid->setColumnWidth(int(c), std::max(fm.horizontalAdvance(QString::fromUtf8(column.caption)), value) + 10);
     }
 }
 
