@@ -1,6 +1,7 @@
 #include "SecuringDocument.h"
 
 #include "AppError.h"
+#include "DocumentLifecycle.h"
 #include "SecuringTables.h"
 #include "Utils.h"
 #include "Xml.h"
@@ -793,25 +794,30 @@ ReportDataSet AlternativeDocument::LashingDataSet() const { return GridDataSet(*
 
 // ---- Opening ----------------------------------------------------------------------------
 
+std::optional<TSecuringMethod> SecuringMethodOf(const XmlDocument &document)
+{
+    const DocumentHeader header = ReadDocumentHeader(document);
+    if (!header.IsFrom(QStringLiteral("Cinchwell")))
+        return std::nullopt;
+    if (header.calcMethod == QLatin1String("Advanced"))
+        return TSecuringMethod::smAdvanced;
+    if (header.calcMethod == QLatin1String("Alternative"))
+        return TSecuringMethod::smAlternative;
+    return std::nullopt;
+}
+
 TSecuringMethod ReadSecuringMethod(const QString &path)
 {
-    XmlDocument doc;
+    std::optional<TSecuringMethod> method;
     try {
-        doc = XmlDocument::LoadFile(path);
+        const XmlDocument doc = XmlDocument::LoadFile(path);
+        if (doc.Root())
+            method = SecuringMethodOf(doc);
     } catch (const AppError &) {
-        throw AppError(OpenFailure(path));
     }
-    if (!doc.Root())
+    if (!method)
         throw AppError(OpenFailure(path));
-    const QString contents = NodeText(FindFirst(doc.Node(), "Contents"));
-    const QString method = NodeText(FindFirst(doc.Node(), "CalcMethod"));
-    if (contents != QLatin1String("Cinchwell"))
-        throw AppError(OpenFailure(path));
-    if (method == QLatin1String("Advanced"))
-        return TSecuringMethod::smAdvanced;
-    if (method == QLatin1String("Alternative"))
-        return TSecuringMethod::smAlternative;
-    throw AppError(OpenFailure(path));
+    return *method;
 }
 
 std::unique_ptr<SecuringDocument> OpenSecuringDocument(const QString &path, QObject *parent)

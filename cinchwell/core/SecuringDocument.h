@@ -259,6 +259,11 @@ protected:
     int RuleLength() const override { return 56; }
 };
 
+class XmlDocument;
+// The method a loaded file holds by its header, or none when it is no Cinchwell document
+// of a known method.
+std::optional<TSecuringMethod> SecuringMethodOf(const XmlDocument &document);
+
 // Reads the header of a file the way the main window's Open does and tells which method it
 // holds. Throws AppError "Unable to open the file: " + path when the file cannot be read, has
 // no root, or is not a Cinchwell document of a known method.

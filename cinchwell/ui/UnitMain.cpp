@@ -83,14 +83,10 @@ FrameSpec TFormMain::Spec()
 TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prompts, parent)
 {
     Lifecycle().Settings().kindOfFile = [](const XmlDocument &document, const QString &) {
-        const DocumentHeader header = ReadDocumentHeader(document);
-        if (!header.IsFrom(QStringLiteral("Cinchwell")))
+        const std::optional<TSecuringMethod> method = SecuringMethodOf(document);
+        if (!method)
             return int(CinchwellKind::None);
-        if (header.calcMethod == QLatin1String("Advanced"))
-            return int(CinchwellKind::Advanced);
-        if (header.calcMethod == QLatin1String("Alternative"))
-            return int(CinchwellKind::Alternative);
-        return int(CinchwellKind::None);
+        return int(*method == TSecuringMethod::smAdvanced ? CinchwellKind::Advanced : CinchwellKind::Alternative);
     };
 
     SetCommandHandler("btnNewAdvanced", [this] { NewDocument(CinchwellKind::Advanced); });
