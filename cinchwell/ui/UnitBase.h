@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentLifecycle.h"
+#include "DocumentReports.h"
 #include "SecuringDocument.h"
 
 #include <QLineEdit>
@@ -50,7 +51,7 @@ private:
 // The document window of Cinchwell: the inputs, the lashing grid and the result text of
 // one securing calculation, embedded in the main window. It presents a SecuringDocument;
 // every calculation happens there.
-class TFormBase : public QWidget, public LifecycleDocument
+class TFormBase : public QWidget, public LifecycleDocument, public DocumentReports
 {
     Q_OBJECT
 
@@ -61,13 +62,13 @@ public:
     virtual void SetupUI();
     void SaveVoyage(const QString &newFileName) override;
     void OpenVoyage(const QString &newFileName) override;
-    virtual void ExportAsText();
+    void ExportAsText() override;
     void CalculateAll() override;
-    virtual void PreviewReport();
-    virtual void PrintReport();
-    virtual void DesignReport();
-    virtual void PreviewDesignReport();
-    virtual void PrintDesignReport();
+    void PreviewReport() override;
+    void PrintReport() override;
+    void DesignReport() override;
+    void PreviewDesignReport() override;
+    void PrintDesignReport() override;
 
     // Makes the window a borderless child of parent that fills its client area, and shows it.
     void Execute(QWidget *parent);

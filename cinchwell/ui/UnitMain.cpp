@@ -26,7 +26,7 @@ QKeySequence Key(const char *text)
 
 } // namespace
 
-FrameSpec TFormMain::Spec()
+FrameSpec TFormMain::FrameDefinition()
 {
     using S = QStyle;
     const QKeySequence none;
@@ -80,7 +80,7 @@ FrameSpec TFormMain::Spec()
     return f;
 }
 
-TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prompts, parent)
+TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinition(), prompts, parent)
 {
     Lifecycle().Settings().kindOfFile = [](const XmlDocument &document, const QString &) {
         const std::optional<TSecuringMethod> method = SecuringMethodOf(document);
@@ -96,19 +96,18 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prom
     SetCommandHandler("btnSave", [this] { SaveDocument(SaveMode::Save); });
     SetCommandHandler("btnSaveAs", [this] { SaveDocument(SaveMode::SaveAs); });
     SetCommandHandler("btnExit", [this] { close(); });
-    SetCommandHandler("btnCalculate", [this] { RunOnDocument(&TFormBase::CalculateAll); });
-    SetCommandHandler("btnExport", [this] { RunOnDocument(&TFormBase::ExportAsText); });
-    SetCommandHandler("btnPreview", [this] { RunOnDocument(&TFormBase::PreviewReport); });
-    SetCommandHandler("btnPrint", [this] { RunOnDocument(&TFormBase::PrintReport); });
-    SetCommandHandler("btnDesign", [this] { RunOnDocument(&TFormBase::DesignReport); });
-    SetCommandHandler("btnPrintDesignReport", [this] { RunOnDocument(&TFormBase::PrintDesignReport); });
-    SetCommandHandler("btnPreviewDesignedReport", [this] { RunOnDocument(&TFormBase::PreviewDesignReport); });
+    SetCommandHandler("btnCalculate", [this] {
+        if (LifecycleDocument *document = Lifecycle().Document())
+            document->CalculateAll();
+    });
+    WireReportCommands({"btnExport", "btnPreview", "btnPrint", "btnDesign", "btnPrintDesignReport",
+                        "btnPreviewDesignedReport"});
+    SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
+    SetCommandHandler("btnAbout", [this] { ShowAbout(); });
 
     // Open creates the window of the file's method and fills it from the file.
     for (CinchwellKind kind : {CinchwellKind::Advanced, CinchwellKind::Alternative})
         SetDocumentFactory(kind, [this, kind]() -> std::unique_ptr<LifecycleDocument> { return CreateDocumentWindow(kind); });
-    SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
-    SetCommandHandler("btnAbout", [this] { ShowAbout(); });
 }
 
 void TFormMain::SetDocumentFactory(CinchwellKind kind, DocumentFactory factory)
@@ -119,9 +118,12 @@ void TFormMain::SetDocumentFactory(CinchwellKind kind, DocumentFactory factory)
 bool TFormMain::NewDocument(CinchwellKind kind)
 {
     return Lifecycle().NewDocument(int(kind), [this, kind]() -> std::unique_ptr<LifecycleDocument> {
-        std::unique_ptr<TFormBase> form = CreateDocumentWindow(kind);
-        form->SetupUI();
-        return form;
+        const auto &create = Lifecycle().Settings().createDocument;
+        std::unique_ptr<LifecycleDocument> document = create ? create(int(kind)) : nullptr;
+        // A new calculation starts with its five lashings; an opened one takes the file's.
+        if (auto *form = dynamic_cast<TFormBase *>(document.get()))
+            form->SetupUI();
+        return document;
     });
 }
 
@@ -142,12 +144,6 @@ TFormBase *TFormMain::FormBase()
     return dynamic_cast<TFormBase *>(Lifecycle().Document());
 }
 
-void TFormMain::RunOnDocument(void (TFormBase::*operation)())
-{
-    // Without a document the report commands and Recalculate do nothing.
-    if (TFormBase *form = FormBase())
-        (form->*operation)();
-}
 
 void TFormMain::DocumentShown(int kind)
 {

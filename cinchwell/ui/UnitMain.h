@@ -26,7 +26,8 @@ public:
     bool CloseDocument() { return Lifecycle().CloseDocument(); }
     bool SaveDocument(SaveMode mode) { return Lifecycle().SaveDocument(mode) == SaveResult::Saved; }
 
-    static FrameSpec Spec();
+    // The command table, menus, toolbar, status panels and lifecycle texts of the program.
+    static FrameSpec FrameDefinition();
 
     // The open document window (`FormBase`), or none.
     TFormBase *FormBase();
@@ -39,5 +40,4 @@ private:
     // A document window of a kind, wired to this window: its changes mark the document,
     // its reports use this window's prompts and Templates folder.
     std::unique_ptr<TFormBase> CreateDocumentWindow(CinchwellKind kind);
-    void RunOnDocument(void (TFormBase::*operation)());
 };

@@ -47,11 +47,6 @@ DocumentHeader ReadDocumentHeader(const XmlDocument &document)
     return h;
 }
 
-namespace {
-const QString OpenFailure = QStringLiteral("Unable to open the file: ");
-const QString SaveFailure = QStringLiteral("Unable to save the file: ");
-}
-
 DocumentLifecycle::DocumentLifecycle(Config config, Prompts &prompts, QObject *parent)
     : QObject(parent), m_config(std::move(config)), m_prompts(prompts)
 {
@@ -123,7 +118,7 @@ SaveResult DocumentLifecycle::SaveDocument(SaveMode mode)
     try {
         m_document->SaveVoyage(target);
     } catch (const std::exception &) {
-        m_prompts.ShowMessage(SaveFailure + target, m_config.saveFailureKind);
+        m_prompts.ShowMessage(SaveFailureText + target, m_config.saveFailureKind);
         return SaveResult::Failed;
     }
     if (mode != SaveMode::SaveCopyAs) {
@@ -204,7 +199,7 @@ bool DocumentLifecycle::OpenDocument(const QString &givenPath)
     try {
         const XmlDocument document = XmlDocument::LoadFile(path);
         if (!document.Root()) {
-            FailOpen(OpenFailure + path);
+            FailOpen(OpenFailureText + path);
             return false;
         }
         try {
@@ -214,25 +209,25 @@ bool DocumentLifecycle::OpenDocument(const QString &givenPath)
             return false;
         }
     } catch (const std::exception &) {
-        FailOpen(OpenFailure + path);
+        FailOpen(OpenFailureText + path);
         return false;
     }
     if (kind <= 0) {
-        FailOpen(OpenFailure + path);
+        FailOpen(OpenFailureText + path);
         return false;
     }
 
     try {
         std::unique_ptr<LifecycleDocument> document = m_config.createDocument ? m_config.createDocument(kind) : nullptr;
         if (!document)
-            throw AppError(OpenFailure + path);
+            throw AppError(OpenFailureText + path);
         m_document = std::move(document);
         m_kind = kind;
         m_document->OpenVoyage(path);
         emit DocumentShown(kind);
         m_document->CalculateAll();
     } catch (const std::exception &) {
-        FailOpen(OpenFailure + path);
+        FailOpen(OpenFailureText + path);
         return false;
     }
     // The calculation has just marked the document changed; an opened document starts clean.

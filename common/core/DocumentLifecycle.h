@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+// The messages of failed file commands, each followed by the path.
+inline const QString OpenFailureText = QStringLiteral("Unable to open the file: ");
+inline const QString SaveFailureText = QStringLiteral("Unable to save the file: ");
+
 // ---- Document envelope ---------------------------------------------------------------
 
 // The outer shape of every document file: a root (named after the program, "RoutePlan" in

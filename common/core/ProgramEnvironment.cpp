@@ -1,6 +1,7 @@
 #include "ProgramEnvironment.h"
 
 #include "AppError.h"
+#include "IniFile.h"
 #include "Utils.h"
 #include "Xml.h"
 
@@ -9,7 +10,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -33,12 +33,9 @@ QString ExecutableFolder(const QString &given)
     return QDir::currentPath();
 }
 
-int ReadInt(const QSettings &settings, const QString &key, int fallback)
-{
-    bool ok = false;
-    const int v = settings.value(key).toString().trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
+const QString MainForm = QStringLiteral("MainForm");
+const QString Database = QStringLiteral("Database");
+const QString DataBaseKey = QStringLiteral("DataBase");
 
 } // namespace
 
@@ -135,26 +132,29 @@ WindowPlacement LoadWindowPlacement(SuiteProgram program, const QString &setting
     WindowPlacement p;
     p.height = profile.defaultHeight;
     p.width = profile.defaultWidth;
-    if (!QFileInfo(settingsFile).isFile())
-        return p;
-    QSettings settings(settingsFile, QSettings::IniFormat);
-    p.top = ReadInt(settings, QStringLiteral("MainForm/Top"), p.top);
-    p.left = ReadInt(settings, QStringLiteral("MainForm/Left"), p.left);
-    p.height = ReadInt(settings, QStringLiteral("MainForm/Height"), p.height);
-    p.width = ReadInt(settings, QStringLiteral("MainForm/Width"), p.width);
+    const IniFile ini = IniFile::Load(settingsFile);
+    p.top = ini.IntValue(MainForm, QStringLiteral("Top"), p.top);
+    p.left = ini.IntValue(MainForm, QStringLiteral("Left"), p.left);
+    p.height = ini.IntValue(MainForm, QStringLiteral("Height"), p.height);
+    p.width = ini.IntValue(MainForm, QStringLiteral("Width"), p.width);
     if (program == SuiteProgram::Wayloft)
-        p.libraryFile = settings.value(QStringLiteral("Database/DataBase"), p.libraryFile).toString();
+        p.libraryFile = ini.Value(Database, DataBaseKey, p.libraryFile);
     return p;
 }
 
 void SaveWindowPlacement(SuiteProgram program, const QString &settingsFile, const WindowPlacement &placement)
 {
-    QSettings settings(settingsFile, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("MainForm/Top"), placement.top);
-    settings.setValue(QStringLiteral("MainForm/Left"), placement.left);
-    settings.setValue(QStringLiteral("MainForm/Height"), placement.height);
-    settings.setValue(QStringLiteral("MainForm/Width"), placement.width);
+    // Keys of other parts of the program in the same file are kept.
+    IniFile ini = IniFile::Load(settingsFile);
+    ini.SetIntValue(MainForm, QStringLiteral("Top"), placement.top);
+    ini.SetIntValue(MainForm, QStringLiteral("Left"), placement.left);
+    ini.SetIntValue(MainForm, QStringLiteral("Height"), placement.height);
+    ini.SetIntValue(MainForm, QStringLiteral("Width"), placement.width);
     if (program == SuiteProgram::Wayloft)
-        settings.setValue(QStringLiteral("Database/DataBase"), placement.libraryFile);
-    settings.sync();
+        ini.SetValue(Database, DataBaseKey, placement.libraryFile);
+    // Writing the settings fails silently, as the desktop's INI writing does.
+    try {
+        ini.Save(settingsFile);
+    } catch (const AppError &) {
+    }
 }

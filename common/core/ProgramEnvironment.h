@@ -87,4 +87,6 @@ struct WindowPlacement
 // Reads section "MainForm" (and Wayloft's "Database"/"DataBase") with the program's
 // defaults for whatever is missing or unreadable.
 WindowPlacement LoadWindowPlacement(SuiteProgram program, const QString &settingsFile);
+// Writes them back, keeping every other key of the file; a file that cannot be written
+// is left as it was, without an error.
 void SaveWindowPlacement(SuiteProgram program, const QString &settingsFile, const WindowPlacement &placement);

@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "AppError.h"
+#include "DocumentReports.h"
 #include "QtPrompts.h"
 #include "UnitAbout.h"
 #include "Utils.h"
@@ -276,6 +277,21 @@ void MainFrame::CommandClicked(const QString &name)
         m_prompts->ShowMessage(e.message(), MessageKind::Error);
     } catch (const std::exception &e) {
         m_prompts->ShowMessage(QString::fromLocal8Bit(e.what()), MessageKind::Error);
+    }
+}
+
+void MainFrame::WireReportCommands(const QStringList &names)
+{
+    using Operation = void (DocumentReports::*)();
+    static const Operation operations[] = {&DocumentReports::ExportAsText, &DocumentReports::PreviewReport,
+                                           &DocumentReports::PrintReport, &DocumentReports::DesignReport,
+                                           &DocumentReports::PrintDesignReport, &DocumentReports::PreviewDesignReport};
+    for (int i = 0; i < names.size() && i < 6; ++i) {
+        const Operation operation = operations[i];
+        SetCommandHandler(names[i], [this, operation] {
+            if (auto *reports = dynamic_cast<DocumentReports *>(m_lifecycle->Document()))
+                (reports->*operation)();
+        });
     }
 }
 

@@ -113,6 +113,11 @@ public:
 
     static QString HintOf(const CommandSpec &command);
 
+    // Sends the named commands to the open document's report operations, when it has
+    // them; without a document they do nothing. Names in the order Export, Preview,
+    // Print, Design, Print Designed, Preview Designed.
+    void WireReportCommands(const QStringList &names);
+
 protected:
     // Every click of a command comes here; the default runs the registered handler.
     virtual void CommandClicked(const QString &name);

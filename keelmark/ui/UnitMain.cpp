@@ -27,7 +27,7 @@ const QStringList StateNames{QString(), QStringLiteral("Manual Metric"), QString
 
 } // namespace
 
-FrameSpec TFormMain::Spec()
+FrameSpec TFormMain::FrameDefinition()
 {
     using S = QStyle;
     const QKeySequence none;
@@ -85,7 +85,7 @@ FrameSpec TFormMain::Spec()
     return f;
 }
 
-TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prompts, parent)
+TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinition(), prompts, parent)
 {
     Lifecycle().Settings().kindOfFile = [this](const XmlDocument &document, const QString &) {
         return KindOfFile(document);
@@ -103,6 +103,8 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prom
         if (LifecycleDocument *survey = Lifecycle().Document())
             survey->CalculateAll();
     });
+    WireReportCommands({"btnExport", "btnPreview", "btnPrint", "btnDesign", "btnPrintDesignReport",
+                        "btnPreviewDesignedReport"});
     SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
     SetCommandHandler("btnHelpVisitWeb", [this] { VisitWebSite(); });
     SetCommandHandler("btnAbout", [this] { ShowAbout(); });
@@ -150,7 +152,7 @@ int TFormMain::KindOfFile(const XmlDocument &document)
         shipFile = shipFile.mid(qMax(shipFile.lastIndexOf(QLatin1Char('\\')), shipFile.lastIndexOf(QLatin1Char('/'))) + 1);
         const QString shipPath = Paths().data + shipFile;
         if (!QFileInfo(shipPath).isFile())
-            throw AppError(QStringLiteral("Unable to open the file: ") + shipPath);
+            throw AppError(OpenFailureText + shipPath);
     }
     if (!header.IsFrom(QStringLiteral("Keelmark")) || state == 0)
         return 0;

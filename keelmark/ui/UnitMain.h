@@ -26,7 +26,8 @@ public:
     void NewSurvey(const NewSurveyFactory &factory);
     void Open();
 
-    static FrameSpec Spec();
+    // The command table, menus, toolbar, status panels and lifecycle texts of the program.
+    static FrameSpec FrameDefinition();
 
 protected:
     void DocumentClosing(int kind) override;

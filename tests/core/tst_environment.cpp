@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "IniFile.h"
 #include "ProgramEnvironment.h"
 #include "Xml.h"
 
@@ -190,6 +191,56 @@ private Q_SLOTS:
         SaveWindowPlacement(SuiteProgram::Keelmark, kini, p);
         QVERIFY(!ReadAll(kini).contains("Database"));
         QCOMPARE(LoadWindowPlacement(SuiteProgram::Keelmark, kini).width, 900);
+    }
+
+    void iniLookups_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QByteArray("[MainForm]\r\nTop=12\r\n") << "12";
+        QTest::newRow("names without case") << QByteArray("[mainform]\ntop = 12 \n") << "12";
+        QTest::newRow("quoted") << QByteArray("[MainForm]\r\nTop=\"12\"\r\n") << "12";
+        QTest::newRow("other section") << QByteArray("[Other]\r\nTop=12\r\n[MainForm]\r\n") << "";
+        QTest::newRow("commented out") << QByteArray("[MainForm]\r\n;Top=12\r\n") << "";
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[MainForm]\r\nTop=12\r\n") << "12";
+        QTest::newRow("value with comma") << QByteArray("[MainForm]\r\nTop=1,2\r\n") << "1,2";
+    }
+    void iniLookups()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, value);
+        const IniFile ini = IniFile::FromBytes(text);
+        QCOMPARE(ini.Value("MainForm", "Top"), value);
+        QCOMPARE(ini.Contains("MAINFORM", "TOP"), !value.isEmpty());
+    }
+
+    void iniKeepsWhatItDoesNotChange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Wayloft.ini");
+        SaveFileAtomic(path, "; written by hand\r\n[MainForm]\r\nTop=1\r\nColour=blue\r\n\r\n[Grid]\r\nWidth=77\r\n");
+        WindowPlacement p;
+        p.top = 5;
+        p.left = 6;
+        p.height = 700;
+        p.width = 800;
+        p.libraryFile = "lib.xml";
+        SaveWindowPlacement(SuiteProgram::Wayloft, path, p);
+        QCOMPARE(ReadAll(path),
+                 QByteArray("; written by hand\r\n[MainForm]\r\nTop=5\r\nColour=blue\r\nLeft=6\r\nHeight=700\r\n"
+                            "Width=800\r\n\r\n[Grid]\r\nWidth=77\r\n\r\n[Database]\r\nDataBase=lib.xml\r\n"));
+        QCOMPARE(LoadWindowPlacement(SuiteProgram::Wayloft, path).width, 800);
+    }
+
+    void unwritableSettingsFailSilently()
+    {
+        QTemporaryDir dir;
+        // The settings path is a folder: nothing can be written, and nothing is thrown.
+        const QString path = dir.filePath("Keelmark.ini");
+        QVERIFY(QDir().mkpath(path));
+        SaveWindowPlacement(SuiteProgram::Keelmark, path, WindowPlacement{});
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(LoadWindowPlacement(SuiteProgram::Keelmark, path).height, 755);
     }
 };
 

@@ -7,6 +7,9 @@
 #include "Xml.h"
 
 #include <QAction>
+#include <QPointer>
+
+#include <stdexcept>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>

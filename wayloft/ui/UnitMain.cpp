@@ -26,7 +26,7 @@ QKeySequence Key(const char *text)
 
 } // namespace
 
-FrameSpec TFormMain::Spec()
+FrameSpec TFormMain::FrameDefinition()
 {
     using S = QStyle;
     const QKeySequence none;
@@ -114,7 +114,7 @@ FrameSpec TFormMain::Spec()
     return f;
 }
 
-TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(Spec(), prompts, parent)
+TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinition(), prompts, parent)
 {
     // A route plan's root is RoutePlan; only Contents tells that it is ours.
     Lifecycle().Settings().kindOfFile = [](const XmlDocument &document, const QString &) {

@@ -24,7 +24,8 @@ public:
     bool New();
     bool Open(const QString &fileName = {});
 
-    static FrameSpec Spec();
+    // The command table, menus, toolbar, status panels and lifecycle texts of the program.
+    static FrameSpec FrameDefinition();
 
 private:
     QString m_libraryFile;

@@ -1,0 +1,16 @@
+#pragma once
+
+// The six report commands of a document window. A document that offers them gets the
+// main window's report commands (Export, Preview, Print, Design, Print and Preview
+// Designed Report) without further wiring.
+class DocumentReports
+{
+public:
+    virtual ~DocumentReports() = default;
+    virtual void ExportAsText() = 0;
+    virtual void PreviewReport() = 0;
+    virtual void PrintReport() = 0;
+    virtual void DesignReport() = 0;
+    virtual void PrintDesignReport() = 0;
+    virtual void PreviewDesignReport() = 0;
+};
