@@ -130,7 +130,7 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     // Columns as wide as their captions and usual values need, so that even the eleven
     // columns of the alternative method fit the smallest window.
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setStretchLastSection(false);
     const QFontMetrics fm = m_grid->fontMetrics();
     const std::vector<LashingColumn> &columns = m_document->Columns();
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -147,6 +147,9 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
         }
         m_grid->setColumnWidth(int(c), std::max(fm.horizontalAdvance(QString::fromUtf8(column.caption)), value) + 10);
     }
+    // Spare width goes to the type, the one free text.
+    m_grid->horizontalHeader()->setMinimumSectionSize(fm.horizontalAdvance(QStringLiteral("Class 1")) + 10);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 TFormBase::~TFormBase()
