@@ -6,7 +6,6 @@
 #include "Utils.h"
 #include "Xml.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>

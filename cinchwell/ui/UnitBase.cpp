@@ -2,14 +2,11 @@
 
 #include "LashingGrid.h"
 #include "MainFrame.h"
-#include "Prompts.h"
 #include "ReportService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDoubleValidator>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class LashingModel;
