@@ -96,8 +96,12 @@ void OpenLibraryFile(TWaypointLibrary &library, const QString &chosenFile, Libra
     if (!QFileInfo::exists(copy))
         QFile::copy(chosenFile, copy);
 
+    // Adopted only when read whole: a library left with the waypoints read before a fault
+    // would be saved over the file by the next Open or New Library or route plan save.
+    TWaypointLibrary loaded;
+    loaded.OpenLibrary(chosenFile);
     location.currentFile = chosenFile;
-    library.OpenLibrary(chosenFile);
+    library = std::move(loaded);
 }
 
 std::optional<QString> SaveLibraryFile(const TWaypointLibrary &library, const QString &fileName)
