@@ -215,6 +215,7 @@ void TestCommands::libraryOpen()
     QCOMPARE(location.currentFile, chosen);
     QCOMPARE(lib.Count(), 1);
     QCOMPARE(lib.At(0).WpId, 8);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/faulty.xml"))); // nor copied to be found by name
     prompts.CancelDialog();
     QVERIFY(!LibraryOpen(lib, prompts, location)); // saves the current library first
     QFile f(faulty);
