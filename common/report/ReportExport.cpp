@@ -120,6 +120,17 @@ QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInf
         QPdfWriter writer(&buffer);
         writer.setTitle(info.title);
         writer.setCreator(info.creator);
+        // The writer has no subject of its own; the document's metadata stream carries it.
+        const auto esc = [](const QString &s) { return s.toHtmlEscaped().toUtf8(); };
+        writer.setDocumentXmpMetadata(
+            "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+            "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
+            "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + esc(info.title) + "</rdf:li></rdf:Alt></dc:title>"
+            "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + esc(info.subject) + "</rdf:li></rdf:Alt></dc:description>"
+            "<dc:creator><rdf:Seq><rdf:li>" + esc(info.creator) + "</rdf:li></rdf:Seq></dc:creator>"
+            "<xmp:CreatorTool>" + esc(info.creator) + "</xmp:CreatorTool>"
+            "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>");
         writer.setResolution(600);
         const QPageSize size(QSizeF(report.paperWidthMm, report.paperHeightMm), QPageSize::Millimeter);
         writer.setPageSize(size);
