@@ -207,7 +207,7 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
 {
     ReadyBand ready;
     ready.band = &band;
-    ready.height = band.height;
+    ready.height = std::max(0.0, band.height);
     ready.objects.reserve(band.objects.size());
     ready.deferred.reserve(band.objects.size());
     ready.dropped.assign(band.objects.size(), false);
