@@ -342,29 +342,43 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
 
 // ---- the entry point of the companions ---------------------------------------------------
 
+namespace {
+
+[[noreturn]] void UnknownFormat(const QString &format)
+{
+    throw AppError(QStringLiteral("Unknown report format '%1': use pdf, txt, html or odt.").arg(format));
+}
+
+} // namespace
+
+QByteArray ExportReport(const PreparedReport &report, const QString &format, const ReportDocumentInfo &info)
+{
+    const QString kind = format.toLower();
+    if (kind == QLatin1String("pdf"))
+        return ExportReportPdf(report, info);
+    if (kind == QLatin1String("txt"))
+        return ExportReportText(report);
+    if (kind == QLatin1String("html"))
+        return ExportReportHtml(report, info);
+    if (kind == QLatin1String("odt"))
+        return ExportReportOdt(report, info);
+    UnknownFormat(format);
+}
+
 QStringList WriteReport(const ReportDataProvider &provider, const QString &templatePath, const QString &format,
                         const QString &outPath)
 {
     const QFileInfo info(templatePath);
     if (!info.isFile())
         throw AppError(MissingTemplateMessage(info.fileName()));
-    const QString kind = format.toLower();
-    if (kind != QLatin1String("pdf") && kind != QLatin1String("txt") && kind != QLatin1String("html") && kind != QLatin1String("odt"))
-        throw AppError(QStringLiteral("Unknown report format '%1': use pdf, txt, html or odt.").arg(format));
-    const ReportTemplate report = ReadReportTemplate(templatePath);
-    const PreparedReport prepared = PrepareReport(report, provider);
+    static const QStringList formats = {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("html"), QStringLiteral("odt")};
+    if (!formats.contains(format.toLower()))
+        UnknownFormat(format); // before any work, and before the output is touched
+    const PreparedReport prepared = PrepareReport(ReadReportTemplate(templatePath), provider);
     ReportDocumentInfo doc;
     doc.title = info.completeBaseName();
     doc.subject = doc.title;
-    QByteArray bytes;
-    if (kind == QLatin1String("pdf"))
-        bytes = ExportReportPdf(prepared, doc);
-    else if (kind == QLatin1String("txt"))
-        bytes = ExportReportText(prepared);
-    else if (kind == QLatin1String("html"))
-        bytes = ExportReportHtml(prepared, doc);
-    else
-        bytes = ExportReportOdt(prepared, doc);
+    const QByteArray bytes = ExportReport(prepared, format, doc);
     try {
         SaveFileAtomic(outPath, bytes);
     } catch (const AppError &) {

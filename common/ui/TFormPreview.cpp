@@ -260,16 +260,7 @@ void TFormPreview::Export(const QString &format)
     if (path.isEmpty())
         return;
     try {
-        QByteArray bytes;
-        if (format == QLatin1String("pdf"))
-            bytes = ExportReportPdf(m_report, m_info);
-        else if (format == QLatin1String("odt"))
-            bytes = ExportReportOdt(m_report, m_info);
-        else if (format == QLatin1String("html"))
-            bytes = ExportReportHtml(m_report, m_info);
-        else
-            bytes = ExportReportText(m_report);
-        SaveFileAtomic(path, bytes);
+        SaveFileAtomic(path, ExportReport(m_report, format, m_info));
     } catch (const AppError &) {
         m_prompts.ShowMessage(QStringLiteral("Unable to export to the file: ") + path, MessageKind::Error);
     }

@@ -192,13 +192,26 @@ void TestReportEngine::readsSampleTemplate()
     QCOMPARE(line->width, 718.1107);
     QVERIFY(line->diagonal);
 
-    // The template lays out (its data sets are absent here) without failing.
-    MapProvider none;
-    const PreparedReport prepared = PrepareReport(t, none);
-    QCOMPARE(prepared.pages.size(), size_t(1));
-    const auto footer = Named(prepared.pages[0], QStringLiteral("Memo5"));
+    // The template lays out over its data sets; each customer starts a new page.
+    MapProvider data;
+    ReportDataSet customers;
+    customers.name = QStringLiteral("Customers");
+    customers.fields = {QStringLiteral("COMPANYNAME"), QStringLiteral("CUSTOMERID"), QStringLiteral("CITY"), QStringLiteral("COUNTRY")};
+    customers.rows = {{QStringLiteral("North Ltd"), QStringLiteral("NORTH"), QStringLiteral("Halifax"), QStringLiteral("Canada")},
+                      {QStringLiteral("West & Co"), QStringLiteral("WEST"), QStringLiteral("Vancouver"), QStringLiteral("Canada")}};
+    data.sets.push_back(customers);
+    data.values.insert(QStringLiteral("UserName"), QStringLiteral("Jan"));
+    const PreparedReport prepared = PrepareReport(t, data);
+    QCOMPARE(prepared.pages.size(), size_t(2));
+    const auto footer = Named(prepared.pages[1], QStringLiteral("Memo5"));
     QCOMPARE(footer.size(), size_t(1));
-    QCOMPARE(footer[0]->text, QStringLiteral("strona: 1 / 1"));
+    QCOMPARE(footer[0]->text, QStringLiteral("strona: 2 / 2"));
+    // Tags of a memo that allows them are not printed.
+    QCOMPARE(Named(prepared.pages[1], QStringLiteral("CustomersCOMPANYNAME"))[0]->text,
+             QStringLiteral("West & Co (WEST),  Location: Vancouver / Canada"));
+    // The document answers first, the template's own variables after it.
+    QCOMPARE(Named(prepared.pages[0], QStringLiteral("Memo6"))[0]->text.left(45),
+             QStringLiteral("wygenerowany przez: Jan (Sales Representative"));
 }
 
 void TestReportEngine::readsOwnTemplate()
