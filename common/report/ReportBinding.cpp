@@ -75,8 +75,8 @@ QVariant ReportContext::Variable(const QString &name) const
 
 QString FormatReportValue(double value, const QString &format)
 {
-    static const QRegularExpression spec(QStringLiteral("%-?(\\d*)(?:\\.(\\d+))?([fnegdFNEGD])"));
-    const QRegularExpressionMatch m = spec.match(format);
+    static const QRegularExpression pattern(QStringLiteral("%-?(\\d*)(?:\\.(\\d+))?([fnegdFNEGD])"));
+    const QRegularExpressionMatch m = pattern.match(format);
     if (!m.hasMatch())
         return QString::number(value, 'g', 15);
     const int width = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt();

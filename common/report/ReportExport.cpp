@@ -120,6 +120,17 @@ QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInf
         QPdfWriter writer(&buffer);
         writer.setTitle(info.title);
         writer.setCreator(info.creator);
+        // The writer has no subject of its own; the document's metadata stream carries it.
+        const auto esc = [](const QString &s) { return s.toHtmlEscaped().toUtf8(); };
+        writer.setDocumentXmpMetadata(
+            "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+            "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
+            "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + esc(info.title) + "</rdf:li></rdf:Alt></dc:title>"
+            "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + esc(info.subject) + "</rdf:li></rdf:Alt></dc:description>"
+            "<dc:creator><rdf:Seq><rdf:li>" + esc(info.creator) + "</rdf:li></rdf:Seq></dc:creator>"
+            "<xmp:CreatorTool>" + esc(info.creator) + "</xmp:CreatorTool>"
+            "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>");
         writer.setResolution(600);
         const QPageSize size(QSizeF(report.paperWidthMm, report.paperHeightMm), QPageSize::Millimeter);
         writer.setPageSize(size);
@@ -331,29 +342,43 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
 
 // ---- the entry point of the companions ---------------------------------------------------
 
+namespace {
+
+[[noreturn]] void UnknownFormat(const QString &format)
+{
+    throw AppError(QStringLiteral("Unknown report format '%1': use pdf, txt, html or odt.").arg(format));
+}
+
+} // namespace
+
+QByteArray ExportReport(const PreparedReport &report, const QString &format, const ReportDocumentInfo &info)
+{
+    const QString kind = format.toLower();
+    if (kind == QLatin1String("pdf"))
+        return ExportReportPdf(report, info);
+    if (kind == QLatin1String("txt"))
+        return ExportReportText(report);
+    if (kind == QLatin1String("html"))
+        return ExportReportHtml(report, info);
+    if (kind == QLatin1String("odt"))
+        return ExportReportOdt(report, info);
+    UnknownFormat(format);
+}
+
 QStringList WriteReport(const ReportDataProvider &provider, const QString &templatePath, const QString &format,
                         const QString &outPath)
 {
     const QFileInfo info(templatePath);
     if (!info.isFile())
         throw AppError(MissingTemplateMessage(info.fileName()));
-    const QString kind = format.toLower();
-    if (kind != QLatin1String("pdf") && kind != QLatin1String("txt") && kind != QLatin1String("html") && kind != QLatin1String("odt"))
-        throw AppError(QStringLiteral("Unknown report format '%1': use pdf, txt, html or odt.").arg(format));
-    const ReportTemplate report = ReadReportTemplate(templatePath);
-    const PreparedReport prepared = PrepareReport(report, provider);
+    static const QStringList formats = {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("html"), QStringLiteral("odt")};
+    if (!formats.contains(format.toLower()))
+        UnknownFormat(format); // before any work, and before the output is touched
+    const PreparedReport prepared = PrepareReport(ReadReportTemplate(templatePath), provider);
     ReportDocumentInfo doc;
     doc.title = info.completeBaseName();
     doc.subject = doc.title;
-    QByteArray bytes;
-    if (kind == QLatin1String("pdf"))
-        bytes = ExportReportPdf(prepared, doc);
-    else if (kind == QLatin1String("txt"))
-        bytes = ExportReportText(prepared);
-    else if (kind == QLatin1String("html"))
-        bytes = ExportReportHtml(prepared, doc);
-    else
-        bytes = ExportReportOdt(prepared, doc);
+    const QByteArray bytes = ExportReport(prepared, format, doc);
     try {
         SaveFileAtomic(outPath, bytes);
     } catch (const AppError &) {

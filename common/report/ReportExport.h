@@ -30,6 +30,10 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
 // An OpenDocument text file with the pages' objects at their places.
 QByteArray ExportReportOdt(const PreparedReport &report, const ReportDocumentInfo &info = {});
 
+// One of the exporters by its file type: "pdf", "txt", "html" or "odt" (any case).
+// Throws AppError for another type.
+QByteArray ExportReport(const PreparedReport &report, const QString &format, const ReportDocumentInfo &info = {});
+
 // Lays out the template at `templatePath` over `provider` and writes `outPath` in `format`
 // ("pdf", "txt", "html" or "odt"). Throws AppError: "Unable to find '<name>' file." when the
 // template is missing, the reader's message when it is damaged, the saving error otherwise.

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -60,6 +61,23 @@ struct BrokenLine
     QString text;
     double width;
 };
+
+// Memos that allow HTML tags use them for emphasis only; the text is printed without them.
+bool AllowsHtmlTags(const ReportObject &o)
+{
+    for (const auto &[name, value] : o.extraAttributes)
+        if (name.compare(QLatin1String("AllowHTMLTags"), Qt::CaseInsensitive) == 0)
+            return value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+QString StripTags(QString text)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
+    text.remove(tag);
+    text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
 
 class Layouter
 {
@@ -207,7 +225,7 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
 {
     ReadyBand ready;
     ready.band = &band;
-    ready.height = band.height;
+    ready.height = std::max(0.0, band.height);
     ready.objects.reserve(band.objects.size());
     ready.deferred.reserve(band.objects.size());
     ready.dropped.assign(band.objects.size(), false);
@@ -227,6 +245,8 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
             const ReportText &compiled = Compiled(o);
             const QString numberFormat = o.displayKind.compare(QLatin1String("fkNumeric"), Qt::CaseInsensitive) == 0 ? o.displayFormat : QString();
             p.text = compiled.IsPlain() ? compiled.parts.front().text : m_context.Expand(compiled, m_rows, 0, 0, numberFormat);
+            if (AllowsHtmlTags(o))
+                p.text = StripTags(p.text);
             if (compiled.usesPageNumbers)
                 deferred = &o;
             const FontInfo &fi = Font(o.font);

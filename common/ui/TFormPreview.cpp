@@ -121,6 +121,9 @@ TFormPreview::TFormPreview(PreparedReport report, Prompts &prompts, ReportDocume
     const auto nav = [&](const char *name, const char *text, QStyle::StandardPixmap icon, auto slot) {
         QAction *a = m_bar->addAction(style()->standardIcon(icon), QLatin1String(text), this, slot);
         a->setObjectName(QLatin1String(name));
+        // Arrows speak for themselves; their names show as tool tips.
+        if (auto *button = qobject_cast<QToolButton *>(m_bar->widgetForAction(a)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         return a;
     };
     QAction *firstPage = nav("btnFirstPage", "First page", QStyle::SP_MediaSkipBackward, [this] { GoToPage(1); });
@@ -162,6 +165,7 @@ TFormPreview::TFormPreview(PreparedReport report, Prompts &prompts, ReportDocume
     resize(900, 760);
     m_view->updatePreview();
     SetZoomPercent(100);
+    GoToPage(1);
 }
 
 TFormPreview::~TFormPreview() = default;
@@ -256,16 +260,7 @@ void TFormPreview::Export(const QString &format)
     if (path.isEmpty())
         return;
     try {
-        QByteArray bytes;
-        if (format == QLatin1String("pdf"))
-            bytes = ExportReportPdf(m_report, m_info);
-        else if (format == QLatin1String("odt"))
-            bytes = ExportReportOdt(m_report, m_info);
-        else if (format == QLatin1String("html"))
-            bytes = ExportReportHtml(m_report, m_info);
-        else
-            bytes = ExportReportText(m_report);
-        SaveFileAtomic(path, bytes);
+        SaveFileAtomic(path, ExportReport(m_report, format, m_info));
     } catch (const AppError &) {
         m_prompts.ShowMessage(QStringLiteral("Unable to export to the file: ") + path, MessageKind::Error);
     }

@@ -131,6 +131,9 @@ private slots:
     void bindsValues_data();
     void bindsValues();
     void templateVariablesAnswerWhatTheDocumentDoesNot();
+    void numbersFollowTheDisplayFormat_data();
+    void numbersFollowTheDisplayFormat();
+    void everyKindOfLineBreakBreaksALine();
 
     void paginatesWithHeadersFootersAndPageNumbers();
     void oversizedBandIsCutWithWarning();
@@ -189,13 +192,26 @@ void TestReportEngine::readsSampleTemplate()
     QCOMPARE(line->width, 718.1107);
     QVERIFY(line->diagonal);
 
-    // The template lays out (its data sets are absent here) without failing.
-    MapProvider none;
-    const PreparedReport prepared = PrepareReport(t, none);
-    QCOMPARE(prepared.pages.size(), size_t(1));
-    const auto footer = Named(prepared.pages[0], QStringLiteral("Memo5"));
+    // The template lays out over its data sets; each customer starts a new page.
+    MapProvider data;
+    ReportDataSet customers;
+    customers.name = QStringLiteral("Customers");
+    customers.fields = {QStringLiteral("COMPANYNAME"), QStringLiteral("CUSTOMERID"), QStringLiteral("CITY"), QStringLiteral("COUNTRY")};
+    customers.rows = {{QStringLiteral("North Ltd"), QStringLiteral("NORTH"), QStringLiteral("Halifax"), QStringLiteral("Canada")},
+                      {QStringLiteral("West & Co"), QStringLiteral("WEST"), QStringLiteral("Vancouver"), QStringLiteral("Canada")}};
+    data.sets.push_back(customers);
+    data.values.insert(QStringLiteral("UserName"), QStringLiteral("Jan"));
+    const PreparedReport prepared = PrepareReport(t, data);
+    QCOMPARE(prepared.pages.size(), size_t(2));
+    const auto footer = Named(prepared.pages[1], QStringLiteral("Memo5"));
     QCOMPARE(footer.size(), size_t(1));
-    QCOMPARE(footer[0]->text, QStringLiteral("strona: 1 / 1"));
+    QCOMPARE(footer[0]->text, QStringLiteral("strona: 2 / 2"));
+    // Tags of a memo that allows them are not printed.
+    QCOMPARE(Named(prepared.pages[1], QStringLiteral("CustomersCOMPANYNAME"))[0]->text,
+             QStringLiteral("West & Co (WEST),  Location: Vancouver / Canada"));
+    // The document answers first, the template's own variables after it.
+    QCOMPARE(Named(prepared.pages[0], QStringLiteral("Memo6"))[0]->text.left(45),
+             QStringLiteral("wygenerowany przez: Jan (Sales Representative"));
 }
 
 void TestReportEngine::readsOwnTemplate()
@@ -346,6 +362,54 @@ void TestReportEngine::templateVariablesAnswerWhatTheDocumentDoesNot()
     p.values.insert(QStringLiteral("prepared"), QStringLiteral("Master"));
     const ReportContext answered(p, t);
     QCOMPARE(answered.Expand(answered.Compile(QStringLiteral("[Prepared]")), {}), QStringLiteral("Master"));
+}
+
+void TestReportEngine::numbersFollowTheDisplayFormat_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fixed") << QVariant(12.3456) << "%2.2f" << "12.35";
+    QTest::newRow("negative") << QVariant(-96.4188) << "%.3f" << "-96.419";
+    QTest::newRow("n as fixed") << QVariant(1234.5) << "%2.2n" << "1234.50";
+    QTest::newRow("width pads") << QVariant(3.0) << "%6.1f" << "   3.0";
+    QTest::newRow("integer value") << QVariant(7) << "%2.1f" << "7.0";
+    QTest::newRow("d rounds") << QVariant(2.5) << "%d" << "3";
+    QTest::newRow("text around") << QVariant(1.5) << "%2.2f nm" << "1.50 nm";
+    QTest::newRow("text values untouched") << QVariant(QStringLiteral("1.23456")) << "%2.2f" << "1.23456";
+    QTest::newRow("no format") << QVariant(0.1) << "" << "0.1";
+}
+
+void TestReportEngine::numbersFollowTheDisplayFormat()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    MapProvider p;
+    p.values.insert(QStringLiteral("Value"), value);
+    ReportTemplate t = ListTemplate();
+    ReportObject &caption = t.pages[0].bands.back().objects[0];
+    caption.text = QStringLiteral("[Value]");
+    caption.displayKind = format.isEmpty() ? QString() : QStringLiteral("fkNumeric");
+    caption.displayFormat = format;
+    const PreparedReport r = PrepareReport(t, p);
+    QCOMPARE(Named(r.pages[0], QStringLiteral("Caption"))[0]->text, expected);
+    // The format is part of the template and survives saving.
+    QVERIFY(ReadReportTemplateBytes(WriteReportTemplate(t)) == t);
+}
+
+void TestReportEngine::everyKindOfLineBreakBreaksALine()
+{
+    MapProvider p;
+    p.values.insert(QStringLiteral("Charts"), QStringLiteral("Charts:\rList of Lights:\r\nALRS:\nPilot Books:"));
+    ReportTemplate t = ListTemplate();
+    ReportObject &caption = t.pages[0].bands.back().objects[0];
+    caption.text = QStringLiteral("[Charts]");
+    caption.stretch = true;
+    t.pages[0].bands.back().stretched = true;
+    const PreparedReport r = PrepareReport(t, p);
+    QCOMPARE(LinesText(*Named(r.pages[0], QStringLiteral("Caption"))[0]),
+             QStringLiteral("Charts:\nList of Lights:\nALRS:\nPilot Books:"));
 }
 
 void TestReportEngine::paginatesWithHeadersFootersAndPageNumbers()
@@ -526,7 +590,9 @@ void TestReportEngine::pdfIsA4AndHoldsTheValues()
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     ReportDocumentInfo info;
     info.title = QStringLiteral("Tank report");
+    info.subject = QStringLiteral("Ballast tanks of MV Example");
     SaveFileAtomic(path, ExportReportPdf(r, info));
+    QVERIFY(RunTool(pdfinfo, {QStringLiteral("-meta"), path}).contains(QLatin1String("Ballast tanks of MV Example")));
 
     const QString meta = RunTool(pdfinfo, {path});
     QVERIFY2(meta.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))), qPrintable(meta));

@@ -1,4 +1,5 @@
 #include "DefaultReportTemplates.h"
+#include "ProgramEnvironment.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
 #include "ReportTemplate.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <set>
@@ -116,6 +119,7 @@ private slots:
     void templatesAreA4WithTheHouseFont();
     void templatesShowEveryValueAndRow_data();
     void templatesShowEveryValueAndRow();
+    void newTemplatesFolderReceivesTheDefaults();
 };
 
 void TestReportTemplates::everyProgramHasItsTemplates_data()
@@ -278,6 +282,34 @@ void TestReportTemplates::templatesShowEveryValueAndRow()
             if (o.name != QLatin1String("PageNumber") && o.name != QLatin1String("PrintedOn") && o.type == ReportObjectType::Memo)
                 QVERIFY2(o.rect.bottom() <= footerTop + 0.01, qPrintable(o.name));
     }
+}
+
+void TestReportTemplates::newTemplatesFolderReceivesTheDefaults()
+{
+    // A fresh home, so that the folders are created here for the first time on every run.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    const ProgramPaths paths = PreparePaths(SuiteProgram::Cinchwell, QCoreApplication::applicationDirPath());
+    QVERIFY2(paths.templates.startsWith(home.path()), qPrintable(paths.templates));
+    for (const auto &[name, bytes] : DefaultReportTemplates(QStringLiteral("Cinchwell"))) {
+        QFile f(paths.templates + name);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        QCOMPARE(f.readAll(), bytes);
+    }
+    // A template the user changed stays as it is.
+    QFile changed(paths.templates + QStringLiteral("RepCinchwellAdv.fr3"));
+    QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write("<TfrxReport/>");
+    changed.close();
+    PreparePaths(SuiteProgram::Cinchwell, QCoreApplication::applicationDirPath());
+    QVERIFY(changed.open(QIODevice::ReadOnly));
+    QCOMPARE(changed.readAll(), QByteArray("<TfrxReport/>"));
 }
 
 QTEST_MAIN(TestReportTemplates)
