@@ -160,6 +160,12 @@ void Escape(QByteArray &out, const QString &text, bool attribute)
             // A bare CR would be read back as LF; keep it as a reference.
             out += "&#13;";
             break;
+        case '\n':
+        case '\t':
+            // Attribute values are normalised to spaces on reading unless referenced.
+            if (attribute) { out += ch == '\n' ? "&#10;" : "&#9;"; break; }
+            out += ch;
+            break;
         default: out += ch;
         }
     }

@@ -140,6 +140,11 @@ private Q_SLOTS:
         const XmlDocument back = XmlDocument::LoadBytes(WriteXml(blanks));
         QCOMPARE(NodeText(ChildByName(back.Root(), "Memo")), QString("   "));
         QCOMPARE(NodeText(FindFirst(back.Node(), "Inner")), QString("x"));
+
+        XmlElement attr("R");
+        attr.SetAttribute("Text", "a\r\n\tb \"c\"");
+        const XmlDocument withAttr = XmlDocument::LoadBytes(WriteXml(attr));
+        QCOMPARE(QString::fromUtf8(AttributeByName(withAttr.Root(), "text").value()), QString("a\r\n\tb \"c\""));
     }
 
     void lookupsAreDepthFirstAndCaseless()
