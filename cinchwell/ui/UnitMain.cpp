@@ -1,5 +1,8 @@
 #include "UnitMain.h"
 
+#include "UnitAdvanced.h"
+#include "UnitAlternative.h"
+
 namespace {
 
 CommandSpec Cmd(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
@@ -80,14 +83,10 @@ FrameSpec TFormMain::FrameDefinition()
 TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinition(), prompts, parent)
 {
     Lifecycle().Settings().kindOfFile = [](const XmlDocument &document, const QString &) {
-        const DocumentHeader header = ReadDocumentHeader(document);
-        if (!header.IsFrom(QStringLiteral("Cinchwell")))
+        const std::optional<TSecuringMethod> method = SecuringMethodOf(document);
+        if (!method)
             return int(CinchwellKind::None);
-        if (header.calcMethod == QLatin1String("Advanced"))
-            return int(CinchwellKind::Advanced);
-        if (header.calcMethod == QLatin1String("Alternative"))
-            return int(CinchwellKind::Alternative);
-        return int(CinchwellKind::None);
+        return int(*method == TSecuringMethod::smAdvanced ? CinchwellKind::Advanced : CinchwellKind::Alternative);
     };
 
     SetCommandHandler("btnNewAdvanced", [this] { NewDocument(CinchwellKind::Advanced); });
@@ -105,6 +104,10 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinit
                         "btnPreviewDesignedReport"});
     SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
     SetCommandHandler("btnAbout", [this] { ShowAbout(); });
+
+    // Open creates the window of the file's method and fills it from the file.
+    for (CinchwellKind kind : {CinchwellKind::Advanced, CinchwellKind::Alternative})
+        SetDocumentFactory(kind, [this, kind]() -> std::unique_ptr<LifecycleDocument> { return CreateDocumentWindow(kind); });
 }
 
 void TFormMain::SetDocumentFactory(CinchwellKind kind, DocumentFactory factory)
@@ -116,9 +119,31 @@ bool TFormMain::NewDocument(CinchwellKind kind)
 {
     return Lifecycle().NewDocument(int(kind), [this, kind]() -> std::unique_ptr<LifecycleDocument> {
         const auto &create = Lifecycle().Settings().createDocument;
-        return create ? create(int(kind)) : nullptr;
+        std::unique_ptr<LifecycleDocument> document = create ? create(int(kind)) : nullptr;
+        // A new calculation starts with its five lashings; an opened one takes the file's.
+        if (auto *form = dynamic_cast<TFormBase *>(document.get()))
+            form->SetupUI();
+        return document;
     });
 }
+
+std::unique_ptr<TFormBase> TFormMain::CreateDocumentWindow(CinchwellKind kind)
+{
+    std::unique_ptr<TFormBase> form;
+    if (kind == CinchwellKind::Advanced)
+        form = std::make_unique<TFormAdvanced>();
+    else
+        form = std::make_unique<TFormAlternative>();
+    form->SetReportEnvironment(UserPrompts(), Paths().templates);
+    connect(form.get(), &TFormBase::changed, this, [this] { SetDirty(true); });
+    return form;
+}
+
+TFormBase *TFormMain::FormBase()
+{
+    return dynamic_cast<TFormBase *>(Lifecycle().Document());
+}
+
 
 void TFormMain::DocumentShown(int kind)
 {

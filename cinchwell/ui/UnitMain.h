@@ -2,6 +2,10 @@
 
 #include "MainFrame.h"
 
+#include <memory>
+
+class TFormBase;
+
 // The document kinds of Cinchwell, as the lifecycle counts them.
 enum class CinchwellKind { None = 0, Advanced = 1, Alternative = 2 };
 
@@ -25,6 +29,15 @@ public:
     // The command table, menus, toolbar, status panels and lifecycle texts of the program.
     static FrameSpec FrameDefinition();
 
+    // The open document window (`FormBase`), or none.
+    TFormBase *FormBase();
+    CinchwellKind DocumentKind() { return CinchwellKind(Lifecycle().Kind()); }
+
 protected:
     void DocumentShown(int kind) override;
+
+private:
+    // A document window of a kind, wired to this window: its changes mark the document,
+    // its reports use this window's prompts and Templates folder.
+    std::unique_ptr<TFormBase> CreateDocumentWindow(CinchwellKind kind);
 };

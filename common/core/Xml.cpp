@@ -22,7 +22,7 @@ XmlDocument XmlDocument::LoadBytes(const QByteArray &bytes)
     XmlDocument doc;
     const pugi::xml_parse_result res =
         doc.m_doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                               pugi::parse_default | pugi::parse_declaration);
+                               pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single);
     if (!res)
         throw AppError(QStringLiteral("XML error at offset %1: %2")
                            .arg(res.offset)
@@ -159,6 +159,12 @@ void Escape(QByteArray &out, const QString &text, bool attribute)
         case '\r':
             // A bare CR would be read back as LF; keep it as a reference.
             out += "&#13;";
+            break;
+        case '\n':
+        case '\t':
+            // Attribute values are normalised to spaces on reading unless referenced.
+            if (attribute) { out += ch == '\n' ? "&#10;" : "&#9;"; break; }
+            out += ch;
             break;
         default: out += ch;
         }

@@ -6,14 +6,17 @@
 #include <Utils.h>
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <cmath>
 
 QString FormatSurveyNumber(double v, int decimals)
 {
-    if (v == 0)
-        v = 0; // no "-0.000" for a negative zero
-    return QString::number(v, 'f', decimals);
+    QString text = QString::number(v, 'f', decimals);
+    // A value that rounds to zero takes the zero form, as the display format does: no "-0.000".
+    if (text.startsWith(QLatin1Char('-')) && text.indexOf(QRegularExpression(QStringLiteral("[1-9]"))) < 0)
+        text.remove(0, 1);
+    return text;
 }
 
 SurveyDocument::SurveyDocument(TProgramState state) : MState(state)

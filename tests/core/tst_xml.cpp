@@ -132,6 +132,19 @@ private Q_SLOTS:
         root.AddText("Memo", "line 1\r\nline 2");
         const XmlDocument doc = XmlDocument::LoadBytes(WriteXml(root));
         QCOMPARE(NodeText(ChildByName(doc.Root(), "MEMO")), QString("line 1\r\nline 2"));
+
+        // Text of blanks only is a value too (a remark of spaces), unlike the layout's indentation.
+        XmlElement blanks("R");
+        blanks.AddText("Memo", "   ");
+        blanks.AddElement("Box").AddText("Inner", "x");
+        const XmlDocument back = XmlDocument::LoadBytes(WriteXml(blanks));
+        QCOMPARE(NodeText(ChildByName(back.Root(), "Memo")), QString("   "));
+        QCOMPARE(NodeText(FindFirst(back.Node(), "Inner")), QString("x"));
+
+        XmlElement attr("R");
+        attr.SetAttribute("Text", "a\r\n\tb \"c\"");
+        const XmlDocument withAttr = XmlDocument::LoadBytes(WriteXml(attr));
+        QCOMPARE(QString::fromUtf8(AttributeByName(withAttr.Root(), "text").value()), QString("a\r\n\tb \"c\""));
     }
 
     void lookupsAreDepthFirstAndCaseless()

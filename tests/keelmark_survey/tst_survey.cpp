@@ -935,6 +935,7 @@ void TestSurvey::reportFormats()
     d->txtDensity2 = 1.02;
     d->txtFwdPort2 = 0;
     d->txtListCor1 = -0.0;
+    d->txtTrim1 = -1.8e-15; // rounding noise of an even keel
     d->txtRemarks = QStringLiteral("a < b & c");
     d->txtDate1 = QStringLiteral("01.03.2026 08:00");
     const auto value = [&](const char *n) {
@@ -946,6 +947,9 @@ void TestSurvey::reportFormats()
     QCOMPARE(value("Density2"), QStringLiteral("1.0200"));
     QCOMPARE(value("FwdPort2"), QStringLiteral("0.000"));
     QCOMPARE(value("ListCorrection"), QStringLiteral("0.000"));
+    QCOMPARE(value("Trim"), QStringLiteral("0.000"));
+    QCOMPARE(FormatSurveyNumber(-0.0004, 3), QStringLiteral("0.000"));
+    QCOMPARE(FormatSurveyNumber(-0.0005001, 3), QStringLiteral("-0.001"));
     QCOMPARE(value("Remarks"), QStringLiteral("a < b & c"));
     QCOMPARE(value("Commenced"), QStringLiteral("01.03.2026 08:00"));
     QCOMPARE(value("HullDeformation2"), QStringLiteral("Even Keel"));

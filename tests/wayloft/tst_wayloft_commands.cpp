@@ -195,6 +195,32 @@ void TestCommands::libraryOpen()
     QCOMPARE(location.currentFile, chosen);
     QCOMPARE(lib.At(0).WpId, 8);
     QVERIFY(QFile::exists(folder + QStringLiteral("/other.xml")));
+
+    // A library with a fault after its first waypoint is not adopted: were it, the next
+    // Open or New Library would save the waypoints read so far over it.
+    const QString faulty = Path(QStringLiteral("faulty.xml"));
+    const QByteArray faultyText = "<Library><Waypoints><WpId>1</WpId><WpName>a</WpName><Latitude>1</Latitude>"
+                                  "<Longitude>1</Longitude><Description/></Waypoints>"
+                                  "<Waypoints><WpId>2</WpId><WpName>b</WpName><Latitude>1,5</Latitude>"
+                                  "<Longitude>1</Longitude><Description/></Waypoints></Library>";
+    {
+        QFile f(faulty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(faultyText);
+    }
+    prompts.ChooseFile(faulty);
+    QVERIFY(!LibraryOpen(lib, prompts, location));
+    QCOMPARE(prompts.Messages().last(), QStringLiteral("Unable to load the file: ") + faulty);
+    QCOMPARE(prompts.Last().messageKind, MessageKind::Error);
+    QCOMPARE(location.currentFile, chosen);
+    QCOMPARE(lib.Count(), 1);
+    QCOMPARE(lib.At(0).WpId, 8);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/faulty.xml"))); // nor copied to be found by name
+    prompts.CancelDialog();
+    QVERIFY(!LibraryOpen(lib, prompts, location)); // saves the current library first
+    QFile f(faulty);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), faultyText);
 }
 
 void TestCommands::saveLibrary()

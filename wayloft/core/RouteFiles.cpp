@@ -301,26 +301,43 @@ void ImportGpxFile(TRoutePlan &route, const QString &fileName)
     FillFromGpx(route, XmlDocument::LoadFile(fileName));
 }
 
-void ImportGpx(TRoutePlan &route, const QString &fileName)
+namespace {
+
+// The commands' form: any fault, a foreign root included, is reported with one message.
+template <typename Fill>
+void ImportAs(TRoutePlan &route, const QString &fileName, const char *rootName, Fill fill)
 {
     const QString failure = QStringLiteral("Unable to import the file: ") + fileName;
     const XmlDocument doc = LoadOrFail(fileName, failure);
-    if (std::strcmp(doc.Root().name(), "gpx") != 0)
+    if (std::strcmp(doc.Root().name(), rootName) != 0)
         throw AppError(failure);
     try {
-        FillFromGpx(route, doc);
+        fill(route, doc);
     } catch (const AppError &) {
         throw AppError(failure);
     }
 }
 
-void ExportGpx(TRoutePlan &route, const QString &fileName)
+template <typename Write>
+void ExportAs(TRoutePlan &route, const QString &fileName, Write write)
 {
     try {
-        ExportGpxFile(route, fileName);
+        write(route, fileName);
     } catch (const AppError &) {
         throw AppError(QStringLiteral("Unable to export to the file: ") + fileName);
     }
+}
+
+} // namespace
+
+void ImportGpx(TRoutePlan &route, const QString &fileName)
+{
+    ImportAs(route, fileName, "gpx", FillFromGpx);
+}
+
+void ExportGpx(TRoutePlan &route, const QString &fileName)
+{
+    ExportAs(route, fileName, ExportGpxFile);
 }
 
 // ---- RT3 --------------------------------------------------------------------------------
@@ -404,22 +421,10 @@ void ImportRT3File(TRoutePlan &route, const QString &fileName)
 
 void ImportRt3(TRoutePlan &route, const QString &fileName)
 {
-    const QString failure = QStringLiteral("Unable to import the file: ") + fileName;
-    const XmlDocument doc = LoadOrFail(fileName, failure);
-    if (std::strcmp(doc.Root().name(), "TSH_Route") != 0)
-        throw AppError(failure);
-    try {
-        FillFromRt3(route, doc);
-    } catch (const AppError &) {
-        throw AppError(failure);
-    }
+    ImportAs(route, fileName, "TSH_Route", FillFromRt3);
 }
 
 void ExportRt3(TRoutePlan &route, const QString &fileName)
 {
-    try {
-        ExportRT3File(route, fileName);
-    } catch (const AppError &) {
-        throw AppError(QStringLiteral("Unable to export to the file: ") + fileName);
-    }
+    ExportAs(route, fileName, ExportRT3File);
 }

@@ -91,13 +91,18 @@ void OpenLibraryFile(TWaypointLibrary &library, const QString &chosenFile, Libra
     if (!NameIs(doc.Root(), "Library"))
         throw AppError(QStringLiteral("Unknown file format: ") + chosenFile);
 
+    // Adopted only when read whole: a library left with the waypoints read before a fault
+    // would be saved over the file by the next Open or New Library or route plan save.
+    TWaypointLibrary loaded;
+    loaded.OpenLibrary(chosenFile);
+
     // The settings remember only the name, so the library must be found by name there later.
     const QString copy = QDir(location.waypointsFolder).filePath(QFileInfo(chosenFile).fileName());
     if (!QFileInfo::exists(copy))
         QFile::copy(chosenFile, copy);
 
     location.currentFile = chosenFile;
-    library.OpenLibrary(chosenFile);
+    library = std::move(loaded);
 }
 
 std::optional<QString> SaveLibraryFile(const TWaypointLibrary &library, const QString &fileName)

@@ -69,8 +69,9 @@ QString NewLibraryFileName(const QString &name, const QString &waypointsFolder);
 
 // Open Library after the user chose a file: checks it is a library, copies it into the
 // Waypoints folder when no file of that name is there, makes the chosen path the current
-// library file and loads it. Throws AppError with the message to show; a refused file
-// leaves library and location unchanged, a fault while loading comes after the switch.
+// library file and loads it. Throws AppError with the message to show; a refused file,
+// or one that fails to load part of the way ("Unable to load the file: "), leaves library
+// and location unchanged.
 void OpenLibraryFile(TWaypointLibrary &library, const QString &chosenFile, LibraryLocation &location);
 
 // Step 2 of the main window's SaveLibrary: nothing, or "Unable to save the file: <path>".

@@ -1,0 +1,329 @@
+#include "LashingGrid.h"
+
+#include "SecuringDocument.h"
+#include "UnitBase.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QSpinBox>
+
+// ---- Model ------------------------------------------------------------------------------
+
+LashingModel::LashingModel(SecuringDocument &document, QObject *parent)
+    : QAbstractTableModel(parent), m_document(document)
+{
+    // Whole-table changes come from the document (new rows, an opened file).
+    connect(&m_document, &SecuringDocument::rowsReset, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(&m_document, &SecuringDocument::calculated, this, &LashingModel::Recalculated);
+}
+
+int LashingModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_document.RowCount() + 1;
+}
+
+int LashingModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_document.Columns().size());
+}
+
+bool LashingModel::IsNewRowLine(int row) const { return row == m_document.RowCount(); }
+
+QVariant LashingModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || IsNewRowLine(index.row()))
+        return {};
+    const LashingColumn &column = m_document.Columns()[size_t(index.column())];
+    const QVariant &cell = m_document.Cell(index.row(), index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (!cell.isValid())
+            return QString();
+        if (column.kind == CellKind::Real)
+            return QString::number(cell.toDouble(), 'f', column.decimals);
+        return cell.toString();
+    case Qt::EditRole:
+        return cell;
+    case Qt::TextAlignmentRole:
+        if (column.kind == CellKind::Real || column.kind == CellKind::Integer)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        return QLatin1String(column.hint);
+    default:
+        return {};
+    }
+}
+
+bool LashingModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    int row = index.row();
+    if (IsNewRowLine(row)) {
+        // Leaving the new-row line untouched appends nothing.
+        const LashingColumn &column = m_document.Columns()[size_t(index.column())];
+        if (value.isValid() && value == column.newRowValue)
+            return false;
+        beginInsertRows({}, row + 1, row + 1); // a fresh new-row line under the appended lashing
+        m_document.AppendRow();
+        endInsertRows();
+    }
+    m_document.SetCell(row, index.column(), value);
+    emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+    return true;
+}
+
+Qt::ItemFlags LashingModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QVariant LashingModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= columnCount())
+            return {};
+        const LashingColumn &column = m_document.Columns()[size_t(section)];
+        if (role == Qt::DisplayRole)
+            return QString::fromUtf8(column.caption);
+        if (role == Qt::ToolTipRole)
+            return QString::fromUtf8(column.hint);
+        return {};
+    }
+    // The row indicator: only the new-row line is marked.
+    if (role == Qt::DisplayRole)
+        return IsNewRowLine(section) ? QStringLiteral("*") : QString();
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+void LashingModel::RemoveLashing(int row)
+{
+    if (row < 0 || row >= m_document.RowCount())
+        return;
+    // The document recalculates while removing; its computed cells are announced afterwards.
+    m_structureChanging = true;
+    beginRemoveRows({}, row, row);
+    m_document.RemoveRow(row);
+    endRemoveRows();
+    m_structureChanging = false;
+    Recalculated();
+}
+
+void LashingModel::Recalculated()
+{
+    // The calculation writes the computed columns of every row.
+    if (m_structureChanging)
+        return;
+    const std::vector<LashingColumn> &columns = m_document.Columns();
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].computed && m_document.RowCount() > 0)
+            emit dataChanged(index(0, int(c)), index(m_document.RowCount() - 1, int(c)));
+}
+
+// ---- Delegate ---------------------------------------------------------------------------
+
+namespace
+{
+
+const LashingColumn *ColumnOf(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const LashingModel *>(index.model());
+    if (!model || index.column() < 0 || index.column() >= int(model->Document().Columns().size()))
+        return nullptr;
+    return &model->Document().Columns()[size_t(index.column())];
+}
+
+} // namespace
+
+QWidget *LashingDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const LashingColumn *column = ColumnOf(index);
+    if (!column)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    switch (column->kind) {
+    case CellKind::List: {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(column->items);
+        // A choice is posted at once, not when the cell is left.
+        connect(combo, &QComboBox::activated, this, [this, combo] { emit const_cast<LashingDelegate *>(this)->commitData(combo); });
+        return combo;
+    }
+    case CellKind::Integer: {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(column->minimum, column->maximum);
+        spin->setAlignment(Qt::AlignRight);
+        spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        return spin;
+    }
+    case CellKind::Real: {
+        auto *edit = new QLineEdit(parent);
+        auto *validator = new QDoubleValidator(edit);
+        validator->setLocale(PointLocale());
+        validator->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(validator);
+        edit->setAlignment(Qt::AlignRight);
+        return edit;
+    }
+    case CellKind::Text: {
+        auto *edit = new QLineEdit(parent);
+        edit->setMaxLength(column->maxLength);
+        return edit;
+    }
+    }
+    return nullptr;
+}
+
+void LashingDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const LashingColumn *column = ColumnOf(index);
+    const auto *model = qobject_cast<const LashingModel *>(index.model());
+    if (!column || !model)
+        return QStyledItemDelegate::setEditorData(editor, index);
+    // The new-row line edits the values a new lashing starts with.
+    const QVariant value = model->IsNewRowLine(index.row()) ? column->newRowValue : index.data(Qt::EditRole);
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        combo->setCurrentIndex(value.isValid() ? int(column->items.indexOf(value.toString())) : -1);
+    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        spin->setValue(value.toInt());
+        spin->selectAll();
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(!value.isValid() ? QString()
+                      : column->kind == CellKind::Real ? QString::number(value.toDouble(), 'g', 15)
+                                                       : value.toString());
+        edit->selectAll();
+    }
+}
+
+void LashingDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    const LashingColumn *column = ColumnOf(index);
+    if (!column)
+        return QStyledItemDelegate::setModelData(editor, model, index);
+    QVariant value;
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        if (combo->currentIndex() >= 0)
+            value = combo->currentText();
+    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        value = spin->cleanText().isEmpty() ? QVariant() : QVariant(spin->value());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        const QString text = edit->text().trimmed();
+        if (column->kind == CellKind::Real) {
+            bool ok = false;
+            const double v = PointLocale().toDouble(text, &ok);
+            value = ok ? QVariant(v) : QVariant();
+        } else {
+            value = text.isEmpty() ? QVariant() : QVariant(text);
+        }
+    }
+    // An unchanged cell is no edit: it neither marks the document nor recalculates.
+    const auto *lashings = qobject_cast<const LashingModel *>(model);
+    if (lashings && !lashings->IsNewRowLine(index.row()) && index.data(Qt::EditRole) == value)
+        return;
+    model->setData(index, value);
+}
+
+bool LashingDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // Enter in an editor posts the cell and goes on to the next one, as Tab does.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            if (auto *editor = qobject_cast<QWidget *>(object)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// ---- View -------------------------------------------------------------------------------
+
+LashingView::LashingView(QWidget *parent) : QTableView(parent)
+{
+    setTabKeyNavigation(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    setSortingEnabled(false);
+    setAlternatingRowColors(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")));
+    horizontalHeader()->setHighlightSections(false);
+    setItemDelegate(new LashingDelegate(this));
+}
+
+void LashingView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        const QModelIndex next = moveCursor(MoveNext, event->modifiers());
+        if (next.isValid())
+            setCurrentIndex(next);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+        if (auto *lashings = qobject_cast<LashingModel *>(model()))
+            lashings->RemoveLashing(currentIndex().row());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+
+// ---- Footer -----------------------------------------------------------------------------
+
+LashingFooter::LashingFooter(QTableView &view, SecuringDocument &document, std::vector<Sum> sums, QWidget *parent)
+    : QWidget(parent), m_view(view), m_document(document), m_sums(std::move(sums))
+{
+    setObjectName(QStringLiteral("gvDataFooter"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    auto repaint = [this] { update(); };
+    connect(m_view.horizontalHeader(), &QHeaderView::sectionResized, this, repaint);
+    connect(m_view.horizontalHeader(), &QHeaderView::sectionMoved, this, repaint);
+    connect(m_view.horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+    connect(&m_document, &SecuringDocument::cellChanged, this, repaint);
+    connect(&m_document, &SecuringDocument::rowsReset, this, repaint);
+    connect(&m_document, &SecuringDocument::rowsInserted, this, repaint);
+    connect(&m_document, &SecuringDocument::rowsRemoved, this, repaint);
+}
+
+QSize LashingFooter::sizeHint() const { return {100, fontMetrics().height() + 8}; }
+
+QString LashingFooter::SumText(int column) const
+{
+    for (const Sum &s : m_sums)
+        if (s.column == column)
+            return QString::number(m_document.ColumnSum(column), 'f', s.decimals);
+    return {};
+}
+
+void LashingFooter::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, 0, width(), 0);
+    p.setPen(palette().color(QPalette::ButtonText));
+    const int offset = m_view.frameWidth() + m_view.verticalHeader()->width();
+    for (const Sum &s : m_sums) {
+        const int x = offset + m_view.horizontalHeader()->sectionViewportPosition(s.column);
+        const QRect cell(x, 0, m_view.horizontalHeader()->sectionSize(s.column), height());
+        p.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, SumText(s.column));
+    }
+}

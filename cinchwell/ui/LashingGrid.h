@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWidget>
+
+#include <vector>
+
+class SecuringDocument;
+
+// The lashing rows of a securing document as a table, with a new-row line at the bottom:
+// editing a cell there appends a lashing with the new-row values. Every edit goes to the
+// document, which marks the change and recalculates.
+class LashingModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit LashingModel(SecuringDocument &document, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    bool IsNewRowLine(int row) const;
+    // Removes a lashing (not the new-row line).
+    void RemoveLashing(int row);
+    SecuringDocument &Document() const { return m_document; }
+
+private:
+    void Recalculated();
+
+    SecuringDocument &m_document;
+    bool m_structureChanging = false;
+};
+
+// Editors by cell kind: a fixed list, a whole-number box or a point-decimal line.
+class LashingDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+};
+
+// Tab and Enter move to the next cell and on to the next row; Ctrl+Del removes a lashing.
+class LashingView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit LashingView(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// Sums under their columns, kept in line with the view's header.
+class LashingFooter : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Sum
+    {
+        int column;
+        int decimals;
+    };
+    LashingFooter(QTableView &view, SecuringDocument &document, std::vector<Sum> sums, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The sum's text as shown ("0" or "0.0" formats).
+    QString SumText(int column) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QTableView &m_view;
+    SecuringDocument &m_document;
+    std::vector<Sum> m_sums;
+};

@@ -1,0 +1,6 @@
+#include "UnitAlternative.h"
+
+TFormAlternative::TFormAlternative(QWidget *parent) : TFormBase(std::make_unique<AlternativeDocument>(), parent)
+{
+    setObjectName(QStringLiteral("frmAlternative"));
+}

@@ -1,0 +1,354 @@
+#include "UnitBase.h"
+
+#include "LashingGrid.h"
+#include "MainFrame.h"
+#include "ReportService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+// ---- Number field -----------------------------------------------------------------------
+
+QLocale PointLocale()
+{
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale;
+}
+
+TNumberEdit::TNumberEdit(int decimals, QWidget *parent) : QLineEdit(parent), m_decimals(decimals)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *validator = new QDoubleValidator(this);
+    validator->setLocale(PointLocale());
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    setValidator(validator);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // Partial entries ("-", ".") read 0 until they become numbers.
+        bool ok = false;
+        const double v = PointLocale().toDouble(text.trimmed(), &ok);
+        m_value = ok ? v : 0.0;
+        emit ValueEdited(m_value);
+    });
+    ShowFormatted();
+}
+
+void TNumberEdit::SetValue(double value)
+{
+    m_value = value;
+    if (hasFocus())
+        setText(QString::number(m_value, 'g', 15));
+    else
+        ShowFormatted();
+}
+
+void TNumberEdit::ShowFormatted() { setText(QString::number(m_value, 'f', m_decimals)); }
+
+void TNumberEdit::focusInEvent(QFocusEvent *event)
+{
+    setText(QString::number(m_value, 'g', 15));
+    QLineEdit::focusInEvent(event);
+    selectAll();
+}
+
+void TNumberEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    ShowFormatted();
+}
+
+// ---- Document window --------------------------------------------------------------------
+
+TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent)
+    : QWidget(parent), m_document(std::move(document))
+{
+    m_document->setParent(nullptr);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addWidget(BuildInputs());
+
+    m_model = new LashingModel(*m_document, this);
+    m_grid = new LashingView(this);
+    m_grid->setObjectName(QStringLiteral("gvData"));
+    m_grid->setModel(m_model);
+
+    auto *gridArea = new QWidget(this);
+    m_gridLayout = new QVBoxLayout(gridArea);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setSpacing(0);
+    m_gridLayout->addWidget(m_grid);
+
+    m_result = new QPlainTextEdit(this);
+    m_result->setObjectName(QStringLiteral("txtResult"));
+    m_result->setReadOnly(true);
+    m_result->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A point smaller than the inputs, so that the long balance lines fit the window.
+    QFont resultFont = m_result->font();
+    resultFont.setPointSizeF(resultFont.pointSizeF() - 1);
+    m_result->setFont(resultFont);
+    // Tab stops just past the shortest label that is followed by two tabs, so that the
+    // values of the result lines come out in columns.
+    m_result->setTabStopDistance(m_result->fontMetrics().horizontalAdvance(QStringLiteral(" Correction factor ")) + 6);
+    // Results sit on the button face, inputs on the window background.
+    QPalette resultPalette = m_result->palette();
+    resultPalette.setColor(QPalette::Base, resultPalette.color(QPalette::Button));
+    m_result->setPalette(resultPalette);
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->addWidget(gridArea);
+    m_splitter->addWidget(m_result);
+    m_splitter->setChildrenCollapsible(false);
+    // The result text gets room for its eleven lines; the grid takes the rest.
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    const int resultHeight = 11 * m_result->fontMetrics().lineSpacing() + 2 * m_result->frameWidth()
+                             + int(m_result->document()->documentMargin() * 2)
+                             + m_result->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    m_splitter->setSizes({1000, resultHeight});
+    layout->addWidget(m_splitter, 1);
+
+    connect(m_document.get(), &SecuringDocument::changed, this, &TFormBase::changed);
+    connect(m_document.get(), &SecuringDocument::calculated, this, &TFormBase::ShowResults);
+    connect(m_document.get(), &SecuringDocument::inputsReset, this, &TFormBase::ShowInputs);
+
+    // Columns as wide as their captions and usual values need, so that even the eleven
+    // columns of the alternative method fit the smallest window.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    const QFontMetrics fm = m_grid->fontMetrics();
+    const std::vector<LashingColumn> &columns = m_document->Columns();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const LashingColumn &column = columns[c];
+        int value = 0;
+        switch (column.kind) {
+        case CellKind::Text: value = fm.horizontalAdvance(QStringLiteral("Class 1 chain")) + 12; break;
+        case CellKind::List:
+            for (const QString &item : column.items)
+                value = std::max(value, fm.horizontalAdvance(item) + 28); // room for the list's arrow
+            break;
+        case CellKind::Integer: value = fm.horizontalAdvance(QStringLiteral("200")); break;
+        case CellKind::Real: value = fm.horizontalAdvance(QString::number(999.0, 'f', column.decimals)); break;
+        }
+        m_grid->setColumnWidth(int(c), std::max(fm.horizontalAdvance(QString::fromUtf8(column.caption)), value) + 10);
+    }
+    // Spare width goes to the type, the one free text.
+    m_grid->horizontalHeader()->setMinimumSectionSize(fm.horizontalAdvance(QStringLiteral("Class 1")) + 10);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+TFormBase::~TFormBase()
+{
+    // The grid's model refers to the document; let the widgets go first.
+    delete m_splitter;
+    m_splitter = nullptr;
+}
+
+QWidget *TFormBase::BuildInputs()
+{
+    auto *area = new QWidget(this);
+    auto *outer = new QVBoxLayout(area);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    auto *groups = new QHBoxLayout;
+    groups->setSpacing(6);
+    outer->addLayout(groups);
+
+    QGroupBox *group = nullptr;
+    QFormLayout *form = nullptr;
+    QString groupName;
+    QHBoxLayout *remarks = nullptr;
+    std::vector<QWidget *> checks;
+    for (const InputField &field : SecuringInputFields()) {
+        QWidget *editor = CreateEditor(field);
+        if (QLatin1String(field.group) == QLatin1String("Remarks")) {
+            remarks = new QHBoxLayout;
+            remarks->setContentsMargins(8, 0, 0, 0);
+            remarks->setSpacing(8);
+            auto *label = new QLabel(QString::fromUtf8(field.caption), area);
+            label->setBuddy(editor);
+            remarks->addWidget(label);
+            remarks->addWidget(editor, 1);
+            continue;
+        }
+        if (groupName != QLatin1String(field.group)) {
+            groupName = QLatin1String(field.group);
+            group = new QGroupBox(groupName, area);
+            form = new QFormLayout(group);
+            form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+            form->setContentsMargins(8, 4, 8, 4);
+            form->setHorizontalSpacing(8);
+            form->setVerticalSpacing(2);
+            groups->addWidget(group, groupName == QLatin1String("Stowage Position") ? 4 : 3);
+        }
+        if (field.kind == InputKind::Check) {
+            // On the remarks line, so that the three groups need only five rows.
+            checks.push_back(editor);
+            continue;
+        }
+        if (QLatin1String(field.name) == QLatin1String("cmbLongitudinal")) {
+            // The position is a fraction of the ship's length: a bold "L" follows the list.
+            auto *row = new QHBoxLayout;
+            row->setSpacing(4);
+            row->addWidget(editor, 1);
+            auto *unit = new QLabel(QStringLiteral("L"), group);
+            QFont bold = unit->font();
+            bold.setBold(true);
+            unit->setFont(bold);
+            row->addWidget(unit);
+            form->addRow(QString::fromUtf8(field.caption), row);
+        } else {
+            form->addRow(QString::fromUtf8(field.caption), editor);
+        }
+    }
+    if (remarks) {
+        for (QWidget *check : checks)
+            remarks->addWidget(check);
+        outer->addLayout(remarks);
+    }
+    ShowInputs();
+    return area;
+}
+
+QWidget *TFormBase::CreateEditor(const InputField &field)
+{
+    const QString name = QLatin1String(field.name);
+    switch (field.kind) {
+    case InputKind::Text: {
+        auto *edit = new QLineEdit(this);
+        edit->setPlaceholderText(QString::fromUtf8(field.hint));
+        connect(edit, &QLineEdit::textEdited, this, [this, &field](const QString &text) { m_document->SetText(field, text); });
+        edit->setObjectName(name);
+        return edit;
+    }
+    case InputKind::Real: {
+        auto *edit = new TNumberEdit(2, this);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 16);
+        connect(edit, &TNumberEdit::ValueEdited, this, [this, &field](double v) { m_document->SetReal(field, v); });
+        edit->setObjectName(name);
+        return edit;
+    }
+    case InputKind::List: {
+        auto *combo = new QComboBox(this);
+        if (name == QLatin1String("cmbVertical"))
+            combo->addItems(VerticalItems());
+        else if (name == QLatin1String("cmbLongitudinal"))
+            combo->addItems(LongitudinalItems());
+        else
+            combo->addItems(FrictionItems());
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, &field](int index) { m_document->SetIndex(field, index); });
+        combo->setObjectName(name);
+        return combo;
+    }
+    case InputKind::Check: {
+        auto *check = new QCheckBox(QString::fromUtf8(field.caption), this);
+        connect(check, &QCheckBox::clicked, this, [this, &field](bool on) { m_document->SetCheck(field, on); });
+        check->setObjectName(name);
+        return check;
+    }
+    }
+    return nullptr;
+}
+
+void TFormBase::ShowInputs()
+{
+    const SecuringInputs &inputs = m_document->Inputs();
+    for (const InputField &field : SecuringInputFields()) {
+        QWidget *w = findChild<QWidget *>(QLatin1String(field.name));
+        if (!w)
+            continue;
+        const QSignalBlocker block(w);
+        switch (field.kind) {
+        case InputKind::Text: static_cast<QLineEdit *>(w)->setText(inputs.*field.text); break;
+        case InputKind::Real: static_cast<TNumberEdit *>(w)->SetValue(inputs.*field.real); break;
+        case InputKind::List: static_cast<QComboBox *>(w)->setCurrentIndex(inputs.*field.index); break;
+        case InputKind::Check: static_cast<QCheckBox *>(w)->setChecked(inputs.*field.check); break;
+        }
+    }
+}
+
+void TFormBase::ShowResults() { m_result->setPlainText(m_document->ResultText()); }
+
+void TFormBase::SetupUI() { m_document->SetupUI(); }
+
+void TFormBase::SaveVoyage(const QString &newFileName) { m_document->SaveVoyage(newFileName); }
+
+void TFormBase::OpenVoyage(const QString &newFileName) { m_document->OpenVoyage(newFileName); }
+
+void TFormBase::CalculateAll() { m_document->CalculateAll(); }
+
+void TFormBase::Execute(QWidget *parent)
+{
+    // The main window has its own client area for documents.
+    if (auto *frame = qobject_cast<MainFrame *>(parent)) {
+        frame->DockDocument(this);
+        return;
+    }
+    setParent(parent, Qt::Widget);
+    if (parent) {
+        if (!parent->layout()) {
+            auto *fill = new QVBoxLayout(parent);
+            fill->setContentsMargins(0, 0, 0, 0);
+        }
+        parent->layout()->addWidget(this);
+    }
+    show();
+}
+
+void TFormBase::SetReportEnvironment(Prompts &prompts, const QString &templatesFolder)
+{
+    m_reports = std::make_unique<ReportService>(prompts, this);
+    m_reports->SetTemplatesFolder(templatesFolder);
+    m_reports->SetSubject(QStringLiteral("Cinchwell report"));
+}
+
+// The report engine asks the document afresh each time, so the lashing data set is
+// refilled before every preview, print and export.
+void TFormBase::ExportAsText()
+{
+    if (m_reports)
+        m_reports->ExportAsText(*m_document, m_document->TemplateName());
+}
+
+void TFormBase::PreviewReport()
+{
+    if (m_reports)
+        m_reports->PreviewReport(*m_document, m_document->TemplateName());
+}
+
+void TFormBase::PrintReport()
+{
+    if (m_reports)
+        m_reports->PrintReport(*m_document, m_document->TemplateName());
+}
+
+void TFormBase::DesignReport()
+{
+    if (m_reports)
+        m_reports->DesignReport(m_document->TemplateName());
+}
+
+void TFormBase::PreviewDesignReport()
+{
+    if (m_reports)
+        m_reports->PreviewDesignReport(*m_document);
+}
+
+void TFormBase::PrintDesignReport()
+{
+    if (m_reports)
+        m_reports->PrintDesignReport(*m_document);
+}

@@ -1,0 +1,221 @@
+#include "ReportBinding.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+
+QString ReportValueText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    default:
+        return value.toString();
+    }
+}
+
+ReportContext::ReportContext(const ReportDataProvider &provider, const ReportTemplate &report, QDateTime now)
+    : m_provider(provider), m_dataSets(provider.ReportDataSets()), m_now(std::move(now))
+{
+    m_fieldIndex.resize(m_dataSets.size());
+    for (size_t i = 0; i < m_dataSets.size(); ++i)
+        for (int f = 0; f < m_dataSets[i].fields.size(); ++f)
+            m_fieldIndex[i].insert(m_dataSets[i].fields[f].toLower(), f);
+
+    // Template variables whose value is a quoted text: the engine's own answer when the
+    // document has none.
+    for (const ReportExtraNode &x : report.extraChildren) {
+        if (x.name.compare(QLatin1String("Variables"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const ReportExtraNode &item : x.children) {
+            QString name, value;
+            for (const auto &[n, v] : item.attributes) {
+                if (n.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+                    name = v;
+                else if (n.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0)
+                    value = v.trimmed();
+            }
+            if (!name.isEmpty() && value.size() >= 2 && value.startsWith(QLatin1Char('\''))
+                && value.endsWith(QLatin1Char('\'')))
+                m_templateVariables.insert(name.toLower(), value.mid(1, value.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
+        }
+    }
+}
+
+int ReportContext::FindDataSet(const QString &name) const
+{
+    for (size_t i = 0; i < m_dataSets.size(); ++i)
+        if (m_dataSets[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QVariant ReportContext::Variable(const QString &name) const
+{
+    const QString key = name.toLower();
+    const auto cached = m_variableCache.constFind(key);
+    if (cached != m_variableCache.cend())
+        return *cached;
+    QVariant value;
+    if (const std::optional<QVariant> v = m_provider.ReportValue(name))
+        value = *v;
+    else
+        value = m_templateVariables.value(key);
+    m_variableCache.insert(key, value);
+    return value;
+}
+
+QString FormatReportValue(double value, const QString &format)
+{
+    static const QRegularExpression pattern(QStringLiteral("%-?(\\d*)(?:\\.(\\d+))?([fnegdFNEGD])"));
+    const QRegularExpressionMatch m = pattern.match(format);
+    if (!m.hasMatch())
+        return QString::number(value, 'g', 15);
+    const int width = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt();
+    const bool hasPrecision = m.capturedLength(2) > 0;
+    const int precision = hasPrecision ? m.captured(2).toInt() : 2;
+    QString text;
+    switch (m.captured(3).at(0).toLower().unicode()) {
+    case 'e': text = QString::number(value, 'e', precision); break;
+    case 'g': text = QString::number(value, 'g', hasPrecision ? precision : 15); break;
+    case 'd': text = QString::number(qRound64(value)); break;
+    default: text = QString::number(value, 'f', precision); break;
+    }
+    if (text.size() < width)
+        text = QString(width - text.size(), QLatin1Char(' ')) + text;
+    return format.left(m.capturedStart()) + text + format.mid(m.capturedEnd());
+}
+
+namespace {
+
+QString ValueText(const QVariant &value, const QString &numberFormat)
+{
+    if (!numberFormat.isEmpty()) {
+        switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return FormatReportValue(value.toDouble(), numberFormat);
+        default:
+            break;
+        }
+    }
+    return ReportValueText(value);
+}
+
+} // namespace
+
+ReportText ReportContext::Compile(const QString &source) const
+{
+    ReportText out;
+    QString literal;
+    auto flush = [&] {
+        if (!literal.isEmpty())
+            out.parts.push_back({ReportTextPart::Literal, literal});
+        literal.clear();
+    };
+    qsizetype i = 0;
+    while (i < source.size()) {
+        if (source[i] != QLatin1Char('[')) {
+            literal += source[i++];
+            continue;
+        }
+        // The matching bracket; nested brackets belong to the expression.
+        qsizetype depth = 0, end = i;
+        for (; end < source.size(); ++end) {
+            if (source[end] == QLatin1Char('['))
+                ++depth;
+            else if (source[end] == QLatin1Char(']') && --depth == 0)
+                break;
+        }
+        if (end >= source.size()) { // unbalanced: print as written
+            literal += source.mid(i);
+            break;
+        }
+        flush();
+        QString expr = source.mid(i + 1, end - i - 1).trimmed();
+        i = end + 1;
+        if (expr.startsWith(QLatin1Char('<')) && expr.endsWith(QLatin1Char('>')))
+            expr = expr.mid(1, expr.size() - 2).trimmed();
+
+        ReportTextPart part;
+        if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) {
+            part.kind = ReportTextPart::Page;
+            out.usesPageNumbers = true;
+        } else if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) {
+            part.kind = ReportTextPart::TotalPages;
+            out.usesPageNumbers = true;
+        } else if (expr.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) {
+            part.kind = ReportTextPart::Date;
+        } else if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) {
+            part.kind = ReportTextPart::Time;
+        } else if (const qsizetype dot = expr.indexOf(QLatin1String(".\"")); dot > 0 && expr.endsWith(QLatin1Char('"'))) {
+            part.kind = ReportTextPart::Field;
+            part.dataSet = FindDataSet(expr.left(dot));
+            const QString field = expr.mid(dot + 2, expr.size() - dot - 3);
+            if (part.dataSet >= 0)
+                part.field = m_fieldIndex[part.dataSet].value(field.toLower(), -1);
+        } else {
+            part.kind = ReportTextPart::Variable;
+            part.text = expr;
+        }
+        out.parts.push_back(part);
+    }
+    flush();
+    return out;
+}
+
+QString ReportContext::Expand(const ReportText &text, const std::vector<int> &rows, int pageNumber, int totalPages,
+                              const QString &numberFormat) const
+{
+    QString out;
+    for (const ReportTextPart &p : text.parts) {
+        switch (p.kind) {
+        case ReportTextPart::Literal:
+            out += p.text;
+            break;
+        case ReportTextPart::Variable:
+            out += ValueText(Variable(p.text), numberFormat);
+            break;
+        case ReportTextPart::Field:
+            if (p.dataSet >= 0 && p.field >= 0 && static_cast<size_t>(p.dataSet) < rows.size()) {
+                const auto &set = m_dataSets[p.dataSet];
+                const int row = rows[p.dataSet];
+                if (row >= 0 && static_cast<size_t>(row) < set.rows.size() && p.field < set.rows[row].size())
+                    out += ValueText(set.rows[row][p.field], numberFormat);
+            }
+            break;
+        case ReportTextPart::Page:
+            out += pageNumber > 0 ? QString::number(pageNumber) : QString(PageMarker);
+            break;
+        case ReportTextPart::TotalPages:
+            out += pageNumber > 0 ? QString::number(totalPages) : QString(TotalPagesMarker);
+            break;
+        case ReportTextPart::Date:
+            out += m_now.date().toString(Qt::ISODate);
+            break;
+        case ReportTextPart::Time:
+            out += m_now.time().toString(QStringLiteral("HH:mm"));
+            break;
+        }
+    }
+    return out;
+}
+
+QString ReportContext::FillPageMarkers(QString text, int pageNumber, int totalPages)
+{
+    text.replace(PageMarker, QString::number(pageNumber));
+    text.replace(TotalPagesMarker, QString::number(totalPages));
+    return text;
+}

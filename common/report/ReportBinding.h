@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ReportData.h"
+#include "ReportTemplate.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+// Memo text with its bracketed expressions resolved to what they name, parsed once per
+// template object and expanded for each row:
+//   [VesselName]            a variable of the document (name without case)
+//   [frxDsBallast."Tank"]   a field of the current row of a data set, also <...> inside []
+//   [Page#] [TotalPages#]   page number and page count
+//   [Date] [Time]           when the report was prepared
+// Anything else, and a name nothing answers, prints empty.
+struct ReportTextPart
+{
+    enum Kind { Literal, Variable, Field, Page, TotalPages, Date, Time };
+    Kind kind = Literal;
+    QString text;  // literal text, or the variable name
+    int dataSet = -1; // Field: index into ReportContext::DataSets()
+    int field = -1;   // Field: index into that data set's fields; -1 when unknown
+};
+
+struct ReportText
+{
+    std::vector<ReportTextPart> parts;
+    bool usesPageNumbers = false;
+    bool IsPlain() const { return parts.size() == 1 && parts.front().kind == ReportTextPart::Literal; }
+};
+
+// The data a report is prepared from: the document's variables and data sets, the
+// template's own variables (quoted texts) as fallback, and the moment of preparation.
+class ReportContext
+{
+public:
+    ReportContext(const ReportDataProvider &provider, const ReportTemplate &report,
+                  QDateTime now = QDateTime::currentDateTime());
+
+    const std::vector<ReportDataSet> &DataSets() const { return m_dataSets; }
+    int FindDataSet(const QString &name) const; // -1 when none, names without case
+
+    ReportText Compile(const QString &text) const;
+
+    // Expands for the current row of each data set (rows[i] for DataSets()[i]). Page numbers
+    // come out as the markers below when pageNumber is 0, to be filled in after pagination.
+    // `numberFormat` prints numeric values through a display format ("%2.3f").
+    QString Expand(const ReportText &text, const std::vector<int> &rows, int pageNumber = 0, int totalPages = 0,
+                   const QString &numberFormat = QString()) const;
+
+    QVariant Variable(const QString &name) const;
+
+    static constexpr QChar PageMarker = QChar(0xE000);
+    static constexpr QChar TotalPagesMarker = QChar(0xE001);
+    static QString FillPageMarkers(QString text, int pageNumber, int totalPages);
+
+private:
+    const ReportDataProvider &m_provider;
+    std::vector<ReportDataSet> m_dataSets;
+    std::vector<QHash<QString, int>> m_fieldIndex; // lower-case field name -> column
+    QHash<QString, QString> m_templateVariables;    // lower-case name -> text
+    mutable QHash<QString, QVariant> m_variableCache;
+    QDateTime m_now;
+};
+
+// Text of a value as a report prints it: numbers without locale, dates in ISO form.
+QString ReportValueText(const QVariant &value);
+// A number through a display format: "%[width][.precision]type" with type f or n (fixed),
+// e (exponent), g (shortest) or d (integer), text around it kept. Locale-independent.
+QString FormatReportValue(double value, const QString &format);

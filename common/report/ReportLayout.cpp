@@ -1,0 +1,508 @@
+#include "ReportLayout.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <unordered_map>
+
+QFont ReportQFont(const ReportFont &f)
+{
+    QFont font(f.name.isEmpty() ? QStringLiteral("Arial") : f.name);
+    font.setPixelSize(std::max(1, std::abs(f.height)));
+    font.setBold(f.style & FontBold);
+    font.setItalic(f.style & FontItalic);
+    font.setUnderline(f.style & FontUnderline);
+    font.setStrikeOut(f.style & FontStrikeOut);
+    // Unhinted outlines keep advances proportional, so measures taken here hold at the
+    // printer's and the PDF's resolution.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::ForceOutline);
+    font.setKerning(false);
+    return font;
+}
+
+QColor ReportQColor(qint64 color)
+{
+    if (color < 0) {
+        // System colours by their index: the usual light-theme values.
+        switch (color & 0xFF) {
+        case 5: return QColor(255, 255, 255);     // window
+        case 8: return QColor(0, 0, 0);           // window text
+        case 15: return QColor(240, 240, 240);    // button face
+        case 16: return QColor(160, 160, 160);    // button shadow
+        case 17: return QColor(109, 109, 109);    // gray text
+        case 13: return QColor(0, 120, 215);      // highlight
+        case 14: return QColor(255, 255, 255);    // highlight text
+        default: return QColor(0, 0, 0);
+        }
+    }
+    if (color == ReportColorNone)
+        return QColor(Qt::transparent);
+    const int v = static_cast<int>(color & 0xFFFFFF);
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+namespace {
+
+struct FontInfo
+{
+    QFont font;
+    QFontMetricsF metrics;
+    double lineHeight;
+    double ascent;
+};
+
+struct BrokenLine
+{
+    QString text;
+    double width;
+};
+
+// Memos that allow HTML tags use them for emphasis only; the text is printed without them.
+bool AllowsHtmlTags(const ReportObject &o)
+{
+    for (const auto &[name, value] : o.extraAttributes)
+        if (name.compare(QLatin1String("AllowHTMLTags"), Qt::CaseInsensitive) == 0)
+            return value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+QString StripTags(QString text)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
+    text.remove(tag);
+    text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
+class Layouter
+{
+public:
+    Layouter(ReportContext &context, PreparedReport &out) : m_context(context), m_out(out)
+    {
+        m_rows.assign(context.DataSets().size(), 0);
+    }
+
+    void LayOutPage(const ReportPage &page);
+    void FillPageNumbers();
+
+private:
+    // A band made ready for placing: objects relative to the band's top.
+    struct ReadyBand
+    {
+        const ReportBand *band = nullptr;
+        double height = 0;
+        std::vector<PreparedObject> objects;
+        std::vector<const ReportObject *> deferred; // per object; set when it shows page numbers
+        std::vector<bool> dropped;                  // per object; cut off with an oversized band
+    };
+
+    const FontInfo &Font(const ReportFont &f);
+    const ReportText &Compiled(const ReportObject &o);
+    std::vector<BrokenLine> BreakLines(const QString &text, const FontInfo &fi, double width, bool wrap);
+    void PlaceLines(PreparedObject &p, const ReportObject &o, const std::vector<BrokenLine> &lines);
+    ReadyBand Ready(const ReportBand &band);
+    void Place(ReadyBand &ready, bool isBody);
+    void PrintBand(const ReportBand *band, bool isBody = true, int depth = 0);
+    void NewPage();
+    void FinishPage();
+
+    ReportContext &m_context;
+    PreparedReport &m_out;
+    std::vector<int> m_rows;
+    QHash<QString, FontInfo> m_fonts;
+    std::unordered_map<const ReportObject *, ReportText> m_compiled;
+    struct Deferred
+    {
+        size_t page;
+        size_t object;
+        const ReportObject *source;
+    };
+    std::vector<Deferred> m_deferred;
+
+    // The template page being laid out.
+    const ReportPage *m_page = nullptr;
+    const ReportBand *m_pageHeader = nullptr;
+    const ReportBand *m_pageFooter = nullptr;
+    const ReportBand *m_repeatHeader = nullptr;
+    QHash<QString, const ReportBand *> m_children;
+    double m_paperW = 0, m_paperH = 0, m_left = 0, m_top = 0, m_limit = 0, m_bottom = 0;
+    double m_y = 0;
+    bool m_pageHasBody = false;
+    bool m_pageOpen = false;
+};
+
+const FontInfo &Layouter::Font(const ReportFont &f)
+{
+    const QString key = f.name + QLatin1Char('|') + QString::number(f.height) + QLatin1Char('|') + QString::number(f.style);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        QFont font = ReportQFont(f);
+        QFontMetricsF m(font);
+        it = m_fonts.insert(key, FontInfo{font, m, m.lineSpacing(), m.ascent()});
+    }
+    return *it;
+}
+
+const ReportText &Layouter::Compiled(const ReportObject &o)
+{
+    auto it = m_compiled.find(&o);
+    if (it == m_compiled.end()) {
+        QString text = o.text;
+        if (text.isEmpty() && !o.dataField.isEmpty())
+            text = QStringLiteral("[%1.\"%2\"]").arg(o.dataSetName, o.dataField);
+        it = m_compiled.emplace(&o, m_context.Compile(text)).first;
+    }
+    return it->second;
+}
+
+std::vector<BrokenLine> Layouter::BreakLines(const QString &text, const FontInfo &fi, double width, bool wrap)
+{
+    std::vector<BrokenLine> lines;
+    // CR LF, LF and a lone CR (memo fields of the documents) all break a line.
+    QString clean = text;
+    clean.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    clean.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &para : clean.split(QLatin1Char('\n'))) {
+        const double natural = fi.metrics.horizontalAdvance(para);
+        if (!wrap || natural <= width || para.isEmpty()) {
+            lines.push_back({para, natural});
+            continue;
+        }
+        QTextLayout layout(para, fi.font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, width));
+            QString part = para.mid(line.textStart(), line.textLength());
+            while (part.endsWith(QLatin1Char(' ')))
+                part.chop(1);
+            lines.push_back({part, fi.metrics.horizontalAdvance(part)});
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+void Layouter::PlaceLines(PreparedObject &p, const ReportObject &o, const std::vector<BrokenLine> &lines)
+{
+    const FontInfo &fi = Font(o.font);
+    const double textHeight = fi.lineHeight * static_cast<double>(lines.size());
+    const QRectF r = p.rect;
+    double y = r.top() + o.gapY;
+    // Text taller than its box starts at the top, so what is cut off is the end.
+    if (textHeight > r.height() - 2 * o.gapY)
+        ;
+    else if (o.vAlign == ReportVAlign::Bottom)
+        y = r.bottom() - o.gapY - textHeight;
+    else if (o.vAlign == ReportVAlign::Center)
+        y = r.top() + (r.height() - textHeight) / 2;
+    const double inner = r.width() - 2 * o.gapX;
+    p.lines.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double lineTop = y + fi.lineHeight * static_cast<double>(i);
+        // Clipped like the memo's box; the first line is kept even when cramped.
+        if (i > 0 && lineTop + fi.lineHeight > r.bottom() + 0.5)
+            break;
+        if (lines[i].text.isEmpty())
+            continue;
+        double x = r.left() + o.gapX;
+        if (o.hAlign == ReportHAlign::Right)
+            x += inner - lines[i].width;
+        else if (o.hAlign == ReportHAlign::Center)
+            x += (inner - lines[i].width) / 2;
+        p.lines.push_back({QPointF(x, lineTop + fi.ascent), lines[i].width, lines[i].text});
+    }
+}
+
+Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
+{
+    ReadyBand ready;
+    ready.band = &band;
+    ready.height = std::max(0.0, band.height);
+    ready.objects.reserve(band.objects.size());
+    ready.deferred.reserve(band.objects.size());
+    ready.dropped.assign(band.objects.size(), false);
+    for (const ReportObject &o : band.objects) {
+        PreparedObject p;
+        p.type = o.type;
+        p.name = o.name;
+        p.rect = QRectF(o.left, o.top, o.width, o.height);
+        p.frame = o.frame;
+        p.fillColor = o.fillColor;
+        p.font = o.font;
+        p.hAlign = o.hAlign;
+        p.shape = o.shape;
+        const ReportObject *deferred = nullptr;
+        switch (o.type) {
+        case ReportObjectType::Memo: {
+            const ReportText &compiled = Compiled(o);
+            const QString numberFormat = o.displayKind.compare(QLatin1String("fkNumeric"), Qt::CaseInsensitive) == 0 ? o.displayFormat : QString();
+            p.text = compiled.IsPlain() ? compiled.parts.front().text : m_context.Expand(compiled, m_rows, 0, 0, numberFormat);
+            if (AllowsHtmlTags(o))
+                p.text = StripTags(p.text);
+            if (compiled.usesPageNumbers)
+                deferred = &o;
+            const FontInfo &fi = Font(o.font);
+            // Page numbers are not known yet: measure with two-digit stand-ins.
+            const QString measured = compiled.usesPageNumbers ? ReportContext::FillPageMarkers(p.text, 88, 88) : p.text;
+            const auto lines = BreakLines(measured, fi, o.width - 2 * o.gapX, o.wordWrap);
+            if (o.stretch)
+                p.rect.setHeight(std::max(o.height, fi.lineHeight * static_cast<double>(lines.size()) + 2 * o.gapY));
+            if (!deferred)
+                PlaceLines(p, o, lines);
+            break;
+        }
+        case ReportObjectType::Line:
+            p.line = o.diagonal ? QLineF(o.left, o.top, o.left + o.width, o.top + o.height)
+                     : (o.width >= o.height ? QLineF(o.left, o.top, o.left + o.width, o.top)
+                                            : QLineF(o.left, o.top, o.left, o.top + o.height));
+            break;
+        case ReportObjectType::Picture:
+            if (!o.picture.isEmpty()) {
+                auto image = std::make_shared<QImage>(QImage::fromData(o.picture));
+                if (!image->isNull())
+                    p.picture = image;
+            }
+            break;
+        case ReportObjectType::Shape:
+            break;
+        }
+        if (band.stretched)
+            ready.height = std::max(ready.height, p.rect.bottom());
+        ready.objects.push_back(std::move(p));
+        ready.deferred.push_back(deferred);
+    }
+    return ready;
+}
+
+void Layouter::Place(ReadyBand &ready, bool isBody)
+{
+    if (ready.height > m_limit - m_y + 1e-6 && m_pageHasBody) {
+        FinishPage();
+        NewPage();
+    }
+    const double available = std::max(0.0, m_limit - m_y);
+    if (ready.height > available + 1e-6) {
+        // Nothing more can be gained from another page: cut it off rather than loop.
+        m_out.warnings << QStringLiteral("The band '%1' is taller than the page and has been cut off.").arg(ready.band->name);
+        ready.height = available;
+        for (size_t i = 0; i < ready.objects.size(); ++i) {
+            PreparedObject &p = ready.objects[i];
+            if (p.rect.top() >= available && !(p.type == ReportObjectType::Line && p.line.y1() < available)) {
+                ready.dropped[i] = true;
+                continue;
+            }
+            if (p.rect.bottom() > available)
+                p.rect.setBottom(available);
+            std::erase_if(p.lines, [&](const PreparedTextLine &l) { return l.baseline.y() > available; });
+            if (p.type == ReportObjectType::Line) {
+                p.line.setP1(QPointF(p.line.x1(), std::min(p.line.y1(), available)));
+                p.line.setP2(QPointF(p.line.x2(), std::min(p.line.y2(), available)));
+            }
+        }
+    }
+    PreparedPage &page = m_out.pages.back();
+    const QPointF offset(m_left, m_y);
+    for (size_t i = 0; i < ready.objects.size(); ++i) {
+        if (ready.dropped[i])
+            continue;
+        PreparedObject &p = ready.objects[i];
+        p.rect.translate(offset);
+        p.line.translate(offset);
+        for (PreparedTextLine &l : p.lines)
+            l.baseline += offset;
+        if (ready.deferred[i])
+            m_deferred.push_back({m_out.pages.size() - 1, page.objects.size(), ready.deferred[i]});
+        page.objects.push_back(std::move(p));
+    }
+    m_y += ready.height;
+    if (isBody)
+        m_pageHasBody = true;
+}
+
+void Layouter::PrintBand(const ReportBand *band, bool isBody, int depth)
+{
+    if (!band)
+        return;
+    ReadyBand ready = Ready(*band);
+    Place(ready, isBody);
+    // A child band follows its parent; the depth guard stops a cycle of children.
+    if (!band->child.isEmpty() && depth < 16)
+        PrintBand(m_children.value(band->child.toLower()), isBody, depth + 1);
+}
+
+void Layouter::NewPage()
+{
+    PreparedPage page;
+    page.width = m_paperW;
+    page.height = m_paperH;
+    m_out.pages.push_back(std::move(page));
+    m_pageOpen = true;
+    m_y = m_top;
+    m_pageHasBody = false;
+    if (m_pageHeader)
+        PrintBand(m_pageHeader, false);
+    if (m_repeatHeader)
+        PrintBand(m_repeatHeader, false);
+}
+
+void Layouter::FinishPage()
+{
+    if (!m_pageOpen)
+        return;
+    if (m_pageFooter) {
+        // Always at the foot of the page, in the space kept free for it.
+        const double keep = m_y;
+        const double keepLimit = m_limit;
+        m_y = m_bottom - m_pageFooter->height;
+        m_limit = m_bottom;
+        const bool hadBody = m_pageHasBody;
+        m_pageHasBody = false;
+        ReadyBand ready = Ready(*m_pageFooter);
+        ready.height = std::min(ready.height, m_pageFooter->height);
+        Place(ready, false);
+        m_pageHasBody = hadBody;
+        m_y = keep;
+        m_limit = keepLimit;
+    }
+    m_pageOpen = false;
+}
+
+void Layouter::LayOutPage(const ReportPage &page)
+{
+    m_page = &page;
+    double w = page.paperWidth, h = page.paperHeight;
+    if (page.landscape && w < h)
+        std::swap(w, h);
+    m_paperW = w * ReportPixelsPerMm;
+    m_paperH = h * ReportPixelsPerMm;
+    m_left = page.leftMargin * ReportPixelsPerMm;
+    m_top = page.topMargin * ReportPixelsPerMm;
+    m_bottom = m_paperH - page.bottomMargin * ReportPixelsPerMm;
+
+    std::vector<const ReportBand *> bands;
+    for (const ReportBand &b : page.bands)
+        bands.push_back(&b);
+    std::stable_sort(bands.begin(), bands.end(), [](const ReportBand *a, const ReportBand *b) { return a->top < b->top; });
+
+    const ReportBand *title = nullptr;
+    const ReportBand *summary = nullptr;
+    m_pageHeader = m_pageFooter = m_repeatHeader = nullptr;
+    m_children.clear();
+    for (const ReportBand *b : bands) {
+        switch (b->type) {
+        case ReportBandType::ReportTitle: if (!title) title = b; break;
+        case ReportBandType::ReportSummary: if (!summary) summary = b; break;
+        case ReportBandType::PageHeader: if (!m_pageHeader) m_pageHeader = b; break;
+        case ReportBandType::PageFooter: if (!m_pageFooter) m_pageFooter = b; break;
+        case ReportBandType::Child: m_children.insert(b->name.toLower(), b); break;
+        default: break;
+        }
+    }
+    m_limit = m_bottom - (m_pageFooter ? m_pageFooter->height : 0);
+
+    // Headers belong to the next data band below them, footers to the last one above.
+    struct Group
+    {
+        const ReportBand *header = nullptr, *master = nullptr, *footer = nullptr;
+    };
+    std::vector<Group> groups;
+    const ReportBand *pendingHeader = nullptr;
+    for (const ReportBand *b : bands) {
+        if (b->type == ReportBandType::Header)
+            pendingHeader = b;
+        else if (b->type == ReportBandType::MasterData) {
+            groups.push_back({pendingHeader, b, nullptr});
+            pendingHeader = nullptr;
+        } else if (b->type == ReportBandType::Footer && !groups.empty() && !groups.back().footer)
+            groups.back().footer = b;
+    }
+
+    m_pageOpen = false;
+    if (page.titleBeforeHeader && title) {
+        // The title comes first on the first page, the page header under it.
+        const ReportBand *header = m_pageHeader;
+        m_pageHeader = nullptr;
+        NewPage();
+        m_pageHeader = header;
+        PrintBand(title);
+        PrintBand(m_pageHeader, false);
+    } else {
+        NewPage();
+        PrintBand(title);
+    }
+
+    for (const Group &g : groups) {
+        const ReportBand &m = *g.master;
+        int rowCount = m.rowCount;
+        int dataSet = -1;
+        if (!m.dataSetName.isEmpty() || !m.dataSet.isEmpty()) {
+            dataSet = m_context.FindDataSet(m.dataSetName);
+            if (dataSet < 0)
+                dataSet = m_context.FindDataSet(m.dataSet);
+            if (dataSet < 0) {
+                m_out.warnings << QStringLiteral("The data set '%1' of the band '%2' is not available.")
+                                      .arg(m.dataSetName.isEmpty() ? m.dataSet : m.dataSetName, m.name);
+                rowCount = 0;
+            } else {
+                rowCount = static_cast<int>(m_context.DataSets()[dataSet].rows.size());
+            }
+        }
+        if (rowCount <= 0)
+            continue;
+        // A header that comes back on every page gains nothing from a new page.
+        PrintBand(g.header, !(g.header && g.header->reprintOnNewPage));
+        m_repeatHeader = (g.header && g.header->reprintOnNewPage) ? g.header : nullptr;
+        for (int r = 0; r < rowCount; ++r) {
+            if (dataSet >= 0)
+                m_rows[dataSet] = r;
+            if (m.startNewPage && r > 0 && m_pageHasBody) {
+                FinishPage();
+                NewPage();
+            }
+            PrintBand(&m);
+        }
+        m_repeatHeader = nullptr;
+        PrintBand(g.footer);
+        if (dataSet >= 0)
+            m_rows[dataSet] = 0;
+    }
+    PrintBand(summary);
+    FinishPage();
+}
+
+void Layouter::FillPageNumbers()
+{
+    const int total = static_cast<int>(m_out.pages.size());
+    for (const Deferred &d : m_deferred) {
+        PreparedObject &p = m_out.pages[d.page].objects[d.object];
+        p.text = ReportContext::FillPageMarkers(p.text, static_cast<int>(d.page) + 1, total);
+        const FontInfo &fi = Font(d.source->font);
+        PlaceLines(p, *d.source, BreakLines(p.text, fi, d.source->width - 2 * d.source->gapX, d.source->wordWrap));
+    }
+}
+
+} // namespace
+
+PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataProvider &provider, const QDateTime &now)
+{
+    PreparedReport out;
+    if (!report.pages.empty()) {
+        out.paperWidthMm = report.pages.front().paperWidth;
+        out.paperHeightMm = report.pages.front().paperHeight;
+        out.landscape = report.pages.front().landscape;
+    }
+    ReportContext context(provider, report, now);
+    Layouter layouter(context, out);
+    for (const ReportPage &page : report.pages)
+        layouter.LayOutPage(page);
+    layouter.FillPageNumbers();
+    return out;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ReportBinding.h"
+#include "ReportData.h"
+#include "ReportTemplate.h"
+
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// A prepared (paginated) report: every object placed on its page with its text already
+// broken into measured lines. Painters and exporters only draw what is here, so preview,
+// print and PDF show the same lines. Coordinates in pixels at 96 per inch from the paper's
+// top-left corner.
+
+struct PreparedTextLine
+{
+    QPointF baseline; // start of the line's baseline
+    double width = 0; // measured advance
+    QString text;
+};
+
+struct PreparedObject
+{
+    ReportObjectType type = ReportObjectType::Memo;
+    QString name;
+    QRectF rect;
+    QLineF line; // Line objects
+    QString shape;
+    QString text; // the whole expanded text of a memo
+    ReportFont font;
+    ReportHAlign hAlign = ReportHAlign::Left;
+    ReportFrame frame;
+    qint64 fillColor = ReportColorNone;
+    std::vector<PreparedTextLine> lines;
+    std::shared_ptr<const QImage> picture;
+};
+
+struct PreparedPage
+{
+    double width = 0, height = 0; // paper size in px
+    std::vector<PreparedObject> objects;
+};
+
+struct PreparedReport
+{
+    std::vector<PreparedPage> pages;
+    double paperWidthMm = 210, paperHeightMm = 297;
+    bool landscape = false;
+    QStringList warnings; // e.g. a band cut off because it is taller than the page
+};
+
+// Lays the template out over the provider's data. Never loops: a band taller than the
+// space of an empty page is cut off and a warning added.
+PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataProvider &provider,
+                             const QDateTime &now = QDateTime::currentDateTime());
+
+// The font a template font stands for, sized in pixels and unhinted so that its measures
+// hold on every device. Needs a QGuiApplication.
+QFont ReportQFont(const ReportFont &font);
+// The RGB colour of a stored colour value; system colours map to their usual values.
+QColor ReportQColor(qint64 color);
+
+inline constexpr double ReportPixelsPerMm = 96.0 / 25.4;

@@ -1,0 +1,535 @@
+#include "ReportTemplate.h"
+
+#include "AppError.h"
+#include "Xml.h"
+#include "XmlValue.h"
+
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+
+bool ReportExtraNode::operator==(const ReportExtraNode &other) const
+{
+    return name == other.name && attributes == other.attributes && text == other.text
+        && children == other.children && position == other.position;
+}
+
+double ReadReportNumber(const QString &text)
+{
+    // Templates saved under a decimal-comma locale write "718,1107".
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return ReadXmlNumber(t);
+}
+
+QString FormatReportNumber(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
+}
+
+namespace {
+
+bool Is(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Reads the attributes of one element: the ones a caller interprets go to its fields
+// and everything else to `extra`, so nothing is lost.
+class AttributeReader
+{
+public:
+    AttributeReader(pugi::xml_node node, const QString &source) : m_node(node), m_source(source) {}
+
+    template <typename F>
+    void ForEach(ReportAttributes &extra, F &&interpret)
+    {
+        for (const pugi::xml_attribute a : m_node.attributes()) {
+            m_name = QString::fromUtf8(a.name());
+            m_value = QString::fromUtf8(a.value());
+            if (!interpret(m_name, m_value))
+                extra.emplace_back(m_name, m_value);
+        }
+    }
+
+    double Number() const
+    {
+        try {
+            return ReadReportNumber(m_value);
+        } catch (const AppError &e) {
+            Fail(e.message());
+        }
+    }
+    qint64 Integer() const
+    {
+        try {
+            return ReadXmlInteger(m_value);
+        } catch (const AppError &e) {
+            Fail(e.message());
+        }
+    }
+    bool Boolean() const
+    {
+        const QString t = m_value.trimmed();
+        if (Is(t, "True"))
+            return true;
+        if (Is(t, "False"))
+            return false;
+        Fail(QStringLiteral("'%1' is not a valid boolean value").arg(m_value));
+    }
+
+private:
+    [[noreturn]] void Fail(const QString &why) const
+    {
+        const QString owner = QString::fromUtf8(m_node.attribute("Name").value());
+        throw AppError(QStringLiteral("The report template %1 cannot be read: %2 (%3 of %4).")
+                           .arg(m_source, why, m_name, owner.isEmpty() ? QString::fromUtf8(m_node.name()) : owner));
+    }
+
+    pugi::xml_node m_node;
+    QString m_source;
+    QString m_name;
+    QString m_value;
+};
+
+ReportExtraNode ReadExtra(pugi::xml_node node, int position)
+{
+    ReportExtraNode x;
+    x.name = QString::fromUtf8(node.name());
+    x.position = position;
+    for (const pugi::xml_attribute a : node.attributes())
+        x.attributes.emplace_back(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+    for (const pugi::xml_node c : node.children()) {
+        if (c.type() == pugi::node_element)
+            x.children.push_back(ReadExtra(c, static_cast<int>(x.children.size())));
+        else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            x.text += QString::fromUtf8(c.value());
+    }
+    return x;
+}
+
+// The image inside Picture.PropData: hex text of a stream that starts with the graphic's
+// class name; the PNG or JPEG signature marks where the image begins.
+QByteArray DecodePicture(const QString &propData)
+{
+    const QByteArray raw = QByteArray::fromHex(propData.toLatin1());
+    for (const QByteArray &sig : {QByteArray("\x89PNG", 4), QByteArray("\xFF\xD8\xFF", 3), QByteArray("BM")}) {
+        const qsizetype at = raw.indexOf(sig);
+        if (at >= 0 && at < 64)
+            return raw.mid(at);
+    }
+    return {};
+}
+
+bool ReadHAlign(const QString &v, ReportHAlign &out)
+{
+    if (Is(v, "haLeft")) out = ReportHAlign::Left;
+    else if (Is(v, "haRight")) out = ReportHAlign::Right;
+    else if (Is(v, "haCenter")) out = ReportHAlign::Center;
+    else if (Is(v, "haBlock")) out = ReportHAlign::Block;
+    else return false;
+    return true;
+}
+
+bool ReadVAlign(const QString &v, ReportVAlign &out)
+{
+    if (Is(v, "vaTop")) out = ReportVAlign::Top;
+    else if (Is(v, "vaBottom")) out = ReportVAlign::Bottom;
+    else if (Is(v, "vaCenter")) out = ReportVAlign::Center;
+    else return false;
+    return true;
+}
+
+bool ObjectTypeOf(const QString &tag, ReportObjectType &type)
+{
+    if (Is(tag, "TfrxMemoView")) type = ReportObjectType::Memo;
+    else if (Is(tag, "TfrxLineView")) type = ReportObjectType::Line;
+    else if (Is(tag, "TfrxShapeView")) type = ReportObjectType::Shape;
+    else if (Is(tag, "TfrxPictureView")) type = ReportObjectType::Picture;
+    else return false;
+    return true;
+}
+
+struct BandTag
+{
+    ReportBandType type;
+    const char *tag;
+};
+constexpr BandTag BandTags[] = {
+    {ReportBandType::ReportTitle, "TfrxReportTitle"}, {ReportBandType::PageHeader, "TfrxPageHeader"},
+    {ReportBandType::Header, "TfrxHeader"},           {ReportBandType::MasterData, "TfrxMasterData"},
+    {ReportBandType::Footer, "TfrxFooter"},           {ReportBandType::ReportSummary, "TfrxReportSummary"},
+    {ReportBandType::PageFooter, "TfrxPageFooter"},   {ReportBandType::Child, "TfrxChild"},
+};
+
+bool BandTypeOf(const QString &tag, ReportBandType &type)
+{
+    for (const BandTag &b : BandTags)
+        if (Is(tag, b.tag)) {
+            type = b.type;
+            return true;
+        }
+    return false;
+}
+
+const char *BandTagOf(ReportBandType type)
+{
+    for (const BandTag &b : BandTags)
+        if (b.type == type)
+            return b.tag;
+    return "TfrxMasterData";
+}
+
+ReportObject ReadObject(pugi::xml_node node, ReportObjectType type, const QString &source)
+{
+    ReportObject o;
+    o.type = type;
+    AttributeReader r(node, source);
+    r.ForEach(o.extraAttributes, [&](const QString &n, const QString &v) {
+        if (Is(n, "Name")) o.name = v;
+        else if (Is(n, "Left")) o.left = r.Number();
+        else if (Is(n, "Top")) o.top = r.Number();
+        else if (Is(n, "Width")) o.width = r.Number();
+        else if (Is(n, "Height")) o.height = r.Number();
+        else if (Is(n, "Frame.Typ")) o.frame.lines = static_cast<int>(r.Integer());
+        else if (Is(n, "Frame.Color")) o.frame.color = r.Integer();
+        else if (Is(n, "Frame.Width")) o.frame.width = r.Number();
+        else if (Is(n, "Fill.BackColor")) o.fillColor = r.Integer();
+        else if (type == ReportObjectType::Memo) {
+            if (Is(n, "Text")) o.text = v;
+            else if (Is(n, "DataSetName")) o.dataSetName = v;
+            else if (Is(n, "DataField")) o.dataField = v;
+            else if (Is(n, "DisplayFormat.Kind")) o.displayKind = v;
+            else if (Is(n, "DisplayFormat.FormatStr")) o.displayFormat = v;
+            else if (Is(n, "Font.Name")) o.font.name = v;
+            else if (Is(n, "Font.Height")) o.font.height = static_cast<int>(r.Integer());
+            else if (Is(n, "Font.Style")) o.font.style = static_cast<int>(r.Integer());
+            else if (Is(n, "Font.Color")) o.font.color = r.Integer();
+            else if (Is(n, "HAlign")) return ReadHAlign(v, o.hAlign);
+            else if (Is(n, "VAlign")) return ReadVAlign(v, o.vAlign);
+            else if (Is(n, "WordWrap")) o.wordWrap = r.Boolean();
+            else if (Is(n, "GapX")) o.gapX = r.Number();
+            else if (Is(n, "GapY")) o.gapY = r.Number();
+            else if (Is(n, "StretchMode")) {
+                if (Is(v, "smDontStretch")) o.stretch = false;
+                else if (Is(v, "smActualHeight")) o.stretch = true;
+                else return false;
+            } else return false;
+        } else if (type == ReportObjectType::Line && Is(n, "Diagonal")) o.diagonal = r.Boolean();
+        else if (type == ReportObjectType::Shape && Is(n, "Shape")) o.shape = v;
+        else if (type == ReportObjectType::Picture && Is(n, "Picture.PropData")) {
+            o.picture = DecodePicture(v);
+            return false; // kept as written
+        } else return false;
+        return true;
+    });
+    int position = 0;
+    for (const pugi::xml_node c : node.children())
+        if (c.type() == pugi::node_element)
+            o.extraChildren.push_back(ReadExtra(c, position));
+    return o;
+}
+
+ReportBand ReadBand(pugi::xml_node node, ReportBandType type, const QString &source)
+{
+    ReportBand b;
+    b.type = type;
+    AttributeReader r(node, source);
+    r.ForEach(b.extraAttributes, [&](const QString &n, const QString &v) {
+        if (Is(n, "Name")) b.name = v;
+        else if (Is(n, "Left")) b.left = r.Number();
+        else if (Is(n, "Top")) b.top = r.Number();
+        else if (Is(n, "Width")) b.width = r.Number();
+        else if (Is(n, "Height")) b.height = r.Number();
+        else if (Is(n, "Stretched")) b.stretched = r.Boolean();
+        else if (Is(n, "StartNewPage")) b.startNewPage = r.Boolean();
+        else if (Is(n, "Child")) b.child = v;
+        else if (type == ReportBandType::MasterData && Is(n, "DataSet")) b.dataSet = v;
+        else if (type == ReportBandType::MasterData && Is(n, "DataSetName")) b.dataSetName = v;
+        else if (type == ReportBandType::MasterData && Is(n, "RowCount")) b.rowCount = static_cast<int>(r.Integer());
+        else if (type == ReportBandType::Header && Is(n, "ReprintOnNewPage")) b.reprintOnNewPage = r.Boolean();
+        else return false;
+        return true;
+    });
+    for (const pugi::xml_node c : node.children()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        ReportObjectType ot;
+        if (ObjectTypeOf(QString::fromUtf8(c.name()), ot))
+            b.objects.push_back(ReadObject(c, ot, source));
+        else
+            b.extraChildren.push_back(ReadExtra(c, static_cast<int>(b.objects.size())));
+    }
+    return b;
+}
+
+ReportPage ReadPage(pugi::xml_node node, const QString &source)
+{
+    ReportPage p;
+    AttributeReader r(node, source);
+    r.ForEach(p.extraAttributes, [&](const QString &n, const QString &v) {
+        if (Is(n, "Name")) p.name = v;
+        else if (Is(n, "PaperWidth")) p.paperWidth = r.Number();
+        else if (Is(n, "PaperHeight")) p.paperHeight = r.Number();
+        else if (Is(n, "LeftMargin")) p.leftMargin = r.Number();
+        else if (Is(n, "RightMargin")) p.rightMargin = r.Number();
+        else if (Is(n, "TopMargin")) p.topMargin = r.Number();
+        else if (Is(n, "BottomMargin")) p.bottomMargin = r.Number();
+        else if (Is(n, "TitleBeforeHeader")) p.titleBeforeHeader = r.Boolean();
+        else if (Is(n, "Orientation")) {
+            if (Is(v, "poPortrait")) p.landscape = false;
+            else if (Is(v, "poLandscape")) p.landscape = true;
+            else return false;
+        } else return false;
+        return true;
+    });
+    for (const pugi::xml_node c : node.children()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        ReportBandType bt;
+        if (BandTypeOf(QString::fromUtf8(c.name()), bt))
+            p.bands.push_back(ReadBand(c, bt, source));
+        else
+            p.extraChildren.push_back(ReadExtra(c, static_cast<int>(p.bands.size())));
+    }
+    return p;
+}
+
+// ---- writing ---------------------------------------------------------------------------
+
+QString Bool(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+QString Int(qint64 v) { return QString::number(v); }
+QString Num(double v) { return FormatReportNumber(v); }
+
+void WriteExtra(XmlElement &e, const ReportExtraNode &x)
+{
+    for (const auto &[n, v] : x.attributes)
+        e.SetAttribute(n, v);
+    if (!x.text.isEmpty())
+        e.SetText(x.text);
+    for (const ReportExtraNode &c : x.children)
+        WriteExtra(e.AddElement(c.name), c);
+}
+
+// Children in their original order: extras go before the interpreted item they preceded.
+template <typename T, typename F>
+void WriteChildren(XmlElement &e, const std::vector<T> &known, const std::vector<ReportExtraNode> &extras, F &&writeKnown)
+{
+    size_t x = 0;
+    for (size_t i = 0; i <= known.size(); ++i) {
+        while (x < extras.size() && (extras[x].position <= static_cast<int>(i) || i == known.size())) {
+            WriteExtra(e.AddElement(extras[x].name), extras[x]);
+            ++x;
+        }
+        if (i < known.size())
+            writeKnown(known[i]);
+    }
+}
+
+void SetAttributes(XmlElement &e, const ReportAttributes &attributes)
+{
+    for (const auto &[n, v] : attributes)
+        e.SetAttribute(n, v);
+}
+
+const char *HAlignText(ReportHAlign a)
+{
+    switch (a) {
+    case ReportHAlign::Right: return "haRight";
+    case ReportHAlign::Center: return "haCenter";
+    case ReportHAlign::Block: return "haBlock";
+    default: return "haLeft";
+    }
+}
+
+const char *VAlignText(ReportVAlign a)
+{
+    switch (a) {
+    case ReportVAlign::Bottom: return "vaBottom";
+    case ReportVAlign::Center: return "vaCenter";
+    default: return "vaTop";
+    }
+}
+
+bool HasExtra(const ReportAttributes &attributes, const char *name)
+{
+    for (const auto &a : attributes)
+        if (Is(a.first, name))
+            return true;
+    return false;
+}
+
+void WriteObject(XmlElement &parent, const ReportObject &o)
+{
+    static const char *tags[] = {"TfrxMemoView", "TfrxLineView", "TfrxShapeView", "TfrxPictureView"};
+    XmlElement &e = parent.AddElement(QLatin1String(tags[static_cast<int>(o.type)]));
+    e.SetAttribute(QStringLiteral("Name"), o.name);
+    e.SetAttribute(QStringLiteral("Left"), Num(o.left));
+    e.SetAttribute(QStringLiteral("Top"), Num(o.top));
+    e.SetAttribute(QStringLiteral("Width"), Num(o.width));
+    e.SetAttribute(QStringLiteral("Height"), Num(o.height));
+    if (o.type == ReportObjectType::Memo) {
+        if (!o.dataSetName.isEmpty())
+            e.SetAttribute(QStringLiteral("DataSetName"), o.dataSetName);
+        if (!o.dataField.isEmpty())
+            e.SetAttribute(QStringLiteral("DataField"), o.dataField);
+        if (!o.displayFormat.isEmpty())
+            e.SetAttribute(QStringLiteral("DisplayFormat.FormatStr"), o.displayFormat);
+        if (!o.displayKind.isEmpty())
+            e.SetAttribute(QStringLiteral("DisplayFormat.Kind"), o.displayKind);
+        e.SetAttribute(QStringLiteral("Font.Color"), Int(o.font.color));
+        e.SetAttribute(QStringLiteral("Font.Height"), Int(o.font.height));
+        e.SetAttribute(QStringLiteral("Font.Name"), o.font.name);
+        e.SetAttribute(QStringLiteral("Font.Style"), Int(o.font.style));
+    }
+    e.SetAttribute(QStringLiteral("Frame.Color"), Int(o.frame.color));
+    e.SetAttribute(QStringLiteral("Frame.Typ"), Int(o.frame.lines));
+    e.SetAttribute(QStringLiteral("Frame.Width"), Num(o.frame.width));
+    if (o.type != ReportObjectType::Line)
+        e.SetAttribute(QStringLiteral("Fill.BackColor"), Int(o.fillColor));
+    switch (o.type) {
+    case ReportObjectType::Memo:
+        e.SetAttribute(QStringLiteral("GapX"), Num(o.gapX));
+        e.SetAttribute(QStringLiteral("GapY"), Num(o.gapY));
+        if (!HasExtra(o.extraAttributes, "HAlign"))
+            e.SetAttribute(QStringLiteral("HAlign"), QLatin1String(HAlignText(o.hAlign)));
+        if (!HasExtra(o.extraAttributes, "StretchMode"))
+            e.SetAttribute(QStringLiteral("StretchMode"), o.stretch ? QStringLiteral("smActualHeight") : QStringLiteral("smDontStretch"));
+        if (!HasExtra(o.extraAttributes, "VAlign"))
+            e.SetAttribute(QStringLiteral("VAlign"), QLatin1String(VAlignText(o.vAlign)));
+        e.SetAttribute(QStringLiteral("WordWrap"), Bool(o.wordWrap));
+        e.SetAttribute(QStringLiteral("Text"), o.text);
+        break;
+    case ReportObjectType::Line:
+        e.SetAttribute(QStringLiteral("Diagonal"), Bool(o.diagonal));
+        break;
+    case ReportObjectType::Shape:
+        e.SetAttribute(QStringLiteral("Shape"), o.shape);
+        break;
+    case ReportObjectType::Picture:
+        break;
+    }
+    SetAttributes(e, o.extraAttributes);
+    for (const ReportExtraNode &c : o.extraChildren)
+        WriteExtra(e.AddElement(c.name), c);
+}
+
+void WriteBand(XmlElement &parent, const ReportBand &b)
+{
+    XmlElement &e = parent.AddElement(QLatin1String(BandTagOf(b.type)));
+    e.SetAttribute(QStringLiteral("Name"), b.name);
+    e.SetAttribute(QStringLiteral("Left"), Num(b.left));
+    e.SetAttribute(QStringLiteral("Top"), Num(b.top));
+    e.SetAttribute(QStringLiteral("Width"), Num(b.width));
+    e.SetAttribute(QStringLiteral("Height"), Num(b.height));
+    if (b.stretched)
+        e.SetAttribute(QStringLiteral("Stretched"), Bool(true));
+    if (b.startNewPage)
+        e.SetAttribute(QStringLiteral("StartNewPage"), Bool(true));
+    if (!b.child.isEmpty())
+        e.SetAttribute(QStringLiteral("Child"), b.child);
+    if (b.type == ReportBandType::MasterData) {
+        e.SetAttribute(QStringLiteral("DataSet"), b.dataSet);
+        e.SetAttribute(QStringLiteral("DataSetName"), b.dataSetName);
+        e.SetAttribute(QStringLiteral("RowCount"), Int(b.rowCount));
+    }
+    if (b.type == ReportBandType::Header && b.reprintOnNewPage)
+        e.SetAttribute(QStringLiteral("ReprintOnNewPage"), Bool(true));
+    SetAttributes(e, b.extraAttributes);
+    WriteChildren(e, b.objects, b.extraChildren, [&](const ReportObject &o) { WriteObject(e, o); });
+}
+
+void WritePage(XmlElement &parent, const ReportPage &p)
+{
+    XmlElement &e = parent.AddElement(QStringLiteral("TfrxReportPage"));
+    e.SetAttribute(QStringLiteral("Name"), p.name);
+    e.SetAttribute(QStringLiteral("Orientation"), p.landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
+    e.SetAttribute(QStringLiteral("PaperWidth"), Num(p.paperWidth));
+    e.SetAttribute(QStringLiteral("PaperHeight"), Num(p.paperHeight));
+    e.SetAttribute(QStringLiteral("LeftMargin"), Num(p.leftMargin));
+    e.SetAttribute(QStringLiteral("RightMargin"), Num(p.rightMargin));
+    e.SetAttribute(QStringLiteral("TopMargin"), Num(p.topMargin));
+    e.SetAttribute(QStringLiteral("BottomMargin"), Num(p.bottomMargin));
+    if (!p.titleBeforeHeader)
+        e.SetAttribute(QStringLiteral("TitleBeforeHeader"), Bool(false));
+    SetAttributes(e, p.extraAttributes);
+    WriteChildren(e, p.bands, p.extraChildren, [&](const ReportBand &b) { WriteBand(e, b); });
+}
+
+} // namespace
+
+ReportTemplate ReadReportTemplateBytes(const QByteArray &bytes, const QString &sourceName)
+{
+    const QString source = sourceName.isEmpty() ? QString() : QStringLiteral("'%1'").arg(sourceName);
+    XmlDocument doc = [&] {
+        try {
+            return XmlDocument::LoadBytes(bytes);
+        } catch (const AppError &e) {
+            throw AppError(QStringLiteral("The file %1 is not a report template: %2").arg(source, e.message()));
+        }
+    }();
+    const pugi::xml_node root = doc.Root();
+    if (!root || !NameIs(root, "TfrxReport"))
+        throw AppError(QStringLiteral("The file %1 is not a report template.").arg(source));
+
+    ReportTemplate t;
+    AttributeReader r(root, source);
+    r.ForEach(t.extraAttributes, [](const QString &, const QString &) { return false; });
+    for (const pugi::xml_node c : root.children()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        if (NameIs(c, "TfrxReportPage"))
+            t.pages.push_back(ReadPage(c, source));
+        else
+            t.extraChildren.push_back(ReadExtra(c, static_cast<int>(t.pages.size())));
+    }
+    return t;
+}
+
+ReportTemplate ReadReportTemplate(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("The report template '%1' cannot be read: %2").arg(path, file.errorString()));
+    return ReadReportTemplateBytes(file.readAll(), path);
+}
+
+// Memo texts keep their line breaks and tabs in attributes, where a reader turns raw
+// ones into spaces: the writer's own line ends are CR LF and its indents lead a line, so
+// any other LF or tab is content and becomes a character reference.
+static QByteArray ProtectAttributeWhitespace(const QByteArray &xml)
+{
+    QByteArray out;
+    out.reserve(xml.size() + xml.size() / 64);
+    bool lineStart = true;
+    char previous = 0;
+    for (const char ch : xml) {
+        if (ch == '\n' && previous != '\r')
+            out += "&#10;";
+        else if (ch == '\t' && !lineStart)
+            out += "&#9;";
+        else
+            out += ch;
+        lineStart = ch == '\n' || (lineStart && ch == '\t');
+        previous = ch;
+    }
+    return out;
+}
+
+QByteArray WriteReportTemplate(const ReportTemplate &report)
+{
+    XmlElement root(QStringLiteral("TfrxReport"));
+    SetAttributes(root, report.extraAttributes);
+    WriteChildren(root, report.pages, report.extraChildren, [&](const ReportPage &p) { WritePage(root, p); });
+    return ProtectAttributeWhitespace(WriteXml(root, true));
+}
+
+void SaveReportTemplate(const ReportTemplate &report, const QString &path)
+{
+    SaveFileAtomic(path, WriteReportTemplate(report));
+}

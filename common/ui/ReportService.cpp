@@ -1,0 +1,170 @@
+#include "ReportService.h"
+
+#include "AppError.h"
+#include "Prompts.h"
+#include "TFormPreview.h"
+#include "Utils.h"
+#include "Xml.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+
+ReportService::ReportService(Prompts &prompts, QWidget *window) : m_prompts(prompts), m_window(window)
+{
+    openFile = [](const QString &path) { ShellOpen(path); };
+}
+
+void ReportService::SetTemplatesFolder(const QString &folder)
+{
+    m_folder = folder;
+}
+
+QString ReportService::TemplatePath(const QString &templateName) const
+{
+    return m_folder.isEmpty() ? templateName : QDir(m_folder).filePath(templateName);
+}
+
+QString ReportService::StandardTemplate(const QString &templateName)
+{
+    const QString path = TemplatePath(templateName);
+    if (!QFileInfo(path).isFile()) {
+        m_prompts.ShowMessage(MissingTemplateMessage(templateName), MessageKind::Error);
+        return {};
+    }
+    return path;
+}
+
+QString ReportService::ChooseTemplate()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Select Report Template");
+    request.filter = QStringLiteral("Report Template files (*.fr3)|*.fr3");
+    request.defaultExt = QStringLiteral("fr3");
+    request.startFolder = m_folder;
+    return m_prompts.OpenFileDialog(request);
+}
+
+ReportDocumentInfo ReportService::InfoFor(const QString &path) const
+{
+    ReportDocumentInfo info;
+    info.title = QFileInfo(path).completeBaseName();
+    info.subject = m_subject.isEmpty() ? info.title : m_subject;
+    return info;
+}
+
+bool ReportService::Prepare(const ReportDataProvider &document, const QString &path, PreparedReport &out)
+{
+    // A damaged template is the engine's error, shown as such; the document is untouched.
+    try {
+        out = PrepareReport(ReadReportTemplate(path), document);
+        return true;
+    } catch (const AppError &e) {
+        m_prompts.ShowMessage(e.message(), MessageKind::Error);
+        return false;
+    }
+}
+
+void ReportService::Run(const ReportDataProvider &document, const QString &path, Action action)
+{
+    PreparedReport prepared;
+    if (!Prepare(document, path, prepared))
+        return;
+    if (action == Action::Preview) {
+        TFormPreview preview(std::move(prepared), m_prompts, InfoFor(path), m_window);
+        preview.choosePrinter = choosePrinter;
+        if (showPreview)
+            showPreview(preview);
+        else
+            preview.exec();
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, prepared);
+    printer.setDocName(InfoFor(path).title);
+    if (choosePrinter) {
+        if (!choosePrinter(printer))
+            return;
+    } else {
+        QPrintDialog dialog(&printer, m_window);
+        dialog.setMinMax(1, std::max(1, static_cast<int>(prepared.pages.size())));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    try {
+        PrintPreparedReport(prepared, printer);
+    } catch (const AppError &e) {
+        m_prompts.ShowMessage(e.message(), MessageKind::Error);
+    }
+}
+
+void ReportService::ExportAsText(const ReportDataProvider &document, const QString &templateName)
+{
+    const QString path = StandardTemplate(templateName);
+    if (path.isEmpty())
+        return;
+    PreparedReport prepared;
+    if (!Prepare(document, path, prepared))
+        return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Export to Text");
+    request.filter = QStringLiteral("Text files (*.txt)|*.txt");
+    request.defaultExt = QStringLiteral("txt");
+    request.proposedName = QFileInfo(path).completeBaseName() + QStringLiteral(".txt");
+    const QString target = m_prompts.SaveFileDialog(request);
+    if (target.isEmpty())
+        return;
+    try {
+        SaveFileAtomic(target, ExportReportText(prepared));
+    } catch (const AppError &) {
+        m_prompts.ShowMessage(QStringLiteral("Unable to export to the file: ") + target, MessageKind::Error);
+        return;
+    }
+    try {
+        openFile(target);
+    } catch (const AppError &e) {
+        m_prompts.ShowMessage(e.message(), MessageKind::Error);
+    }
+}
+
+void ReportService::PreviewReport(const ReportDataProvider &document, const QString &templateName)
+{
+    const QString path = StandardTemplate(templateName);
+    if (!path.isEmpty())
+        Run(document, path, Action::Preview);
+}
+
+void ReportService::PrintReport(const ReportDataProvider &document, const QString &templateName)
+{
+    const QString path = StandardTemplate(templateName);
+    if (!path.isEmpty())
+        Run(document, path, Action::Print);
+}
+
+void ReportService::DesignReport(const QString &templateName)
+{
+    const QString path = StandardTemplate(templateName);
+    if (path.isEmpty())
+        return;
+    // Until the suite has its own designer, the desktop's editor for .fr3 files serves.
+    try {
+        openFile(path);
+    } catch (const AppError &e) {
+        m_prompts.ShowMessage(e.message(), MessageKind::Error);
+    }
+}
+
+void ReportService::PrintDesignReport(const ReportDataProvider &document)
+{
+    const QString path = ChooseTemplate();
+    if (!path.isEmpty())
+        Run(document, path, Action::Print);
+}
+
+void ReportService::PreviewDesignReport(const ReportDataProvider &document)
+{
+    const QString path = ChooseTemplate();
+    if (!path.isEmpty())
+        Run(document, path, Action::Preview);
+}

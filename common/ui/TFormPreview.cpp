@@ -1,0 +1,267 @@
+#include "TFormPreview.h"
+
+#include "AppError.h"
+#include "Prompts.h"
+#include "Xml.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void SetUpPrinter(QPrinter &printer, const PreparedReport &report)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QSizeF(report.paperWidthMm, report.paperHeightMm), QPageSize::Millimeter));
+    printer.setPageOrientation(report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void PrintPreparedReport(const PreparedReport &report, QPrinter &printer)
+{
+    const int count = static_cast<int>(report.pages.size());
+    int first = 1, last = count;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(1, printer.fromPage());
+        last = std::min(count, printer.toPage() > 0 ? printer.toPage() : count);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(QStringLiteral("The printer could not be started."));
+    // The printer's own resolution; preview printers report the screen's.
+    const double scale = printer.resolution() / 96.0;
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            printer.newPage();
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        PaintReportPage(painter, report.pages[page - 1]);
+    }
+    painter.end();
+}
+
+namespace {
+
+struct ExportKind
+{
+    const char *format;
+    const char *caption;
+    const char *title;
+    const char *filter;
+};
+constexpr ExportKind ExportKinds[] = {
+    {"pdf", "PDF file", "Export to PDF", "PDF files (*.pdf)|*.pdf"},
+    {"odt", "OpenDocument text", "Export to OpenDocument Text", "OpenDocument text files (*.odt)|*.odt"},
+    {"html", "HTML file", "Export to HTML", "HTML files (*.html)|*.html"},
+    {"txt", "Text file", "Export to Text", "Text files (*.txt)|*.txt"},
+};
+
+} // namespace
+
+TFormPreview::TFormPreview(PreparedReport report, Prompts &prompts, ReportDocumentInfo info, QWidget *parent)
+    : QDialog(parent), m_report(std::move(report)), m_prompts(prompts), m_info(std::move(info)),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("TFormPreview"));
+    setWindowTitle(m_info.title.isEmpty() ? QStringLiteral("Preview") : QStringLiteral("Preview - ") + m_info.title);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    SetUpPrinter(*m_printer, m_report);
+
+    m_bar = new QToolBar(this);
+    m_bar->setObjectName(QStringLiteral("tbPreview"));
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    QAction *print = m_bar->addAction(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_ComputerIcon)),
+                                      QStringLiteral("&Print"), this, &TFormPreview::PrintReport);
+    print->setObjectName(QStringLiteral("btnPreviewPrint"));
+    print->setShortcut(QKeySequence::Print);
+
+    auto *exportMenu = new QMenu(this);
+    exportMenu->setObjectName(QStringLiteral("mnuPreviewExport"));
+    for (const ExportKind &k : ExportKinds) {
+        QAction *a = exportMenu->addAction(QLatin1String(k.caption) + QStringLiteral("..."));
+        a->setObjectName(QStringLiteral("btnExport_") + QLatin1String(k.format));
+        const QString format = QLatin1String(k.format);
+        connect(a, &QAction::triggered, this, [this, format] { Export(format); });
+    }
+    auto *exportButton = new QToolButton(this);
+    exportButton->setObjectName(QStringLiteral("btnPreviewExport"));
+    exportButton->setText(QStringLiteral("&Export"));
+    exportButton->setIcon(QIcon::fromTheme(QStringLiteral("document-export"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton->setMenu(exportMenu);
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    m_bar->addWidget(exportButton);
+
+    QAction *pageSetup = m_bar->addAction(QIcon::fromTheme(QStringLiteral("document-page-setup"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
+                                          QStringLiteral("Page Set&up"), this, &TFormPreview::PageSetup);
+    pageSetup->setObjectName(QStringLiteral("btnPreviewPageSetup"));
+    m_bar->addSeparator();
+
+    m_zoom = new QComboBox(this);
+    m_zoom->setObjectName(QStringLiteral("cmbZoom"));
+    for (int z : {25, 50, 75, 100, 150, 200, 300})
+        m_zoom->addItem(QStringLiteral("%1 %").arg(z), z);
+    m_zoom->addItem(QStringLiteral("Page width"), -1);
+    m_zoom->addItem(QStringLiteral("Whole page"), -2);
+    m_zoom->setToolTip(QStringLiteral("Zoom"));
+    m_bar->addWidget(m_zoom);
+    m_bar->addSeparator();
+
+    const auto nav = [&](const char *name, const char *text, QStyle::StandardPixmap icon, auto slot) {
+        QAction *a = m_bar->addAction(style()->standardIcon(icon), QLatin1String(text), this, slot);
+        a->setObjectName(QLatin1String(name));
+        // Arrows speak for themselves; their names show as tool tips.
+        if (auto *button = qobject_cast<QToolButton *>(m_bar->widgetForAction(a)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return a;
+    };
+    QAction *firstPage = nav("btnFirstPage", "First page", QStyle::SP_MediaSkipBackward, [this] { GoToPage(1); });
+    QAction *prevPage = nav("btnPriorPage", "Previous page", QStyle::SP_MediaSeekBackward, [this] { GoToPage(CurrentPage() - 1); });
+    m_page = new QSpinBox(this);
+    m_page->setObjectName(QStringLiteral("txtPage"));
+    m_page->setRange(1, std::max(1, PageCount()));
+    m_bar->addWidget(m_page);
+    m_pageCount = new QLabel(this);
+    m_pageCount->setText(QStringLiteral(" of %1 ").arg(PageCount()));
+    m_bar->addWidget(m_pageCount);
+    QAction *nextPage = nav("btnNextPage", "Next page", QStyle::SP_MediaSeekForward, [this] { GoToPage(CurrentPage() + 1); });
+    QAction *lastPage = nav("btnLastPage", "Last page", QStyle::SP_MediaSkipForward, [this] { GoToPage(PageCount()); });
+    firstPage->setShortcut(Qt::CTRL | Qt::Key_Home);
+    prevPage->setShortcut(Qt::Key_PageUp);
+    nextPage->setShortcut(Qt::Key_PageDown);
+    lastPage->setShortcut(Qt::CTRL | Qt::Key_End);
+    m_bar->addSeparator();
+    QAction *close = m_bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), this, &QDialog::accept);
+    close->setObjectName(QStringLiteral("btnPreviewClose"));
+
+    m_view = new QPrintPreviewWidget(m_printer.get(), this);
+    m_view->setObjectName(QStringLiteral("pvReport"));
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        PrintPreparedReport(m_report, *printer);
+    });
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &TFormPreview::UpdateNavigation);
+    connect(m_page, &QSpinBox::valueChanged, this, [this](int page) {
+        if (page != CurrentPage())
+            m_view->setCurrentPage(page);
+    });
+    connect(m_zoom, &QComboBox::activated, this, [this](int index) { SetZoomPercent(m_zoom->itemData(index).toInt()); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_view, 1);
+    resize(900, 760);
+    m_view->updatePreview();
+    SetZoomPercent(100);
+    GoToPage(1);
+}
+
+TFormPreview::~TFormPreview() = default;
+
+int TFormPreview::CurrentPage() const
+{
+    return m_view->currentPage();
+}
+
+int TFormPreview::PageCount() const
+{
+    return static_cast<int>(m_report.pages.size());
+}
+
+double TFormPreview::ZoomFactor() const
+{
+    return m_view->zoomFactor();
+}
+
+void TFormPreview::GoToPage(int page)
+{
+    m_view->setCurrentPage(std::clamp(page, 1, std::max(1, PageCount())));
+    UpdateNavigation();
+}
+
+void TFormPreview::SetZoomPercent(int percent)
+{
+    if (percent == -1)
+        m_view->fitToWidth();
+    else if (percent == -2)
+        m_view->setZoomMode(QPrintPreviewWidget::FitInView);
+    else {
+        m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        m_view->setZoomFactor(percent / 100.0);
+    }
+    const int index = m_zoom->findData(percent);
+    if (index >= 0)
+        m_zoom->setCurrentIndex(index);
+}
+
+void TFormPreview::UpdateNavigation()
+{
+    const QSignalBlocker block(m_page);
+    m_page->setValue(CurrentPage());
+}
+
+void TFormPreview::PrintReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(m_printer->pageLayout());
+    printer.setFullPage(true);
+    printer.setDocName(m_info.title);
+    printer.setCreator(m_info.creator);
+    printer.setFromTo(0, 0);
+    if (choosePrinter) {
+        if (!choosePrinter(printer))
+            return;
+    } else {
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, std::max(1, PageCount()));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    try {
+        PrintPreparedReport(m_report, printer);
+    } catch (const AppError &e) {
+        m_prompts.ShowMessage(e.message(), MessageKind::Error);
+    }
+}
+
+void TFormPreview::PageSetup()
+{
+    QPageSetupDialog dialog(m_printer.get(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_view->updatePreview();
+}
+
+void TFormPreview::Export(const QString &format)
+{
+    const ExportKind *kind = nullptr;
+    for (const ExportKind &k : ExportKinds)
+        if (format == QLatin1String(k.format))
+            kind = &k;
+    if (!kind)
+        return;
+    FileDialogRequest request;
+    request.title = QLatin1String(kind->title);
+    request.filter = QLatin1String(kind->filter);
+    request.defaultExt = format;
+    request.proposedName = m_info.title.isEmpty() ? QString() : m_info.title + QLatin1Char('.') + format;
+    const QString path = m_prompts.SaveFileDialog(request);
+    if (path.isEmpty())
+        return;
+    try {
+        SaveFileAtomic(path, ExportReport(m_report, format, m_info));
+    } catch (const AppError &) {
+        m_prompts.ShowMessage(QStringLiteral("Unable to export to the file: ") + path, MessageKind::Error);
+    }
+}

@@ -1,0 +1,424 @@
+#include "GuiTestSupport.h"
+#include "LashingGrid.h"
+#include "Prompts.h"
+#include "ReportService.h"
+#include "TFormPreview.h"
+#include "UnitAdvanced.h"
+#include "UnitAlternative.h"
+#include "UnitMain.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTest>
+
+namespace
+{
+
+const QString kPrompt = QStringLiteral("Current document has been changed.\n\rDo you want to save these changes?");
+const QString kFilter = QStringLiteral("Cinchwell files (*.cwf)|*.cwf|All files (*.*)|*.*");
+
+QString Home() { return QDir::homePath() + QStringLiteral("/Documents/Orvanto/Cinchwell/"); }
+
+QString Fixture(const char *name) { return QStringLiteral(SUITE_TEST_DATA_DIR "/cinchwell/") + QLatin1String(name); }
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+// Types into a field of the open document window, as the user does.
+void Type(QWidget &form, const char *name, const QString &text)
+{
+    auto *edit = form.findChild<QLineEdit *>(QLatin1String(name));
+    QVERIFY2(edit, name);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+const QStringList kDocumentCommands{"btnClose", "btnSave", "btnSaveAs", "btnExport", "btnPreview", "btnPrint",
+                                    "btnDesign", "btnPrintDesignReport", "btnPreviewDesignedReport"};
+
+} // namespace
+
+class TestCinchwellMain : public QObject
+{
+    Q_OBJECT
+
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<TFormMain> m_form;
+
+    void Start()
+    {
+        m_form = std::make_unique<TFormMain>(&m_prompts);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    // A worked example typed into a new advanced document.
+    TFormBase &NewExample()
+    {
+        m_form->Click(QStringLiteral("btnNewAdvanced"));
+        TFormBase &form = *m_form->FormBase();
+        Type(form, "txtShipLength", "120");
+        Type(form, "txtShipBreadth", "20");
+        Type(form, "txtShipSpeed", "15");
+        Type(form, "txtShipGM", "2");
+        Type(form, "txtCargoMass", "50");
+        Type(form, "txtCargoLength", "6");
+        Type(form, "txtCargoWidth", "3");
+        Type(form, "txtCargoHeight", "2.5");
+        Type(form, "txtTippingArm", "1.2");
+        Type(form, "txtStableArm", "1.4");
+        return form;
+    }
+
+private slots:
+    void init()
+    {
+        QDir(Home()).removeRecursively();
+        m_prompts.Clear();
+        Start();
+    }
+
+    void cleanup()
+    {
+        m_form->Lifecycle().SetDirty(false);
+        m_form.reset();
+        QCOMPARE(m_prompts.Pending(), 0);
+    }
+
+    void startState()
+    {
+        TFormMain &f = *m_form;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell"));
+        QCOMPARE(f.StatusText(0), QStringLiteral("Ready..."));
+        QCOMPARE(f.StatusText(1), QString());
+        QCOMPARE(f.minimumSize(), QSize(750, 630));
+        QVERIFY(!f.FormBase());
+        for (const char *sub : {"Templates", "Archive"})
+            QVERIFY(QFileInfo(Home() + sub).isDir());
+        // Only New, Open, Recalculate, Contents, About and Exit without a document.
+        QCOMPARE(VisibleMenuItems(f, "mnuFile"), (QStringList{"btnNew", "btnOpen", "btnExit"}));
+        QCOMPARE(VisibleMenuItems(f, "btnNew"), (QStringList{"btnNewAdvanced", "btnNewAlternative"}));
+        QCOMPARE(VisibleMenuItems(f, "mnuHelp"), (QStringList{"btnHelpContents", "btnAbout"}));
+        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuHelp"}));
+        QCOMPARE(VisibleToolButtons(f), (QStringList{"btnNew", "btnOpen", "btnCalculate", "btnHelpContents", "btnAbout", "btnExit"}));
+        for (const QString &name : kDocumentCommands)
+            QVERIFY2(!f.Command(name)->isVisible(), qPrintable(name));
+        // Recalculate does nothing without a document.
+        f.Click(QStringLiteral("btnCalculate"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell"));
+        SaveScreenshot(f, "cinchwell-start");
+    }
+
+    void newDocuments_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("firstVertPos");
+        QTest::newRow("advanced") << "btnNewAdvanced" << "Cinchwell (Advanced Method)" << "PORT";
+        QTest::newRow("alternative") << "btnNewAlternative" << "Cinchwell (Alternative Method)" << "STBD";
+    }
+
+    void newDocuments()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, status);
+        QFETCH(QString, firstVertPos);
+        TFormMain &f = *m_form;
+        f.Click(command);
+        QVERIFY(f.FormBase());
+        QCOMPARE(f.FormBase()->Document().RowCount(), 5);
+        QCOMPARE(f.FormBase()->Document().Cell(0, command == "btnNewAdvanced" ? 1 : 3).toString(), firstVertPos);
+        QCOMPARE(f.DocumentWidget(), static_cast<QWidget *>(f.FormBase()));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell [Untitled.cwf]"));
+        QCOMPARE(f.StatusText(1), status);
+        QVERIFY(!f.Lifecycle().IsDirty());
+        for (const QString &name : kDocumentCommands)
+            QVERIFY2(f.Command(name)->isVisible(), qPrintable(name));
+        QVERIFY(VisibleIn(f.menuBar()->actions()).contains("mnuTools"));
+        f.resize(f.minimumSize());
+        SaveScreenshot(f, command == "btnNewAdvanced" ? "cinchwell-new-advanced" : "cinchwell-new-alternative");
+
+        // Close keeps the status text.
+        f.Click(QStringLiteral("btnClose"));
+        QVERIFY(!f.FormBase());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell"));
+        QCOMPARE(f.StatusText(1), status);
+        QVERIFY(!f.Command("btnSave")->isVisible());
+    }
+
+    void editingMarksTheDocument()
+    {
+        TFormMain &f = *m_form;
+        TFormBase &form = NewExample();
+        QVERIFY(f.Lifecycle().IsDirty());
+        // A new document keeps its title while changed.
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell [Untitled.cwf]"));
+        QCOMPARE(form.ResultMemo()->toPlainText().split('\n').size(), 11);
+        f.resize(f.minimumSize());
+        SaveScreenshot(f, "cinchwell-advanced-calculated");
+
+        // Cancel keeps the document, from Close, New, Open and the close box.
+        for (const char *command : {"btnClose", "btnNewAlternative", "btnOpen"}) {
+            m_prompts.Answer(PromptAnswer::Cancel);
+            f.Click(QLatin1String(command));
+            QCOMPARE(f.FormBase(), &form);
+            QCOMPARE(m_prompts.Last().text, kPrompt);
+            QCOMPARE(m_prompts.Last().buttons, PromptButtons::YesNoCancel);
+        }
+        m_prompts.Answer(PromptAnswer::Cancel);
+        QVERIFY(!f.close());
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.FormBase(), &form);
+        // The placement was written although the window stayed.
+        QSettings settings(Home() + "Cinchwell.ini", QSettings::IniFormat);
+        QCOMPARE(settings.value("MainForm/Width").toInt(), f.width());
+
+        // No: the new document replaces it unsaved.
+        m_prompts.Answer(PromptAnswer::No);
+        f.Click(QStringLiteral("btnNewAlternative"));
+        QVERIFY(qobject_cast<TFormAlternative *>(f.FormBase()));
+        QVERIFY(!f.Lifecycle().IsDirty());
+    }
+
+    void saveAndSaveAs()
+    {
+        TFormMain &f = *m_form;
+        TFormBase &form = NewExample();
+        const QString path = Home() + "Archive/lashing one.cwf";
+        m_prompts.ChooseFile(path);
+        f.Click(QStringLiteral("btnSave"));
+        const PromptRecord dialog = m_prompts.Last();
+        QCOMPARE(dialog.kind, PromptRecord::SaveDialog);
+        QCOMPARE(dialog.dialog.title, QStringLiteral("Save"));
+        QCOMPARE(dialog.dialog.proposedName, QStringLiteral("Untitled.cwf"));
+        QCOMPARE(dialog.dialog.filter, kFilter);
+        QCOMPARE(dialog.dialog.defaultExt, QStringLiteral("cwf"));
+        QCOMPARE(QDir(dialog.dialog.startFolder), QDir(Home() + "Archive"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell [lashing one.cwf]"));
+        QVERIFY(ReadAll(path).contains("<ShipLength>120</ShipLength>"));
+
+        Type(form, "txtRemarks", "checked");
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell [lashing one.cwf*]"));
+        // Save of a document with a file writes without a dialog.
+        m_prompts.Clear();
+        f.Click(QStringLiteral("btnSave"));
+        QVERIFY(m_prompts.Shown().empty());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell [lashing one.cwf]"));
+        QVERIFY(ReadAll(path).contains("<Remarks>checked</Remarks>"));
+
+        const QString other = Home() + "Archive/two.cwf";
+        m_prompts.ChooseFile(other);
+        f.Click(QStringLiteral("btnSaveAs"));
+        QCOMPARE(m_prompts.Last().dialog.proposedName, QStringLiteral("lashing one.cwf"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell [two.cwf]"));
+        QVERIFY(QFileInfo::exists(other));
+        // Cancelled Save As changes nothing.
+        Type(form, "txtRemarks", "again");
+        m_prompts.CancelDialog();
+        f.Click(QStringLiteral("btnSaveAs"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell [two.cwf*]"));
+    }
+
+    void saveFailure()
+    {
+        TFormMain &f = *m_form;
+        NewExample();
+        const QString path = Home() + "no such folder/x.cwf";
+        m_prompts.ChooseFile(path);
+        f.Click(QStringLiteral("btnSave"));
+        QCOMPARE(m_prompts.Messages().last(), QStringLiteral("Unable to save the file: ") + path);
+        QCOMPARE(m_prompts.Last().messageKind, MessageKind::Error);
+        QVERIFY(f.Lifecycle().IsDirty());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell [Untitled.cwf]"));
+        // Yes at the prompt with a failing save counts as Cancel.
+        m_prompts.Answer(PromptAnswer::Yes).ChooseFile(path);
+        f.Click(QStringLiteral("btnClose"));
+        QVERIFY(f.FormBase());
+    }
+
+    void openAlternative()
+    {
+        TFormMain &f = *m_form;
+        const QString path = Home() + "Archive/alt.cwf";
+        QVERIFY(QFile::copy(Fixture("alternative-example.cwf"), path));
+        m_prompts.ChooseFile(path);
+        f.Click(QStringLiteral("btnOpen"));
+        const PromptRecord dialog = m_prompts.Last();
+        QCOMPARE(dialog.kind, PromptRecord::OpenDialog);
+        QCOMPARE(dialog.dialog.title, QStringLiteral("Open"));
+        QCOMPARE(dialog.dialog.filter, kFilter);
+        QCOMPARE(QDir(dialog.dialog.startFolder), QDir(Home() + "Archive"));
+        auto *form = qobject_cast<TFormAlternative *>(f.FormBase());
+        QVERIFY(form);
+        QCOMPARE(f.StatusText(1), QStringLiteral("Cinchwell (Alternative Method)"));
+        // Recalculated on opening, yet unchanged.
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell [alt.cwf]"));
+        QVERIFY(!f.Lifecycle().IsDirty());
+        QVERIFY(form->ResultMemo()->toPlainText().contains(QStringLiteral("Fx = 140.17 kN")));
+        QCOMPARE(form->Grid()->model()->index(0, AlternativeDocument::colCSFy).data().toString(), QStringLiteral("57.08"));
+        QCOMPARE(form->findChild<QLineEdit *>("txtShipName")->text(), QStringLiteral("Example Trader"));
+        f.resize(f.minimumSize());
+        SaveScreenshot(f, "cinchwell-opened-alternative");
+
+        // Recalculate marks it changed.
+        f.Click(QStringLiteral("btnCalculate"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell [alt.cwf*]"));
+    }
+
+    void openRefused_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("other program") << QByteArray("<Contents>Cinchwell</Contents>") << QByteArray("<Contents>Keelmark</Contents>");
+        QTest::newRow("method missing") << QByteArray("<CalcMethod>Advanced</CalcMethod>") << QByteArray();
+        QTest::newRow("method empty") << QByteArray("<CalcMethod>Advanced</CalcMethod>") << QByteArray("<CalcMethod></CalcMethod>");
+        QTest::newRow("method other word") << QByteArray("<CalcMethod>Advanced</CalcMethod>") << QByteArray("<CalcMethod>Simple</CalcMethod>");
+        QTest::newRow("bad value") << QByteArray("<ShipSpeed>15</ShipSpeed>") << QByteArray("<ShipSpeed>fast</ShipSpeed>");
+        QTest::newRow("missing lashing") << QByteArray("<LashingsCount>6</LashingsCount>") << QByteArray("<LashingsCount>9</LashingsCount>");
+        QTest::newRow("no root") << QByteArray() << QByteArray();
+    }
+
+    void openRefused()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        TFormMain &f = *m_form;
+        // An open document is closed before the file is chosen.
+        f.Click(QStringLiteral("btnNewAdvanced"));
+        QByteArray bytes = from.isEmpty() ? QByteArray("<?xml version=\"1.0\"?>\r\n") : ReadAll(Fixture("advanced-example.cwf"));
+        bytes.replace(from, to);
+        const QString path = Home() + "Archive/bad.cwf";
+        WriteAll(path, bytes);
+        m_prompts.ChooseFile(path);
+        f.Click(QStringLiteral("btnOpen"));
+        QCOMPARE(m_prompts.Messages(), QStringList{QStringLiteral("Unable to open the file: ") + path});
+        QCOMPARE(m_prompts.Last().messageKind, MessageKind::Error);
+        QVERIFY(!f.FormBase());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell"));
+        QVERIFY(!f.Command("btnSave")->isVisible());
+    }
+
+    void openCancelledLeavesNoDocument()
+    {
+        TFormMain &f = *m_form;
+        f.Click(QStringLiteral("btnNewAdvanced"));
+        m_prompts.CancelDialog();
+        f.Click(QStringLiteral("btnOpen"));
+        QVERIFY(!f.FormBase());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Cinchwell"));
+    }
+
+    void openWithYesAndCancelledSave()
+    {
+        TFormMain &f = *m_form;
+        TFormBase &form = NewExample();
+        m_prompts.Answer(PromptAnswer::Yes).CancelDialog();
+        f.Click(QStringLiteral("btnOpen"));
+        // The open did not go on: no open dialog after the cancelled save.
+        QCOMPARE(m_prompts.ShownOf(PromptRecord::OpenDialog).size(), size_t(0));
+        QCOMPARE(f.FormBase(), &form);
+    }
+
+    void exitSavesPlacement()
+    {
+        TFormMain &f = *m_form;
+        f.resize(800, 700);
+        f.Click(QStringLiteral("btnNewAlternative"));
+        f.Click(QStringLiteral("btnExit"));
+        QVERIFY(!f.isVisible());
+        QSettings settings(Home() + "Cinchwell.ini", QSettings::IniFormat);
+        QCOMPARE(settings.value("MainForm/Width").toInt(), 800);
+        QCOMPARE(settings.value("MainForm/Height").toInt(), 700);
+    }
+
+    void reportsFromTemplates_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("advanced") << "advanced-example.cwf" << "RepCinchwellAdv.fr3"
+                                  << QStringList{"377.28", "319.75", "PORT->FWD", "120.00 m", "331.63 kN"};
+        QTest::newRow("alternative") << "alternative-example.cwf" << "RepCinchwellAlt.fr3"
+                                     << QStringList{"318.40", "866.70", "57.08", "Deck Low", "140.17 kN"};
+    }
+
+    void reportsFromTemplates()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, templateName);
+        QFETCH(QStringList, expected);
+        const QString templateSource = QStringLiteral(SUITE_TEST_DATA_DIR "/../../templates/Cinchwell/") + templateName;
+        if (!QFileInfo::exists(templateSource))
+            QSKIP("default templates not in the tree");
+        TFormMain &f = *m_form;
+        const QString path = Home() + "Archive/" + fixture;
+        QVERIFY(QFile::copy(Fixture(qPrintable(fixture)), path));
+        QFile::remove(Home() + "Templates/" + templateName);
+        QVERIFY(QFile::copy(templateSource, Home() + "Templates/" + templateName));
+        m_prompts.ChooseFile(path);
+        f.Click(QStringLiteral("btnOpen"));
+        QVERIFY(f.FormBase());
+        ReportService &reports = *f.FormBase()->Reports();
+        QString opened;
+        reports.openFile = [&opened](const QString &file) { opened = file; };
+        int previewPages = 0;
+        reports.showPreview = [&previewPages](TFormPreview &preview) { previewPages = preview.PageCount(); };
+
+        const QString text = Home() + "report.txt";
+        m_prompts.ChooseFile(text);
+        f.Click(QStringLiteral("btnExport"));
+        QCOMPARE(opened, text);
+        const QString exported = QString::fromUtf8(ReadAll(text));
+        for (const QString &part : expected)
+            QVERIFY2(exported.contains(part), qPrintable(part));
+
+        f.Click(QStringLiteral("btnPreview"));
+        QVERIFY(previewPages >= 1);
+        // A chosen template previews as well.
+        previewPages = 0;
+        m_prompts.ChooseFile(Home() + "Templates/" + templateName);
+        f.Click(QStringLiteral("btnPreviewDesignedReport"));
+        QVERIFY(previewPages >= 1);
+        QVERIFY(m_prompts.Messages().isEmpty());
+        QVERIFY(!f.Lifecycle().IsDirty());
+    }
+
+    void reportCommandsWithoutTemplate()
+    {
+        TFormMain &f = *m_form;
+        QFile::remove(Home() + "Templates/RepCinchwellAdv.fr3");
+        f.Click(QStringLiteral("btnNewAdvanced"));
+        for (const char *command : {"btnExport", "btnPreview", "btnPrint", "btnDesign"}) {
+            m_prompts.Clear();
+            f.Click(QLatin1String(command));
+            QCOMPARE(m_prompts.Messages(), QStringList{"Unable to find 'RepCinchwellAdv.fr3' file."});
+            QCOMPARE(m_prompts.Last().messageKind, MessageKind::Error);
+        }
+        // The designed-report commands ask for a template; Cancel does nothing.
+        m_prompts.Clear();
+        m_prompts.CancelDialog();
+        f.Click(QStringLiteral("btnPreviewDesignedReport"));
+        QCOMPARE(m_prompts.Last().dialog.title, QStringLiteral("Select Report Template"));
+        QCOMPARE(m_prompts.Last().dialog.filter, QStringLiteral("Report Template files (*.fr3)|*.fr3"));
+        QCOMPARE(m_prompts.Last().dialog.defaultExt, QStringLiteral("fr3"));
+        QCOMPARE(QDir(m_prompts.Last().dialog.startFolder), QDir(Home() + "Templates"));
+        QVERIFY(m_prompts.Messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCinchwellMain)
+#include "tst_main.moc"

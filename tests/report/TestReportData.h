@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ReportData.h"
+
+#include <QHash>
+
+// A document stand-in: variables by name (answered without case) and data sets.
+class MapProvider : public ReportDataProvider
+{
+public:
+    QHash<QString, QVariant> values;
+    std::vector<ReportDataSet> sets;
+    mutable int asked = 0;
+
+    std::optional<QVariant> ReportValue(const QString &name) const override
+    {
+        ++asked;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.value();
+        return std::nullopt;
+    }
+    std::vector<ReportDataSet> ReportDataSets() const override { return sets; }
+};
+
+inline ReportDataSet NumberedRows(const QString &name, int count)
+{
+    ReportDataSet set;
+    set.name = name;
+    set.fields = {QStringLiteral("Tank"), QStringLiteral("Weight")};
+    for (int i = 1; i <= count; ++i)
+        set.rows.push_back({QStringLiteral("Tank %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("%1.000").arg(i * 10)});
+    return set;
+}
+
+inline ReportObject Memo(const QString &name, double left, double top, double width, double height, const QString &text)
+{
+    ReportObject o;
+    o.type = ReportObjectType::Memo;
+    o.name = name;
+    o.left = left;
+    o.top = top;
+    o.width = width;
+    o.height = height;
+    o.text = text;
+    return o;
+}
+
+inline ReportBand Band(ReportBandType type, const QString &name, double top, double height)
+{
+    ReportBand b;
+    b.type = type;
+    b.name = name;
+    b.top = top;
+    b.height = height;
+    b.width = 718;
+    return b;
+}

@@ -1,0 +1,706 @@
+#include "AppError.h"
+#include "ReportBinding.h"
+#include "ReportExport.h"
+#include "ReportLayout.h"
+#include "ReportTemplate.h"
+#include "TestReportData.h"
+#include "Xml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString SamplePath()
+{
+    // SUITE_SHARED_DATA overrides the folder when the build tree sits elsewhere.
+    const QString dir = qEnvironmentVariableIsSet("SUITE_SHARED_DATA") ? qEnvironmentVariable("SUITE_SHARED_DATA")
+                                                                        : QStringLiteral(SUITE_SHARED_DATA_DIR);
+    return dir + QStringLiteral("/fr3/bogdanpolak_02-CustomerSales-MasterDetail.fr3");
+}
+
+QString OwnPath()
+{
+    return QStringLiteral(SUITE_TEST_DATA_DIR "/report/own.fr3");
+}
+
+const ReportBand *FindBand(const ReportPage &page, const QString &name)
+{
+    for (const ReportBand &b : page.bands)
+        if (b.name == name)
+            return &b;
+    return nullptr;
+}
+
+const ReportObject *FindObject(const ReportPage &page, const QString &name)
+{
+    for (const ReportBand &b : page.bands)
+        for (const ReportObject &o : b.objects)
+            if (o.name == name)
+                return &o;
+    return nullptr;
+}
+
+std::vector<const PreparedObject *> Named(const PreparedPage &page, const QString &name)
+{
+    std::vector<const PreparedObject *> out;
+    for (const PreparedObject &o : page.objects)
+        if (o.name == name)
+            out.push_back(&o);
+    return out;
+}
+
+QString LinesText(const PreparedObject &o)
+{
+    QStringList parts;
+    for (const PreparedTextLine &l : o.lines)
+        parts << l.text;
+    return parts.join(QLatin1Char('\n'));
+}
+
+// Page header, repeated column header, rows of a data set, footer, summary and page footer.
+ReportTemplate ListTemplate(double rowHeight = 19)
+{
+    ReportPage page;
+    page.name = QStringLiteral("Page1");
+    ReportBand ph = Band(ReportBandType::PageHeader, QStringLiteral("PageHeader1"), 0, 30);
+    ph.objects.push_back(Memo(QStringLiteral("Caption"), 0, 0, 718, 20, QStringLiteral("Tank Report of [VesselName]")));
+    ReportBand header = Band(ReportBandType::Header, QStringLiteral("Header1"), 40, 20);
+    header.reprintOnNewPage = true;
+    header.objects.push_back(Memo(QStringLiteral("ColTank"), 0, 0, 200, 20, QStringLiteral("Tank")));
+    ReportBand master = Band(ReportBandType::MasterData, QStringLiteral("MasterData1"), 70, rowHeight);
+    master.dataSetName = QStringLiteral("frxDsBallast");
+    master.objects.push_back(Memo(QStringLiteral("Row"), 0, 0, 200, 19, QStringLiteral("[frxDsBallast.\"Tank\"]")));
+    ReportObject weight = Memo(QStringLiteral("Weight"), 300, 0, 100, 19, QStringLiteral("[frxDsBallast.\"Weight\"]"));
+    weight.hAlign = ReportHAlign::Right;
+    weight.frame.lines = FrameLeft | FrameRight | FrameTop | FrameBottom;
+    master.objects.push_back(weight);
+    ReportBand footer = Band(ReportBandType::Footer, QStringLiteral("Footer1"), 100, 20);
+    footer.objects.push_back(Memo(QStringLiteral("EndOfTanks"), 0, 0, 300, 20, QStringLiteral("End of tanks")));
+    ReportBand summary = Band(ReportBandType::ReportSummary, QStringLiteral("Summary1"), 130, 20);
+    summary.objects.push_back(Memo(QStringLiteral("Total"), 0, 0, 300, 20, QStringLiteral("Total [Total]")));
+    ReportBand pf = Band(ReportBandType::PageFooter, QStringLiteral("PageFooter1"), 200, 30);
+    ReportObject pageNo = Memo(QStringLiteral("PageNo"), 0, 5, 718, 20, QStringLiteral("Page [Page#] of [TotalPages#]"));
+    pageNo.hAlign = ReportHAlign::Right;
+    pf.objects.push_back(pageNo);
+    // Out of order on purpose: the engine orders bands by their kind and position.
+    page.bands = {pf, master, summary, header, footer, ph};
+    ReportTemplate t;
+    t.pages.push_back(page);
+    return t;
+}
+
+MapProvider ListProvider(int rows)
+{
+    MapProvider p;
+    p.values.insert(QStringLiteral("VesselName"), QStringLiteral("MV Example"));
+    p.values.insert(QStringLiteral("Total"), QStringLiteral("1234.500"));
+    p.sets.push_back(NumberedRows(QStringLiteral("frxDsBallast"), rows));
+    return p;
+}
+
+QString RunTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsSampleTemplate();
+    void readsOwnTemplate();
+    void roundTripKeepsModelAndUnknownParts_data();
+    void roundTripKeepsModelAndUnknownParts();
+    void refusesWhatIsNotATemplate_data();
+    void refusesWhatIsNotATemplate();
+    void numbersReadWithCommaOrPoint();
+
+    void bindsValues_data();
+    void bindsValues();
+    void templateVariablesAnswerWhatTheDocumentDoesNot();
+    void numbersFollowTheDisplayFormat_data();
+    void numbersFollowTheDisplayFormat();
+    void everyKindOfLineBreakBreaksALine();
+
+    void paginatesWithHeadersFootersAndPageNumbers();
+    void oversizedBandIsCutWithWarning();
+    void stretchedMemoPushesTheNextBandDown();
+    void titleComesBeforePageHeader();
+    void missingDataSetPrintsNothingAndWarns();
+
+    void textExportFollowsTheTextRules();
+    void pdfIsA4AndHoldsTheValues();
+    void htmlHoldsEveryPage();
+    void odtIsAValidPackage();
+
+    void writeReportMissingTemplate_data();
+    void writeReportMissingTemplate();
+    void writeReportWritesEachFormat_data();
+    void writeReportWritesEachFormat();
+};
+
+void TestReportEngine::readsSampleTemplate()
+{
+    if (!QFile::exists(SamplePath()))
+        QSKIP("sample template not available");
+    const ReportTemplate t = ReadReportTemplate(SamplePath());
+    QCOMPARE(t.pages.size(), size_t(1));
+    const ReportPage &page = t.pages.front();
+    QCOMPARE(page.paperWidth, 210.0);
+    QCOMPARE(page.paperHeight, 297.0);
+    QCOMPARE(page.leftMargin, 10.0);
+    const ReportBand *master = FindBand(page, QStringLiteral("CustomerBand"));
+    QVERIFY(master);
+    QCOMPARE(master->type, ReportBandType::MasterData);
+    QCOMPARE(master->dataSetName, QStringLiteral("Customers"));
+    QCOMPARE(master->height, 86.97248); // written with a decimal comma
+    QVERIFY(master->startNewPage);
+    QCOMPARE(master->child, QStringLiteral("Child1"));
+    QVERIFY(FindBand(page, QStringLiteral("PageHeader1")));
+    QCOMPARE(FindBand(page, QStringLiteral("Child1"))->type, ReportBandType::Child);
+    // Detail bands are not laid out but kept in place.
+    QVERIFY(!FindBand(page, QStringLiteral("OrderBand")));
+    QCOMPARE(page.extraChildren.size(), size_t(2));
+    QCOMPARE(page.extraChildren[0].name, QStringLiteral("TfrxDetailData"));
+
+    const ReportObject *pageNo = FindObject(page, QStringLiteral("Memo5"));
+    QVERIFY(pageNo);
+    QCOMPARE(pageNo->text, QStringLiteral("strona: [Page#] / [TotalPages#]"));
+    QCOMPARE(pageNo->hAlign, ReportHAlign::Right);
+    QCOMPARE(pageNo->font.height, -13);
+    QCOMPARE(pageNo->font.color, ReportColorWindowText);
+    const ReportObject *company = FindObject(page, QStringLiteral("CustomersCOMPANYNAME"));
+    QCOMPARE(company->frame.lines, 15);
+    QCOMPARE(company->fillColor, qint64(13434879));
+    QCOMPARE(company->vAlign, ReportVAlign::Center);
+    QCOMPARE(company->gapX, 4.0);
+    const ReportObject *line = FindObject(page, QStringLiteral("Line1"));
+    QCOMPARE(line->type, ReportObjectType::Line);
+    QCOMPARE(line->width, 718.1107);
+    QVERIFY(line->diagonal);
+
+    // The template lays out over its data sets; each customer starts a new page.
+    MapProvider data;
+    ReportDataSet customers;
+    customers.name = QStringLiteral("Customers");
+    customers.fields = {QStringLiteral("COMPANYNAME"), QStringLiteral("CUSTOMERID"), QStringLiteral("CITY"), QStringLiteral("COUNTRY")};
+    customers.rows = {{QStringLiteral("North Ltd"), QStringLiteral("NORTH"), QStringLiteral("Halifax"), QStringLiteral("Canada")},
+                      {QStringLiteral("West & Co"), QStringLiteral("WEST"), QStringLiteral("Vancouver"), QStringLiteral("Canada")}};
+    data.sets.push_back(customers);
+    data.values.insert(QStringLiteral("UserName"), QStringLiteral("Jan"));
+    const PreparedReport prepared = PrepareReport(t, data);
+    QCOMPARE(prepared.pages.size(), size_t(2));
+    const auto footer = Named(prepared.pages[1], QStringLiteral("Memo5"));
+    QCOMPARE(footer.size(), size_t(1));
+    QCOMPARE(footer[0]->text, QStringLiteral("strona: 2 / 2"));
+    // Tags of a memo that allows them are not printed.
+    QCOMPARE(Named(prepared.pages[1], QStringLiteral("CustomersCOMPANYNAME"))[0]->text,
+             QStringLiteral("West & Co (WEST),  Location: Vancouver / Canada"));
+    // The document answers first, the template's own variables after it.
+    QCOMPARE(Named(prepared.pages[0], QStringLiteral("Memo6"))[0]->text.left(45),
+             QStringLiteral("wygenerowany przez: Jan (Sales Representative"));
+}
+
+void TestReportEngine::readsOwnTemplate()
+{
+    const ReportTemplate t = ReadReportTemplate(OwnPath());
+    QCOMPARE(t.pages.size(), size_t(1));
+    const ReportPage &page = t.pages.front();
+    QCOMPARE(page.topMargin, 12.5);
+    QCOMPARE(page.bands.size(), size_t(2));
+    const ReportObject *title = FindObject(page, QStringLiteral("Title"));
+    QVERIFY(title);
+    QCOMPARE(title->font.height, -21);
+    QCOMPARE(title->font.style, int(FontBold));
+    QCOMPARE(title->frame.width, 1.5);
+    QCOMPARE(title->hAlign, ReportHAlign::Center);
+    QCOMPARE(title->extraChildren.size(), size_t(1));
+    QCOMPARE(title->extraAttributes, ReportAttributes({{QStringLiteral("ParentFont"), QStringLiteral("False")}}));
+    const ReportObject *remarks = FindObject(page, QStringLiteral("Remarks"));
+    QCOMPARE(remarks->text, QStringLiteral("Line one\r\nLine two"));
+    QVERIFY(remarks->stretch);
+    QCOMPARE(remarks->hAlign, ReportHAlign::Block);
+    // Values the model has no place for stay as they were written.
+    const ReportObject *odd = FindObject(page, QStringLiteral("Odd"));
+    QVERIFY(!odd->stretch);
+    QCOMPARE(odd->extraAttributes.size(), size_t(2));
+    QCOMPARE(FindObject(page, QStringLiteral("Box"))->shape, QStringLiteral("skRoundRectangle"));
+    QCOMPARE(FindObject(page, QStringLiteral("Tank"))->dataField, QStringLiteral("Tank"));
+    QCOMPARE(page.extraChildren.size(), size_t(1));
+    QCOMPARE(page.extraChildren[0].position, 1); // between the title and the data band
+    QCOMPARE(t.extraChildren.size(), size_t(3));
+}
+
+void TestReportEngine::roundTripKeepsModelAndUnknownParts_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("own") << OwnPath();
+    QTest::newRow("sample") << SamplePath();
+}
+
+void TestReportEngine::roundTripKeepsModelAndUnknownParts()
+{
+    QFETCH(QString, path);
+    if (!QFile::exists(path))
+        QSKIP("template not available");
+    const ReportTemplate first = ReadReportTemplate(path);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.fr3"));
+    SaveReportTemplate(first, copy);
+    const ReportTemplate second = ReadReportTemplate(copy);
+    QVERIFY(first == second);
+
+    // The unknown parts are in the written file, numbers with a point.
+    QFile f(copy);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(f.readAll());
+    QVERIFY(written.contains(QLatin1String("ScriptLanguage=\"PascalScript\"")));
+    QVERIFY(written.contains(QLatin1String("<TfrxDataPage")));
+    QVERIFY(written.contains(QLatin1String("Width=\"718.1107\"")));
+    // Numbers the model reads are written with a point; unknown parts stay as they were.
+    for (const ReportPage &page : second.pages)
+        for (const ReportBand &band : page.bands)
+            QVERIFY(!band.extraAttributes.empty() || band.height == 0 || !written.contains(
+                QStringLiteral("Height=\"%1\"").arg(FormatReportNumber(band.height)).replace(QLatin1Char('.'), QLatin1Char(','))));
+    const XmlDocument doc = XmlDocument::LoadBytes(written.toUtf8());
+    QVERIFY(FindFirst(doc.Node(), "Variables"));
+    QVERIFY(FindFirst(doc.Node(), "Datasets"));
+
+    // Written again, the bytes are the same: nothing drifts from save to save.
+    QCOMPARE(WriteReportTemplate(second), WriteReportTemplate(first));
+}
+
+void TestReportEngine::refusesWhatIsNotATemplate_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("not xml") << QByteArray("PK\x03\x04 this is a zip") << QStringLiteral("is not a report template");
+    QTest::newRow("other xml") << QByteArray("<?xml version=\"1.0\"?><Keelmark><Header/></Keelmark>")
+                               << QStringLiteral("is not a report template");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("is not a report template");
+    QTest::newRow("bad number")
+        << QByteArray("<TfrxReport><TfrxReportPage Name=\"P\"><TfrxMasterData Name=\"M\" Height=\"1x\"/></TfrxReportPage></TfrxReport>")
+        << QStringLiteral("'1x'");
+    QTest::newRow("bad boolean")
+        << QByteArray("<TfrxReport><TfrxReportPage Name=\"P\"><TfrxMasterData Name=\"M\" Stretched=\"maybe\"/></TfrxReportPage></TfrxReport>")
+        << QStringLiteral("'maybe'");
+}
+
+void TestReportEngine::refusesWhatIsNotATemplate()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    try {
+        ReadReportTemplateBytes(bytes, QStringLiteral("x.fr3"));
+        QFAIL("accepted");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("x.fr3")), qPrintable(e.message()));
+    }
+}
+
+void TestReportEngine::numbersReadWithCommaOrPoint()
+{
+    QCOMPARE(ReadReportNumber(QStringLiteral("18,89765")), 18.89765);
+    QCOMPARE(ReadReportNumber(QStringLiteral("18.89765")), 18.89765);
+    QCOMPARE(ReadReportNumber(QStringLiteral("-15")), -15.0);
+    QCOMPARE(FormatReportNumber(18.89765), QStringLiteral("18.89765"));
+    QCOMPARE(FormatReportNumber(0.1 + 0.2), QStringLiteral("0.30000000000000004"));
+    QCOMPARE(ReadReportNumber(FormatReportNumber(0.1 + 0.2)), 0.1 + 0.2);
+    QVERIFY_THROWS_EXCEPTION(AppError, ReadReportNumber(QStringLiteral("1,2,3")));
+}
+
+void TestReportEngine::bindsValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("variable") << "Vessel: [VesselName]" << 0 << "Vessel: MV Example";
+    QTest::newRow("no case") << "[vesselNAME]" << 0 << "MV Example";
+    QTest::newRow("unknown prints empty") << "a[NetDisplacement]b" << 0 << "ab";
+    QTest::newRow("field") << "[frxDsBallast.\"Tank\"] = [frxDsBallast.\"Weight\"]" << 1 << "Tank 00002 = 20.000";
+    QTest::newRow("field no case") << "[FRXDSBALLAST.\"tank\"]" << 2 << "Tank 00003";
+    QTest::newRow("angle form") << "[<frxDsBallast.\"Tank\">]" << 0 << "Tank 00001";
+    QTest::newRow("unknown field") << "[frxDsBallast.\"Nope\"]|[Other.\"Tank\"]" << 0 << "|";
+    QTest::newRow("date") << "[Date]" << 0 << "2026-03-04";
+    QTest::newRow("number value") << "[Ratio]" << 0 << "0.5";
+    QTest::newRow("unbalanced") << "a [b" << 0 << "a [b";
+    QTest::newRow("nested") << "[IIF(a,[VesselName],'')]!" << 0 << "!";
+}
+
+void TestReportEngine::bindsValues()
+{
+    QFETCH(QString, text);
+    QFETCH(int, row);
+    QFETCH(QString, expected);
+    MapProvider p = ListProvider(3);
+    p.values.insert(QStringLiteral("Ratio"), 0.5);
+    const ReportTemplate t;
+    const ReportContext context(p, t, QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+    QCOMPARE(context.Expand(context.Compile(text), {row}), expected);
+}
+
+void TestReportEngine::templateVariablesAnswerWhatTheDocumentDoesNot()
+{
+    const ReportTemplate t = ReadReportTemplate(OwnPath());
+    MapProvider p;
+    const ReportContext context(p, t);
+    QCOMPARE(context.Expand(context.Compile(QStringLiteral("[Prepared]")), {}), QStringLiteral("Chief Officer"));
+    p.values.insert(QStringLiteral("prepared"), QStringLiteral("Master"));
+    const ReportContext answered(p, t);
+    QCOMPARE(answered.Expand(answered.Compile(QStringLiteral("[Prepared]")), {}), QStringLiteral("Master"));
+}
+
+void TestReportEngine::numbersFollowTheDisplayFormat_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fixed") << QVariant(12.3456) << "%2.2f" << "12.35";
+    QTest::newRow("negative") << QVariant(-96.4188) << "%.3f" << "-96.419";
+    QTest::newRow("n as fixed") << QVariant(1234.5) << "%2.2n" << "1234.50";
+    QTest::newRow("width pads") << QVariant(3.0) << "%6.1f" << "   3.0";
+    QTest::newRow("integer value") << QVariant(7) << "%2.1f" << "7.0";
+    QTest::newRow("d rounds") << QVariant(2.5) << "%d" << "3";
+    QTest::newRow("text around") << QVariant(1.5) << "%2.2f nm" << "1.50 nm";
+    QTest::newRow("text values untouched") << QVariant(QStringLiteral("1.23456")) << "%2.2f" << "1.23456";
+    QTest::newRow("no format") << QVariant(0.1) << "" << "0.1";
+}
+
+void TestReportEngine::numbersFollowTheDisplayFormat()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    MapProvider p;
+    p.values.insert(QStringLiteral("Value"), value);
+    ReportTemplate t = ListTemplate();
+    ReportObject &caption = t.pages[0].bands.back().objects[0];
+    caption.text = QStringLiteral("[Value]");
+    caption.displayKind = format.isEmpty() ? QString() : QStringLiteral("fkNumeric");
+    caption.displayFormat = format;
+    const PreparedReport r = PrepareReport(t, p);
+    QCOMPARE(Named(r.pages[0], QStringLiteral("Caption"))[0]->text, expected);
+    // The format is part of the template and survives saving.
+    QVERIFY(ReadReportTemplateBytes(WriteReportTemplate(t)) == t);
+}
+
+void TestReportEngine::everyKindOfLineBreakBreaksALine()
+{
+    MapProvider p;
+    p.values.insert(QStringLiteral("Charts"), QStringLiteral("Charts:\rList of Lights:\r\nALRS:\nPilot Books:"));
+    ReportTemplate t = ListTemplate();
+    ReportObject &caption = t.pages[0].bands.back().objects[0];
+    caption.text = QStringLiteral("[Charts]");
+    caption.stretch = true;
+    t.pages[0].bands.back().stretched = true;
+    const PreparedReport r = PrepareReport(t, p);
+    QCOMPARE(LinesText(*Named(r.pages[0], QStringLiteral("Caption"))[0]),
+             QStringLiteral("Charts:\nList of Lights:\nALRS:\nPilot Books:"));
+}
+
+void TestReportEngine::paginatesWithHeadersFootersAndPageNumbers()
+{
+    const MapProvider p = ListProvider(200);
+    const PreparedReport r = PrepareReport(ListTemplate(), p);
+    QVERIFY(r.warnings.isEmpty());
+    const int pages = static_cast<int>(r.pages.size());
+    QVERIFY(pages >= 4);
+
+    QStringList rows;
+    for (int i = 0; i < pages; ++i) {
+        const PreparedPage &page = r.pages[i];
+        QCOMPARE(page.width, 210 * ReportPixelsPerMm);
+        const auto caption = Named(page, QStringLiteral("Caption"));
+        QCOMPARE(caption.size(), size_t(1));
+        QCOMPARE(LinesText(*caption[0]), QStringLiteral("Tank Report of MV Example"));
+        // The column header comes back on every page that lists rows.
+        QCOMPARE(Named(page, QStringLiteral("ColTank")).size(), size_t(Named(page, QStringLiteral("Row")).empty() ? 0 : 1));
+        const auto pageNo = Named(page, QStringLiteral("PageNo"));
+        QCOMPARE(pageNo.size(), size_t(1));
+        QCOMPARE(LinesText(*pageNo[0]), QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages));
+        // Right-aligned after the numbers were filled in.
+        QVERIFY(qAbs(pageNo[0]->lines[0].baseline.x() + pageNo[0]->lines[0].width - (pageNo[0]->rect.right() - 2)) < 0.01);
+
+        const double footerTop = pageNo[0]->rect.top() - 5;
+        QVERIFY(qAbs(footerTop - (page.height - 10 * ReportPixelsPerMm - 30)) < 1e-6);
+        for (const PreparedObject &o : page.objects) {
+            if (o.name == QLatin1String("PageNo"))
+                continue;
+            QVERIFY2(o.rect.bottom() <= footerTop + 1e-6, qPrintable(o.name));
+            QVERIFY(o.rect.top() >= 10 * ReportPixelsPerMm - 1e-6);
+        }
+        for (const PreparedObject *o : Named(page, QStringLiteral("Row")))
+            rows << o->text;
+        // A page is full: the next row would not have fitted above the footer.
+        if (i + 1 < pages) {
+            const auto onPage = Named(page, QStringLiteral("Row"));
+            QVERIFY(onPage.back()->rect.top() + 19 + 19 > footerTop);
+        }
+    }
+    QCOMPARE(rows.size(), 200);
+    for (int i = 0; i < 200; ++i)
+        QCOMPARE(rows[i], QStringLiteral("Tank %1").arg(i + 1, 5, 10, QLatin1Char('0')));
+
+    // Footer and summary once, after the last row, on the last page.
+    const PreparedPage &last = r.pages.back();
+    QCOMPARE(Named(last, QStringLiteral("EndOfTanks")).size(), size_t(1));
+    const auto total = Named(last, QStringLiteral("Total"));
+    QCOMPARE(total.size(), size_t(1));
+    QCOMPARE(total[0]->text, QStringLiteral("Total 1234.500"));
+    QVERIFY(total[0]->rect.top() >= Named(last, QStringLiteral("EndOfTanks"))[0]->rect.bottom() - 1e-6);
+    if (const auto lastRows = Named(last, QStringLiteral("Row")); !lastRows.empty())
+        QVERIFY(Named(last, QStringLiteral("EndOfTanks"))[0]->rect.top() >= lastRows.back()->rect.bottom() - 1e-6);
+}
+
+void TestReportEngine::oversizedBandIsCutWithWarning()
+{
+    const MapProvider p = ListProvider(3);
+    const PreparedReport r = PrepareReport(ListTemplate(5000), p);
+    // One cut row per page (the repeated header gives no reason to wait for a later
+    // page), then the footer and summary on a page of their own.
+    QCOMPARE(r.pages.size(), size_t(4));
+    QCOMPARE(r.warnings.size(), 3);
+    QVERIFY(r.warnings.front().contains(QLatin1String("'MasterData1'")));
+    for (const PreparedPage &page : r.pages) {
+        QCOMPARE(Named(page, QStringLiteral("Row")).size(), size_t(&page == &r.pages.back() ? 0 : 1));
+        const double footerTop = Named(page, QStringLiteral("PageNo"))[0]->rect.top() - 5;
+        for (const PreparedObject &o : page.objects)
+            if (o.name != QLatin1String("PageNo"))
+                QVERIFY(o.rect.bottom() <= footerTop + 1e-6);
+    }
+}
+
+void TestReportEngine::stretchedMemoPushesTheNextBandDown()
+{
+    ReportTemplate t = ReadReportTemplate(OwnPath());
+    ReportBand &title = t.pages[0].bands[0];
+    title.stretched = true;
+    MapProvider p;
+    p.sets.push_back(NumberedRows(QStringLiteral("frxDsBallast"), 1));
+    for (ReportObject &o : title.objects)
+        if (o.name == QLatin1String("Remarks"))
+            o.text = QStringLiteral("one\ntwo\nthree\nfour\nfive words that will have to wrap inside the box, "
+                                    "because they are a good deal wider than three hundred pixels of Arial");
+    const PreparedReport r = PrepareReport(t, p);
+    const PreparedPage &page = r.pages[0];
+    const PreparedObject *remarks = Named(page, QStringLiteral("Remarks"))[0];
+    QVERIFY(remarks->lines.size() >= 6);
+    QVERIFY(remarks->rect.height() > 20);
+    for (const PreparedTextLine &l : remarks->lines)
+        QVERIFY(l.baseline.x() + l.width <= remarks->rect.right() + 0.01);
+    const PreparedObject *tank = Named(page, QStringLiteral("Tank"))[0];
+    QVERIFY(tank->rect.top() >= remarks->rect.bottom() - 1e-6);
+    QCOMPARE(tank->text, QStringLiteral("Tank 00001")); // DataField without text
+    QCOMPARE(Named(page, QStringLiteral("Title"))[0]->text, QStringLiteral("Ballast Report of "));
+}
+
+void TestReportEngine::titleComesBeforePageHeader()
+{
+    ReportTemplate t = ListTemplate();
+    ReportBand title = Band(ReportBandType::ReportTitle, QStringLiteral("Title1"), 5, 40);
+    title.objects.push_back(Memo(QStringLiteral("TitleText"), 0, 0, 400, 40, QStringLiteral("Title")));
+    t.pages[0].bands.push_back(title);
+    const MapProvider p = ListProvider(2);
+    PreparedReport r = PrepareReport(t, p);
+    QVERIFY(Named(r.pages[0], QStringLiteral("TitleText"))[0]->rect.bottom() <= Named(r.pages[0], QStringLiteral("Caption"))[0]->rect.top() + 1e-6);
+    t.pages[0].titleBeforeHeader = false;
+    r = PrepareReport(t, p);
+    QVERIFY(Named(r.pages[0], QStringLiteral("Caption"))[0]->rect.bottom() <= Named(r.pages[0], QStringLiteral("TitleText"))[0]->rect.top() + 1e-6);
+}
+
+void TestReportEngine::missingDataSetPrintsNothingAndWarns()
+{
+    MapProvider p;
+    const PreparedReport r = PrepareReport(ListTemplate(), p);
+    QCOMPARE(r.pages.size(), size_t(1));
+    QVERIFY(Named(r.pages[0], QStringLiteral("Row")).empty());
+    QVERIFY(Named(r.pages[0], QStringLiteral("ColTank")).empty());
+    QCOMPARE(r.warnings.size(), 1);
+    QVERIFY(r.warnings[0].contains(QLatin1String("frxDsBallast")));
+}
+
+void TestReportEngine::textExportFollowsTheTextRules()
+{
+    ReportTemplate t = ListTemplate();
+    // An empty framed memo far right: a column of frames only, which text leaves out.
+    t.pages[0].bands[1].objects.push_back(Memo(QStringLiteral("Empty"), 600, 0, 100, 19, QString()));
+    t.pages[0].bands[1].objects.back().frame.lines = 15;
+    const MapProvider p = ListProvider(120);
+    const PreparedReport r = PrepareReport(t, p);
+    QVERIFY(r.pages.size() >= 2);
+    const QString text = QString::fromUtf8(ExportReportText(r));
+    QVERIFY(!text.contains(QLatin1Char('\f')));
+    QVERIFY(!text.contains(QLatin1Char('\r')));
+    QVERIFY(text.endsWith(QLatin1Char('\n')));
+    const QStringList lines = text.chopped(1).split(QLatin1Char('\n'));
+    qsizetype width = 0;
+    for (const QString &l : lines) {
+        QVERIFY2(!l.trimmed().isEmpty(), "empty line");
+        QVERIFY(!l.endsWith(QLatin1Char(' ')));
+        QVERIFY(!l.contains(QLatin1Char('|')) && !l.contains(QLatin1String("--")));
+        width = std::max(width, l.size());
+    }
+    // No column is blank on every line next to another such column, and none leads.
+    int previousBlank = -2;
+    for (qsizetype c = 0; c < width; ++c) {
+        bool blank = true;
+        for (const QString &l : lines)
+            if (c < l.size() && l[c] != QLatin1Char(' '))
+                blank = false;
+        if (blank) {
+            QVERIFY2(c > 0 && previousBlank != c - 1, qPrintable(QStringLiteral("column %1").arg(c)));
+            previousBlank = static_cast<int>(c);
+        }
+    }
+    // Each row on its own line, in order, with its value beside it.
+    int at = 0;
+    for (int i = 1; i <= 120; ++i) {
+        const QString tank = QStringLiteral("Tank %1").arg(i, 5, 10, QLatin1Char('0'));
+        const int line = static_cast<int>(lines.indexOf(QRegularExpression(QStringLiteral("^%1 +%2\\.000$").arg(tank).arg(i * 10))));
+        QVERIFY2(line > at, qPrintable(tank));
+        at = line;
+    }
+    QVERIFY(lines.filter(QStringLiteral("Tank Report of MV Example")).size() == int(r.pages.size()));
+    QVERIFY(lines.last().contains(QStringLiteral("Page %1 of %1").arg(int(r.pages.size()))));
+}
+
+void TestReportEngine::pdfIsA4AndHoldsTheValues()
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+        QSKIP("poppler tools not installed");
+    const MapProvider p = ListProvider(150);
+    const PreparedReport r = PrepareReport(ListTemplate(), p);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    ReportDocumentInfo info;
+    info.title = QStringLiteral("Tank report");
+    info.subject = QStringLiteral("Ballast tanks of MV Example");
+    SaveFileAtomic(path, ExportReportPdf(r, info));
+    QVERIFY(RunTool(pdfinfo, {QStringLiteral("-meta"), path}).contains(QLatin1String("Ballast tanks of MV Example")));
+
+    const QString meta = RunTool(pdfinfo, {path});
+    QVERIFY2(meta.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))), qPrintable(meta));
+    QVERIFY(meta.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(int(r.pages.size())))));
+    QVERIFY(meta.contains(QRegularExpression(QStringLiteral("Title:\\s+Tank report"))));
+
+    const QString text = RunTool(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY(text.contains(QLatin1String("Tank Report of MV Example")));
+    QVERIFY(text.contains(QLatin1String("Tank 00001")));
+    QVERIFY(text.contains(QLatin1String("1500.000")));
+    QVERIFY(text.contains(QStringLiteral("Page 2 of %1").arg(int(r.pages.size()))));
+    QVERIFY(text.contains(QLatin1String("Total 1234.500")));
+}
+
+void TestReportEngine::htmlHoldsEveryPage()
+{
+    MapProvider p = ListProvider(80);
+    p.values.insert(QStringLiteral("VesselName"), QStringLiteral("A<B & C"));
+    const PreparedReport r = PrepareReport(ListTemplate(), p);
+    const QString html = QString::fromUtf8(ExportReportHtml(r, {QStringLiteral("Tanks"), QString(), QStringLiteral("Orvanto")}));
+    QCOMPARE(html.count(QLatin1String("<div class=\"page\"")), int(r.pages.size()));
+    QVERIFY(html.contains(QLatin1String("Tank Report of A&lt;B &amp; C")));
+    QVERIFY(html.contains(QLatin1String(">Tank 00080<")));
+    QVERIFY(html.contains(QLatin1String("<title>Tanks</title>")));
+}
+
+void TestReportEngine::odtIsAValidPackage()
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        QSKIP("unzip not installed");
+    const MapProvider p = ListProvider(80);
+    const PreparedReport r = PrepareReport(ListTemplate(), p);
+    const QByteArray odt = ExportReportOdt(r, {QStringLiteral("Tanks"), QStringLiteral("Tank report"), QStringLiteral("Orvanto")});
+    // The package type first and stored, readable at a fixed offset.
+    QCOMPARE(odt.mid(30, 47), QByteArray("mimetypeapplication/vnd.oasis.opendocument.text"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.odt"));
+    SaveFileAtomic(path, odt);
+    QProcess test;
+    test.start(unzip, {QStringLiteral("-tq"), path});
+    QVERIFY(test.waitForFinished(30000));
+    QCOMPARE(test.exitCode(), 0);
+    for (const char *part : {"content.xml", "styles.xml", "meta.xml", "META-INF/manifest.xml"}) {
+        QProcess cat;
+        cat.start(unzip, {QStringLiteral("-p"), path, QLatin1String(part)});
+        QVERIFY(cat.waitForFinished(30000));
+        const QByteArray xml = cat.readAllStandardOutput();
+        QVERIFY(!xml.isEmpty());
+        const XmlDocument doc = XmlDocument::LoadBytes(xml); // throws when not well-formed
+        if (QByteArray(part) == "content.xml") {
+            QCOMPARE(static_cast<int>(FindAll(doc.Node(), "text:p").size() - FindAll(doc.Node(), "draw:text-box").size()), int(r.pages.size()));
+            QVERIFY(xml.contains("Tank 00080"));
+        }
+    }
+}
+
+void TestReportEngine::writeReportMissingTemplate_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"RepKeelmark.fr3", "RepRoute.fr3", "RepLibrary.fr3", "RepCinchwellAdv.fr3", "RepCinchwellAlt.fr3"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestReportEngine::writeReportMissingTemplate()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const MapProvider p;
+    try {
+        WriteReport(p, dir.filePath(QStringLiteral("Templates/") + name), QStringLiteral("pdf"), dir.filePath(QStringLiteral("out.pdf")));
+        QFAIL("no error");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to find '%1' file.").arg(name));
+    }
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+}
+
+void TestReportEngine::writeReportWritesEachFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("pdf") << "pdf" << QByteArray("%PDF");
+    QTest::newRow("txt") << "TXT" << QByteArray("Ballast Report of MV Example");
+    QTest::newRow("html") << "html" << QByteArray("<!DOCTYPE html>");
+    QTest::newRow("odt") << "odt" << QByteArray("PK\x03\x04");
+    QTest::newRow("unknown") << "rtf" << QByteArray();
+}
+
+void TestReportEngine::writeReportWritesEachFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, start);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.") + format);
+    MapProvider p = ListProvider(5);
+    if (start.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(AppError, WriteReport(p, OwnPath(), format, out));
+        QVERIFY(!QFile::exists(out));
+        return;
+    }
+    WriteReport(p, OwnPath(), format, out);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const bool text = format.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
+    QVERIFY2(text ? bytes.contains(start) && bytes.contains("Tank 00005\n") : bytes.startsWith(start), bytes.left(200).constData());
+}
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_report_engine.moc"

@@ -1,0 +1,277 @@
+#include "Prompts.h"
+#include "ReportService.h"
+#include "TFormPreview.h"
+#include "TestReportData.h"
+#include "Xml.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString OwnTemplate()
+{
+    return QStringLiteral(SUITE_TEST_DATA_DIR "/report/own.fr3");
+}
+
+QString LastLines(const PreparedReport &r)
+{
+    QString text;
+    for (const PreparedPage &p : r.pages)
+        for (const PreparedObject &o : p.objects)
+            for (const PreparedTextLine &l : o.lines)
+                text += l.text + QLatin1Char('\n');
+    return text;
+}
+
+// A service over a fresh Templates folder whose desktop hand-offs are recorded.
+struct Fixture
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    ReportService service{prompts};
+    QStringList opened;
+    int printed = 0;
+    QString printTo;
+    std::vector<PreparedReport> previews;
+    MapProvider document;
+
+    Fixture()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("Templates"));
+        service.SetTemplatesFolder(Templates());
+        service.openFile = [this](const QString &path) { opened << path; };
+        service.choosePrinter = [this](QPrinter &printer) {
+            ++printed;
+            if (printTo.isEmpty())
+                return false; // the user cancelled the print dialog
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printTo);
+            return true;
+        };
+        service.showPreview = [this](TFormPreview &preview) { previews.push_back(preview.Report()); };
+        document.values.insert(QStringLiteral("VesselName"), QStringLiteral("MV Example"));
+        document.sets.push_back(NumberedRows(QStringLiteral("frxDsBallast"), 3));
+    }
+    QString Templates() const { return dir.filePath(QStringLiteral("Templates")) + QLatin1Char('/'); }
+    void Install(const QString &name) { QVERIFY(QFile::copy(OwnTemplate(), Templates() + name)); }
+};
+
+} // namespace
+
+class TestReportService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingStandardTemplate_data();
+    void missingStandardTemplate();
+    void designedReportsTakeAnyTemplate();
+    void cancelledChoiceDoesNothing();
+    void exportAsTextWritesAndOpensTheFile();
+    void previewAndPrintAskTheDocumentAfresh();
+    void damagedTemplateIsReported();
+    void designReportOpensTheTemplate();
+    void previewWindow();
+};
+
+void TestReportService::missingStandardTemplate_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("operation");
+    const char *names[] = {"RepKeelmark.fr3", "RepRoute.fr3", "RepLibrary.fr3", "RepCinchwellAdv.fr3", "RepCinchwellAlt.fr3"};
+    const char *operations[] = {"ExportAsText", "PreviewReport", "PrintReport", "DesignReport"};
+    for (const char *name : names)
+        for (int op = 0; op < 4; ++op)
+            QTest::addRow("%s %s", operations[op], name) << QString::fromLatin1(name) << op;
+}
+
+void TestReportService::missingStandardTemplate()
+{
+    QFETCH(QString, name);
+    QFETCH(int, operation);
+    Fixture f;
+    f.Install(QStringLiteral("Other.fr3"));
+    switch (operation) {
+    case 0: f.service.ExportAsText(f.document, name); break;
+    case 1: f.service.PreviewReport(f.document, name); break;
+    case 2: f.service.PrintReport(f.document, name); break;
+    default: f.service.DesignReport(name); break;
+    }
+    QCOMPARE(f.prompts.Shown().size(), size_t(1));
+    QCOMPARE(f.prompts.Last().kind, PromptRecord::Message);
+    QCOMPARE(f.prompts.Last().messageKind, MessageKind::Error);
+    QCOMPARE(f.prompts.Last().text, QStringLiteral("Unable to find '%1' file.").arg(name));
+    QVERIFY(f.opened.isEmpty());
+    QCOMPARE(f.printed, 0);
+    QVERIFY(f.previews.empty());
+    QCOMPARE(f.document.asked, 0);
+}
+
+void TestReportService::designedReportsTakeAnyTemplate()
+{
+    Fixture f;
+    f.Install(QStringLiteral("MyDesign.fr3")); // and no standard template at all
+    f.prompts.ChooseFile(f.Templates() + QStringLiteral("MyDesign.fr3"));
+    f.service.PreviewDesignReport(f.document);
+    const PromptRecord &dialog = f.prompts.Last();
+    QCOMPARE(dialog.kind, PromptRecord::OpenDialog);
+    QCOMPARE(dialog.dialog.title, QStringLiteral("Select Report Template"));
+    QCOMPARE(dialog.dialog.filter, QStringLiteral("Report Template files (*.fr3)|*.fr3"));
+    QCOMPARE(dialog.dialog.defaultExt, QStringLiteral("fr3"));
+    QCOMPARE(dialog.dialog.startFolder, f.Templates());
+    QCOMPARE(f.previews.size(), size_t(1));
+    QVERIFY(LastLines(f.previews[0]).contains(QLatin1String("Ballast Report of MV Example")));
+
+    f.printTo = f.dir.filePath(QStringLiteral("printed.pdf"));
+    f.prompts.ChooseFile(f.Templates() + QStringLiteral("MyDesign.fr3"));
+    f.service.PrintDesignReport(f.document);
+    QCOMPARE(f.printed, 1);
+    QVERIFY(QFileInfo(f.printTo).size() > 0);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!pdftotext.isEmpty()) {
+        QProcess p;
+        p.start(pdftotext, {f.printTo, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(text.contains(QLatin1String("Ballast Report of MV Example")));
+        QVERIFY(text.contains(QLatin1String("Tank 00003")));
+    }
+    QCOMPARE(f.prompts.ShownOf(PromptRecord::Message).size(), size_t(0));
+}
+
+void TestReportService::cancelledChoiceDoesNothing()
+{
+    Fixture f;
+    f.prompts.CancelDialog();
+    f.service.PreviewDesignReport(f.document);
+    f.prompts.CancelDialog();
+    f.service.PrintDesignReport(f.document);
+    QCOMPARE(f.prompts.Shown().size(), size_t(2));
+    QVERIFY(f.previews.empty());
+    QCOMPARE(f.printed, 0);
+    QCOMPARE(f.document.asked, 0);
+}
+
+void TestReportService::exportAsTextWritesAndOpensTheFile()
+{
+    Fixture f;
+    f.Install(QStringLiteral("RepKeelmark.fr3"));
+    const QString target = f.dir.filePath(QStringLiteral("survey.txt"));
+    f.prompts.ChooseFile(target);
+    f.service.ExportAsText(f.document, QStringLiteral("RepKeelmark.fr3"));
+    const PromptRecord &dialog = f.prompts.Last();
+    QCOMPARE(dialog.kind, PromptRecord::SaveDialog);
+    QCOMPARE(dialog.dialog.defaultExt, QStringLiteral("txt"));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(text.contains(QLatin1String("Ballast Report of MV Example")));
+    QVERIFY(text.contains(QLatin1String("Tank 00002")));
+    QCOMPARE(f.opened, QStringList{target});
+
+    // Cancelling the file dialog ends the command: nothing written, nothing opened.
+    Fixture g;
+    g.Install(QStringLiteral("RepRoute.fr3"));
+    g.prompts.CancelDialog();
+    g.service.ExportAsText(g.document, QStringLiteral("RepRoute.fr3"));
+    QVERIFY(g.opened.isEmpty());
+    QCOMPARE(g.prompts.ShownOf(PromptRecord::Message).size(), size_t(0));
+}
+
+void TestReportService::previewAndPrintAskTheDocumentAfresh()
+{
+    Fixture f;
+    f.Install(QStringLiteral("RepCinchwellAdv.fr3"));
+    f.service.PreviewReport(f.document, QStringLiteral("RepCinchwellAdv.fr3"));
+    f.document.values.insert(QStringLiteral("VesselName"), QStringLiteral("MV Changed"));
+    f.service.PreviewReport(f.document, QStringLiteral("RepCinchwellAdv.fr3"));
+    QCOMPARE(f.previews.size(), size_t(2));
+    QVERIFY(LastLines(f.previews[0]).contains(QLatin1String("MV Example")));
+    QVERIFY(LastLines(f.previews[1]).contains(QLatin1String("MV Changed")));
+
+    // A cancelled print dialog prints nothing and says nothing.
+    f.service.PrintReport(f.document, QStringLiteral("RepCinchwellAdv.fr3"));
+    QCOMPARE(f.printed, 1);
+    QCOMPARE(f.prompts.Shown().size(), size_t(0));
+}
+
+void TestReportService::damagedTemplateIsReported()
+{
+    Fixture f;
+    QFile bad(f.Templates() + QStringLiteral("RepLibrary.fr3"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("<TfrxReport><TfrxReportPage");
+    bad.close();
+    f.service.PreviewReport(f.document, QStringLiteral("RepLibrary.fr3"));
+    QCOMPARE(f.prompts.Shown().size(), size_t(1));
+    QCOMPARE(f.prompts.Last().messageKind, MessageKind::Error);
+    QVERIFY2(f.prompts.Last().text.contains(QLatin1String("RepLibrary.fr3")), qPrintable(f.prompts.Last().text));
+    QVERIFY(f.previews.empty());
+}
+
+void TestReportService::designReportOpensTheTemplate()
+{
+    Fixture f;
+    f.Install(QStringLiteral("RepKeelmark.fr3"));
+    f.service.DesignReport(QStringLiteral("RepKeelmark.fr3"));
+    QCOMPARE(f.opened, QStringList{f.Templates() + QStringLiteral("RepKeelmark.fr3")});
+    QCOMPARE(f.prompts.Shown().size(), size_t(0));
+}
+
+void TestReportService::previewWindow()
+{
+    Fixture f;
+    f.document.sets = {NumberedRows(QStringLiteral("frxDsBallast"), 150)};
+    const PreparedReport prepared = PrepareReport(ReadReportTemplate(OwnTemplate()), f.document);
+    QVERIFY(prepared.pages.size() >= 3);
+    TFormPreview preview(prepared, f.prompts, {QStringLiteral("Ballast"), QString(), QStringLiteral("Orvanto")});
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QCOMPARE(preview.PageCount(), int(prepared.pages.size()));
+    QCOMPARE(preview.View()->pageCount(), int(prepared.pages.size()));
+    QCOMPARE(preview.ZoomFactor(), 1.0);
+    QCOMPARE(preview.CurrentPage(), 1);
+    QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
+    preview.grab().save(QStringLiteral(SUITE_SCREENSHOT_DIR "/report_preview.png"));
+
+    preview.findChild<QAction *>(QStringLiteral("btnNextPage"))->trigger();
+    QCOMPARE(preview.CurrentPage(), 2);
+    preview.findChild<QAction *>(QStringLiteral("btnLastPage"))->trigger();
+    QCOMPARE(preview.CurrentPage(), preview.PageCount());
+    preview.findChild<QAction *>(QStringLiteral("btnNextPage"))->trigger();
+    QCOMPARE(preview.CurrentPage(), preview.PageCount());
+    preview.findChild<QAction *>(QStringLiteral("btnFirstPage"))->trigger();
+    QCOMPARE(preview.CurrentPage(), 1);
+    preview.SetZoomPercent(200);
+    QCOMPARE(preview.ZoomFactor(), 2.0);
+
+    // Export from the preview through the save dialog, each format its own bytes.
+    const QString pdf = f.dir.filePath(QStringLiteral("preview.pdf"));
+    f.prompts.ChooseFile(pdf);
+    preview.findChild<QAction *>(QStringLiteral("btnExport_pdf"))->trigger();
+    QCOMPARE(f.prompts.Last().dialog.defaultExt, QStringLiteral("pdf"));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("%PDF"));
+    const QString odt = f.dir.filePath(QStringLiteral("missing-folder/preview.odt"));
+    f.prompts.ChooseFile(odt);
+    preview.Export(QStringLiteral("odt"));
+    QCOMPARE(f.prompts.Last().text, QStringLiteral("Unable to export to the file: ") + odt);
+
+    // Printing from the preview goes through the printer chooser.
+    int asked = 0;
+    preview.choosePrinter = [&](QPrinter &) { ++asked; return false; };
+    preview.findChild<QAction *>(QStringLiteral("btnPreviewPrint"))->trigger();
+    QCOMPARE(asked, 1);
+}
+
+QTEST_MAIN(TestReportService)
+#include "tst_report_service.moc"
