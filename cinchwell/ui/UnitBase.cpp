@@ -18,6 +18,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 // ---- Number field -----------------------------------------------------------------------
 
 QLocale PointLocale()
@@ -70,6 +73,98 @@ void TNumberEdit::focusOutEvent(QFocusEvent *event)
 
 // ---- Document window --------------------------------------------------------------------
 
+namespace
+{
+
+// A result line cut at its tabs: the width of every piece.
+std::vector<qreal> PieceWidths(const QFontMetricsF &fm, const QString &line)
+{
+    std::vector<qreal> widths;
+    for (const QString &piece : line.split(QLatin1Char('\t')))
+        widths.push_back(fm.horizontalAdvance(piece));
+    return widths;
+}
+
+// Where each tab-led piece of a line starts with uniform tab stops `tab` apart (a tab goes
+// to the next stop after the text before it). `gap` gets the least room a tab leaves after
+// text.
+std::vector<qreal> TabbedStarts(const std::vector<qreal> &widths, qreal tab, qreal &gap)
+{
+    std::vector<qreal> starts;
+    qreal x = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (i > 0) {
+            const qreal stop = (std::floor(x / tab) + 1) * tab;
+            if (widths[i - 1] > 0)
+                gap = std::min(gap, stop - x);
+            x = stop;
+            if (widths[i] > 0)
+                starts.push_back(x);
+        }
+        x += widths[i];
+    }
+    return starts;
+}
+
+// The result text keeps its columns with tabs alone, so the stop distance decides whether
+// the values, the force columns and the verdicts line up. Of the distances up to ten
+// characters (a memo's usual stops are eight) that line up every column of a worked
+// example at light, usual and heavy masses (numbers of every width), the one leaving the
+// most room before its columns; without one, a distance just past the first label.
+qreal ResultTabDistance(TSecuringMethod method, const QFontMetricsF &fm)
+{
+    const qreal fallback = fm.horizontalAdvance(QStringLiteral(" Correction factor ")) + 6;
+    std::vector<std::vector<std::vector<qreal>>> samples;
+    for (double mass : {1.0, 50.0, 900.0}) {
+        const std::unique_ptr<SecuringDocument> sample = SecuringDocument::Create(method);
+        sample->SetupUI();
+        sample->SetIndex(*FindInputField(QStringLiteral("cmbVertical")), 1);
+        const std::pair<const char *, double> example[] = {
+            {"txtShipLength", 120}, {"txtShipBreadth", 20}, {"txtShipSpeed", 15}, {"txtShipGM", 2},
+            {"txtCargoMass", mass}, {"txtCargoLength", 6},  {"txtCargoWidth", 3}, {"txtCargoHeight", 2.5},
+            {"txtTippingArm", 1.2}, {"txtStableArm", 1.4}};
+        for (const auto &[name, value] : example)
+            sample->SetReal(*FindInputField(QLatin1String(name)), value);
+        if (sample->ResultLines().size() != 11)
+            return fallback;
+        std::vector<std::vector<qreal>> lines;
+        for (const QString &line : sample->ResultLines())
+            lines.push_back(PieceWidths(fm, line));
+        samples.push_back(std::move(lines));
+    }
+
+    // Pieces that share a column: (first line, last line, piece).
+    constexpr int kColumns[][3] = {{0, 3, 0}, {1, 3, 1}, {1, 3, 2}, {5, 10, 0}, {5, 10, 1}, {5, 10, 2}};
+    // The least room a tab leaves after text at `tab`, or -1 when a column breaks.
+    auto leastGap = [&](const std::vector<std::vector<qreal>> &lines, qreal tab) -> qreal {
+        std::vector<std::vector<qreal>> starts;
+        qreal gap = tab;
+        for (const std::vector<qreal> &line : lines)
+            starts.push_back(TabbedStarts(line, tab, gap));
+        for (const auto &[first, last, piece] : kColumns)
+            for (int l = first; l <= last; ++l)
+                if (starts[size_t(l)].size() <= size_t(piece) || starts[size_t(first)].size() <= size_t(piece)
+                    || std::abs(starts[size_t(l)][size_t(piece)] - starts[size_t(first)][size_t(piece)]) >= 0.5)
+                    return -1;
+        return gap;
+    };
+    qreal best = fallback;
+    qreal bestGap = -1;
+    for (qreal tab = 4 * fm.averageCharWidth(); tab <= 10 * fm.averageCharWidth(); tab += 0.25) {
+        qreal gap = tab;
+        for (const auto &lines : samples)
+            gap = std::min(gap, leastGap(lines, tab));
+        if (gap > bestGap + 0.5) {
+            best = tab;
+            bestGap = gap;
+        }
+    }
+    return bestGap >= 0 ? best : fallback;
+}
+
+} // namespace
+
+
 TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent)
     : QWidget(parent), m_document(std::move(document))
 {
@@ -99,9 +194,7 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     QFont resultFont = m_result->font();
     resultFont.setPointSizeF(resultFont.pointSizeF() - 1);
     m_result->setFont(resultFont);
-    // Tab stops just past the shortest label that is followed by two tabs, so that the
-    // values of the result lines come out in columns.
-    m_result->setTabStopDistance(m_result->fontMetrics().horizontalAdvance(QStringLiteral(" Correction factor ")) + 6);
+    m_result->setTabStopDistance(ResultTabDistance(m_document->Method(), QFontMetricsF(resultFont)));
     // Results sit on the button face, inputs on the window background.
     QPalette resultPalette = m_result->palette();
     resultPalette.setColor(QPalette::Base, resultPalette.color(QPalette::Button));

@@ -10,9 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace
 {
@@ -86,6 +89,37 @@ void Screenshot(QWidget &w, const QString &name)
 {
     QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
     w.grab().save(QStringLiteral(SUITE_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+}
+
+// Where the piece after the given run of tabs of a result line starts on screen.
+qreal PieceX(QPlainTextEdit &memo, int line, int piece)
+{
+    const QTextBlock block = memo.document()->findBlockByNumber(line);
+    const QString text = block.text();
+    qsizetype pos = 0;
+    for (int run = 0; run <= piece; ++run) {
+        pos = text.indexOf(QLatin1Char('\t'), pos);
+        if (pos < 0)
+            return -1;
+        while (pos < text.size() && text[pos] == QLatin1Char('\t'))
+            ++pos;
+    }
+    return block.layout()->lineAt(0).cursorToX(int(pos));
+}
+
+// The values, forces, balances and verdicts of the result text stand in columns, and the
+// widest line shows without scrolling.
+void CheckResultLayout(QPlainTextEdit &memo)
+{
+    QCoreApplication::processEvents();
+    const int columns[][3] = {{0, 3, 0}, {1, 3, 1}, {1, 3, 2}, {5, 10, 0}, {5, 10, 1}, {5, 10, 2}};
+    for (const auto &[first, last, piece] : columns) {
+        const qreal x = PieceX(memo, first, piece);
+        QVERIFY(x > 0);
+        for (int l = first + 1; l <= last; ++l)
+            QCOMPARE(PieceX(memo, l, piece), x);
+    }
+    QCOMPARE(memo.horizontalScrollBar()->maximum(), 0);
 }
 
 const QString kStbdFailure = QStringLiteral("NOT O.K.  Place More Lashing On S/Side.");
@@ -209,6 +243,7 @@ void TestCinchwellWindows::advancedExampleTypedIn()
     };
     QCOMPARE(form.ResultMemo()->toPlainText(), expected.join(QLatin1Char('\n')));
     Screenshot(form, QStringLiteral("cinchwell-advanced-example"));
+    CheckResultLayout(*form.ResultMemo());
 
     // A zero among the required values leaves the results on screen.
     Type(form, "txtCargoMass", QStringLiteral("0"));
@@ -254,6 +289,7 @@ void TestCinchwellWindows::alternativeExampleTypedIn()
     QCOMPARE(m->index(5, AlternativeDocument::colFx).data().toString(), QStringLiteral("0.58"));
     QCOMPARE(m->index(5, AlternativeDocument::colCSFx).data().toString(), QStringLiteral("38.39"));
     Screenshot(form, QStringLiteral("cinchwell-alternative-example"));
+    CheckResultLayout(*form.ResultMemo());
 }
 
 void TestCinchwellWindows::enterMovesToNextCell()
