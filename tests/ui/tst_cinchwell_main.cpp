@@ -76,7 +76,7 @@ private Q_SLOTS:
         // Recalculate without a document does nothing.
         QTest::keyClick(&f, Qt::Key_F5);
         QVERIFY(m_prompts.Shown().empty());
-        SaveScreenshot(f, "cinchwell-start");
+        SaveScreenshot(f, "cinchwell-frame-start");
     }
 
     void commandTable_data()
