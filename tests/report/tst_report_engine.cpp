@@ -142,6 +142,8 @@ private slots:
     void missingDataSetPrintsNothingAndWarns();
 
     void textExportFollowsTheTextRules();
+    void textExportKeepsEveryLineOfAMemo_data();
+    void textExportKeepsEveryLineOfAMemo();
     void pdfIsA4AndHoldsTheValues();
     void htmlHoldsEveryPage();
     void odtIsAValidPackage();
@@ -576,6 +578,45 @@ void TestReportEngine::textExportFollowsTheTextRules()
     }
     QVERIFY(lines.filter(QStringLiteral("Tank Report of MV Example")).size() == int(r.pages.size()));
     QVERIFY(lines.last().contains(QStringLiteral("Page %1 of %1").arg(int(r.pages.size()))));
+}
+
+void TestReportEngine::textExportKeepsEveryLineOfAMemo_data()
+{
+    QTest::addColumn<int>("fontHeight");
+    QTest::newRow("8 pt") << -11;
+    QTest::newRow("9 pt") << -12;
+    QTest::newRow("10 pt") << -13;
+    QTest::newRow("12 pt") << -16;
+}
+
+void TestReportEngine::textExportKeepsEveryLineOfAMemo()
+{
+    // Lines closer together than a text line must not run into one another.
+    QFETCH(int, fontHeight);
+    MapProvider p;
+    QStringList remarks;
+    for (int i = 1; i <= 40; ++i)
+        remarks << QStringLiteral("Remark %1").arg(i);
+    p.values.insert(QStringLiteral("Remarks"), remarks.join(QLatin1Char('\n')));
+    ReportTemplate t = ListTemplate();
+    ReportBand title = Band(ReportBandType::ReportTitle, QStringLiteral("Title1"), 5, 20);
+    title.stretched = true;
+    ReportObject memo = Memo(QStringLiteral("Remarks"), 0, 3, 300, 20, QStringLiteral("[Remarks]"));
+    memo.font.height = fontHeight;
+    memo.stretch = true;
+    title.objects.push_back(memo);
+    t.pages[0].bands.push_back(title);
+    const MapProvider rows = ListProvider(1);
+    p.sets = rows.sets;
+    p.values.insert(rows.values);
+    const PreparedReport r = PrepareReport(t, p);
+    QCOMPARE(Named(r.pages[0], QStringLiteral("Remarks"))[0]->lines.size(), size_t(40));
+    const QStringList lines = QString::fromUtf8(ExportReportText(r)).split(QLatin1Char('\n'));
+    const qsizetype first = lines.indexOf(QStringLiteral("Remark 1"));
+    QVERIFY(first >= 0);
+    for (int i = 2; i <= 40; ++i)
+        QCOMPARE(lines.value(first + i - 1), QStringLiteral("Remark %1").arg(i));
+    QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral("^Tank 00001 +10\\.000$"))) > first + 39);
 }
 
 void TestReportEngine::pdfIsA4AndHoldsTheValues()
