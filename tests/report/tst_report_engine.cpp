@@ -124,6 +124,8 @@ private slots:
     void readsOwnTemplate();
     void roundTripKeepsModelAndUnknownParts_data();
     void roundTripKeepsModelAndUnknownParts();
+    void memoTextSurvivesSaving_data();
+    void memoTextSurvivesSaving();
     void refusesWhatIsNotATemplate_data();
     void refusesWhatIsNotATemplate();
     void numbersReadWithCommaOrPoint();
@@ -283,6 +285,28 @@ void TestReportEngine::roundTripKeepsModelAndUnknownParts()
 
     // Written again, the bytes are the same: nothing drifts from save to save.
     QCOMPARE(WriteReportTemplate(second), WriteReportTemplate(first));
+}
+
+void TestReportEngine::memoTextSurvivesSaving_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF") << QStringLiteral("one\r\ntwo");
+    QTest::newRow("tab after CR LF") << QStringLiteral("one\r\n\ttwo\r\n\t\tthree");
+    QTest::newRow("tab after LF") << QStringLiteral("one\n\ttwo");
+    QTest::newRow("lone CR, tabs") << QStringLiteral("\tone\rtwo\tthree\t");
+    QTest::newRow("spaces") << QStringLiteral("  one  \r\n  two  ");
+}
+
+void TestReportEngine::memoTextSurvivesSaving()
+{
+    QFETCH(QString, text);
+    ReportTemplate t = ListTemplate();
+    t.pages[0].bands[0].objects[0].text = text;
+    t.pages[0].bands[0].extraChildren.push_back({QStringLiteral("Note"), {{QStringLiteral("Value"), text}}, text, {}, 0});
+    const ReportTemplate back = ReadReportTemplateBytes(WriteReportTemplate(t));
+    QCOMPARE(back.pages[0].bands[0].objects[0].text, text);
+    QCOMPARE(back.pages[0].bands[0].extraChildren.at(0).attributes.at(0).second, text);
+    QVERIFY(back == t);
 }
 
 void TestReportEngine::refusesWhatIsNotATemplate_data()
