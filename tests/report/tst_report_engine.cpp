@@ -18,9 +18,10 @@ namespace {
 
 QString SamplePath()
 {
-    // SUITE_SHARED_DATA overrides the folder when the build tree sits elsewhere.
-    const QString dir = qEnvironmentVariableIsSet("SUITE_SHARED_DATA") ? qEnvironmentVariable("SUITE_SHARED_DATA")
-                                                                        : QStringLiteral(SUITE_SHARED_DATA_DIR);
+    // SUITE_SHARED_DATA_DIR (or SUITE_SHARED_DATA) overrides the folder when the build tree sits elsewhere.
+    const QString dir = qEnvironmentVariableIsSet("SUITE_SHARED_DATA_DIR") ? qEnvironmentVariable("SUITE_SHARED_DATA_DIR")
+                        : qEnvironmentVariableIsSet("SUITE_SHARED_DATA")   ? qEnvironmentVariable("SUITE_SHARED_DATA")
+                                                                           : QStringLiteral(SUITE_SHARED_DATA_DIR);
     return dir + QStringLiteral("/fr3/bogdanpolak_02-CustomerSales-MasterDetail.fr3");
 }
 
