@@ -400,6 +400,7 @@ void TestReportEngine::numbersFollowTheDisplayFormat_data()
     QTest::newRow("negative") << QVariant(-96.4188) << "%.3f" << "-96.419";
     QTest::newRow("n as fixed") << QVariant(1234.5) << "%2.2n" << "1234.50";
     QTest::newRow("width pads") << QVariant(3.0) << "%6.1f" << "   3.0";
+    QTest::newRow("minus pads on the right") << QVariant(3.0) << "%-6.1f|" << "3.0   |";
     QTest::newRow("integer value") << QVariant(7) << "%2.1f" << "7.0";
     QTest::newRow("d rounds") << QVariant(2.5) << "%d" << "3";
     QTest::newRow("text around") << QVariant(1.5) << "%2.2f nm" << "1.50 nm";
