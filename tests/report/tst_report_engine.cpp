@@ -548,6 +548,22 @@ void TestReportEngine::titleComesBeforePageHeader()
     t.pages[0].titleBeforeHeader = false;
     r = PrepareReport(t, p);
     QVERIFY(Named(r.pages[0], QStringLiteral("Caption"))[0]->rect.bottom() <= Named(r.pages[0], QStringLiteral("TitleText"))[0]->rect.top() + 1e-6);
+
+    // A child of the title that moves to the next page finds the page header there once.
+    ReportBand child = Band(ReportBandType::Child, QStringLiteral("Child1"), 50, 980);
+    child.objects.push_back(Memo(QStringLiteral("ChildText"), 0, 0, 400, 20, QStringLiteral("Child")));
+    t.pages[0].bands.push_back(child);
+    t.pages[0].bands[t.pages[0].bands.size() - 2].child = QStringLiteral("Child1");
+    for (const bool before : {true, false}) {
+        t.pages[0].titleBeforeHeader = before;
+        r = PrepareReport(t, p);
+        QVERIFY(r.warnings.isEmpty());
+        QCOMPARE(Named(r.pages[1], QStringLiteral("ChildText")).size(), size_t(1));
+        for (const PreparedPage &page : r.pages)
+            QCOMPARE(Named(page, QStringLiteral("Caption")).size(), size_t(1));
+        QVERIFY(Named(r.pages[1], QStringLiteral("Caption"))[0]->rect.bottom()
+                <= Named(r.pages[1], QStringLiteral("ChildText"))[0]->rect.top() + 1e-6);
+    }
 }
 
 void TestReportEngine::missingDataSetPrintsNothingAndWarns()
