@@ -75,22 +75,23 @@ QVariant ReportContext::Variable(const QString &name) const
 
 QString FormatReportValue(double value, const QString &format)
 {
-    static const QRegularExpression pattern(QStringLiteral("%-?(\\d*)(?:\\.(\\d+))?([fnegdFNEGD])"));
+    static const QRegularExpression pattern(QStringLiteral("%(-?)(\\d*)(?:\\.(\\d+))?([fnegdFNEGD])"));
     const QRegularExpressionMatch m = pattern.match(format);
     if (!m.hasMatch())
         return QString::number(value, 'g', 15);
-    const int width = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt();
-    const bool hasPrecision = m.capturedLength(2) > 0;
-    const int precision = hasPrecision ? m.captured(2).toInt() : 2;
+    const bool leftJustified = m.capturedLength(1) > 0;
+    const int width = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    const bool hasPrecision = m.capturedLength(3) > 0;
+    const int precision = hasPrecision ? m.captured(3).toInt() : 2;
     QString text;
-    switch (m.captured(3).at(0).toLower().unicode()) {
+    switch (m.captured(4).at(0).toLower().unicode()) {
     case 'e': text = QString::number(value, 'e', precision); break;
     case 'g': text = QString::number(value, 'g', hasPrecision ? precision : 15); break;
     case 'd': text = QString::number(qRound64(value)); break;
     default: text = QString::number(value, 'f', precision); break;
     }
     if (text.size() < width)
-        text = QString(width - text.size(), QLatin1Char(' ')) + text;
+        text = leftJustified ? text.leftJustified(width) : text.rightJustified(width);
     return format.left(m.capturedStart()) + text + format.mid(m.capturedEnd());
 }
 

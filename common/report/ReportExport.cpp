@@ -154,9 +154,15 @@ QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInf
 
 QByteArray ExportReportText(const PreparedReport &report)
 {
-    // A character cell of about one Arial 10 pt character and line.
+    // A character cell of about one Arial 10 pt character and line; lower when a memo's
+    // lines stand closer, so that two of its lines never fall into one text line.
     constexpr double cellWidth = 7.0;
-    constexpr double cellHeight = 15.0;
+    double cellHeight = 15.0;
+    for (const PreparedPage &page : report.pages)
+        for (const PreparedObject &o : page.objects)
+            for (size_t i = 1; i < o.lines.size(); ++i)
+                if (const double step = o.lines[i].baseline.y() - o.lines[i - 1].baseline.y(); step > 1e-3)
+                    cellHeight = std::min(cellHeight, step * 0.999);
 
     struct Item
     {

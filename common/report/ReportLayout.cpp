@@ -134,6 +134,7 @@ private:
     double m_y = 0;
     bool m_pageHasBody = false;
     bool m_pageOpen = false;
+    bool m_headerAfterTitle = false; // the first page's header still waits for the title
 };
 
 const FontInfo &Layouter::Font(const ReportFont &f)
@@ -285,6 +286,13 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
 void Layouter::Place(ReadyBand &ready, bool isBody)
 {
     if (ready.height > m_limit - m_y + 1e-6 && m_pageHasBody) {
+        // The title's own bands run over the first page: that page still gets its header.
+        if (m_headerAfterTitle) {
+            m_headerAfterTitle = false;
+            ReadyBand header = Ready(*m_pageHeader);
+            if (header.height <= m_limit - m_y + 1e-6)
+                Place(header, false);
+        }
         FinishPage();
         NewPage();
     }
@@ -432,8 +440,11 @@ void Layouter::LayOutPage(const ReportPage &page)
         m_pageHeader = nullptr;
         NewPage();
         m_pageHeader = header;
+        m_headerAfterTitle = header != nullptr;
         PrintBand(title);
-        PrintBand(m_pageHeader, false);
+        if (m_headerAfterTitle)
+            PrintBand(m_pageHeader, false);
+        m_headerAfterTitle = false;
     } else {
         NewPage();
         PrintBand(title);

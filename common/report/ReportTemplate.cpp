@@ -515,7 +515,8 @@ static QByteArray ProtectAttributeWhitespace(const QByteArray &xml)
             out += "&#9;";
         else
             out += ch;
-        lineStart = ch == '\n' || (lineStart && ch == '\t');
+        // Only the writer's own CR LF starts a line: a content CR is already "&#13;".
+        lineStart = (ch == '\n' && previous == '\r') || (lineStart && ch == '\t');
         previous = ch;
     }
     return out;

@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -18,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 void SetUpPrinter(QPrinter &printer, const PreparedReport &report)
 {
@@ -153,7 +158,7 @@ TFormPreview::TFormPreview(PreparedReport report, Prompts &prompts, ReportDocume
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &TFormPreview::UpdateNavigation);
     connect(m_page, &QSpinBox::valueChanged, this, [this](int page) {
         if (page != CurrentPage())
-            m_view->setCurrentPage(page);
+            GoToPage(page);
     });
     connect(m_zoom, &QComboBox::activated, this, [this](int index) { SetZoomPercent(m_zoom->itemData(index).toInt()); });
 
@@ -187,8 +192,27 @@ double TFormPreview::ZoomFactor() const
 
 void TFormPreview::GoToPage(int page)
 {
-    m_view->setCurrentPage(std::clamp(page, 1, std::max(1, PageCount())));
+    page = std::clamp(page, 1, std::max(1, PageCount()));
+    m_view->setCurrentPage(page);
+    // The widget centres the page; a page taller than the window is read from its top.
+    if (const QRectF r = PageArea(page); !r.isEmpty())
+        if (auto *view = m_view->findChild<QGraphicsView *>())
+            view->ensureVisible(QRectF(r.left(), r.top(), r.width(), 1), 0, 8);
     UpdateNavigation();
+}
+
+QRectF TFormPreview::PageArea(int page) const
+{
+    // The preview's scene holds one item per page, laid out top to bottom.
+    const auto *view = m_view->findChild<QGraphicsView *>();
+    if (!view || !view->scene())
+        return {};
+    std::vector<QRectF> pages;
+    for (const QGraphicsItem *item : view->scene()->items())
+        if (!item->parentItem())
+            pages.push_back(item->sceneBoundingRect());
+    std::sort(pages.begin(), pages.end(), [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+    return page >= 1 && page <= static_cast<int>(pages.size()) ? pages[page - 1] : QRectF();
 }
 
 void TFormPreview::SetZoomPercent(int percent)

@@ -4,6 +4,7 @@
 #include "ReportLayout.h"
 
 #include <QDialog>
+#include <QRectF>
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,8 @@ public:
     int CurrentPage() const;      // 1-based
     int PageCount() const;
     double ZoomFactor() const;
+    // Where page `page` (1-based) lies in the preview's scene; empty when unknown.
+    QRectF PageArea(int page) const;
     QPrintPreviewWidget *View() const { return m_view; }
     QPrinter &Printer() { return *m_printer; }
 

@@ -18,9 +18,10 @@ namespace {
 
 QString SamplePath()
 {
-    // SUITE_SHARED_DATA overrides the folder when the build tree sits elsewhere.
-    const QString dir = qEnvironmentVariableIsSet("SUITE_SHARED_DATA") ? qEnvironmentVariable("SUITE_SHARED_DATA")
-                                                                        : QStringLiteral(SUITE_SHARED_DATA_DIR);
+    // SUITE_SHARED_DATA_DIR (or SUITE_SHARED_DATA) overrides the folder when the build tree sits elsewhere.
+    const QString dir = qEnvironmentVariableIsSet("SUITE_SHARED_DATA_DIR") ? qEnvironmentVariable("SUITE_SHARED_DATA_DIR")
+                        : qEnvironmentVariableIsSet("SUITE_SHARED_DATA")   ? qEnvironmentVariable("SUITE_SHARED_DATA")
+                                                                           : QStringLiteral(SUITE_SHARED_DATA_DIR);
     return dir + QStringLiteral("/fr3/bogdanpolak_02-CustomerSales-MasterDetail.fr3");
 }
 
@@ -124,6 +125,8 @@ private slots:
     void readsOwnTemplate();
     void roundTripKeepsModelAndUnknownParts_data();
     void roundTripKeepsModelAndUnknownParts();
+    void memoTextSurvivesSaving_data();
+    void memoTextSurvivesSaving();
     void refusesWhatIsNotATemplate_data();
     void refusesWhatIsNotATemplate();
     void numbersReadWithCommaOrPoint();
@@ -142,6 +145,8 @@ private slots:
     void missingDataSetPrintsNothingAndWarns();
 
     void textExportFollowsTheTextRules();
+    void textExportKeepsEveryLineOfAMemo_data();
+    void textExportKeepsEveryLineOfAMemo();
     void pdfIsA4AndHoldsTheValues();
     void htmlHoldsEveryPage();
     void odtIsAValidPackage();
@@ -283,6 +288,28 @@ void TestReportEngine::roundTripKeepsModelAndUnknownParts()
     QCOMPARE(WriteReportTemplate(second), WriteReportTemplate(first));
 }
 
+void TestReportEngine::memoTextSurvivesSaving_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF") << QStringLiteral("one\r\ntwo");
+    QTest::newRow("tab after CR LF") << QStringLiteral("one\r\n\ttwo\r\n\t\tthree");
+    QTest::newRow("tab after LF") << QStringLiteral("one\n\ttwo");
+    QTest::newRow("lone CR, tabs") << QStringLiteral("\tone\rtwo\tthree\t");
+    QTest::newRow("spaces") << QStringLiteral("  one  \r\n  two  ");
+}
+
+void TestReportEngine::memoTextSurvivesSaving()
+{
+    QFETCH(QString, text);
+    ReportTemplate t = ListTemplate();
+    t.pages[0].bands[0].objects[0].text = text;
+    t.pages[0].bands[0].extraChildren.push_back({QStringLiteral("Note"), {{QStringLiteral("Value"), text}}, text, {}, 0});
+    const ReportTemplate back = ReadReportTemplateBytes(WriteReportTemplate(t));
+    QCOMPARE(back.pages[0].bands[0].objects[0].text, text);
+    QCOMPARE(back.pages[0].bands[0].extraChildren.at(0).attributes.at(0).second, text);
+    QVERIFY(back == t);
+}
+
 void TestReportEngine::refusesWhatIsNotATemplate_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -373,6 +400,7 @@ void TestReportEngine::numbersFollowTheDisplayFormat_data()
     QTest::newRow("negative") << QVariant(-96.4188) << "%.3f" << "-96.419";
     QTest::newRow("n as fixed") << QVariant(1234.5) << "%2.2n" << "1234.50";
     QTest::newRow("width pads") << QVariant(3.0) << "%6.1f" << "   3.0";
+    QTest::newRow("minus pads on the right") << QVariant(3.0) << "%-6.1f|" << "3.0   |";
     QTest::newRow("integer value") << QVariant(7) << "%2.1f" << "7.0";
     QTest::newRow("d rounds") << QVariant(2.5) << "%d" << "3";
     QTest::newRow("text around") << QVariant(1.5) << "%2.2f nm" << "1.50 nm";
@@ -520,6 +548,22 @@ void TestReportEngine::titleComesBeforePageHeader()
     t.pages[0].titleBeforeHeader = false;
     r = PrepareReport(t, p);
     QVERIFY(Named(r.pages[0], QStringLiteral("Caption"))[0]->rect.bottom() <= Named(r.pages[0], QStringLiteral("TitleText"))[0]->rect.top() + 1e-6);
+
+    // A child of the title that moves to the next page finds the page header there once.
+    ReportBand child = Band(ReportBandType::Child, QStringLiteral("Child1"), 50, 980);
+    child.objects.push_back(Memo(QStringLiteral("ChildText"), 0, 0, 400, 20, QStringLiteral("Child")));
+    t.pages[0].bands.push_back(child);
+    t.pages[0].bands[t.pages[0].bands.size() - 2].child = QStringLiteral("Child1");
+    for (const bool before : {true, false}) {
+        t.pages[0].titleBeforeHeader = before;
+        r = PrepareReport(t, p);
+        QVERIFY(r.warnings.isEmpty());
+        QCOMPARE(Named(r.pages[1], QStringLiteral("ChildText")).size(), size_t(1));
+        for (const PreparedPage &page : r.pages)
+            QCOMPARE(Named(page, QStringLiteral("Caption")).size(), size_t(1));
+        QVERIFY(Named(r.pages[1], QStringLiteral("Caption"))[0]->rect.bottom()
+                <= Named(r.pages[1], QStringLiteral("ChildText"))[0]->rect.top() + 1e-6);
+    }
 }
 
 void TestReportEngine::missingDataSetPrintsNothingAndWarns()
@@ -576,6 +620,45 @@ void TestReportEngine::textExportFollowsTheTextRules()
     }
     QVERIFY(lines.filter(QStringLiteral("Tank Report of MV Example")).size() == int(r.pages.size()));
     QVERIFY(lines.last().contains(QStringLiteral("Page %1 of %1").arg(int(r.pages.size()))));
+}
+
+void TestReportEngine::textExportKeepsEveryLineOfAMemo_data()
+{
+    QTest::addColumn<int>("fontHeight");
+    QTest::newRow("8 pt") << -11;
+    QTest::newRow("9 pt") << -12;
+    QTest::newRow("10 pt") << -13;
+    QTest::newRow("12 pt") << -16;
+}
+
+void TestReportEngine::textExportKeepsEveryLineOfAMemo()
+{
+    // Lines closer together than a text line must not run into one another.
+    QFETCH(int, fontHeight);
+    MapProvider p;
+    QStringList remarks;
+    for (int i = 1; i <= 40; ++i)
+        remarks << QStringLiteral("Remark %1").arg(i);
+    p.values.insert(QStringLiteral("Remarks"), remarks.join(QLatin1Char('\n')));
+    ReportTemplate t = ListTemplate();
+    ReportBand title = Band(ReportBandType::ReportTitle, QStringLiteral("Title1"), 5, 20);
+    title.stretched = true;
+    ReportObject memo = Memo(QStringLiteral("Remarks"), 0, 3, 300, 20, QStringLiteral("[Remarks]"));
+    memo.font.height = fontHeight;
+    memo.stretch = true;
+    title.objects.push_back(memo);
+    t.pages[0].bands.push_back(title);
+    const MapProvider rows = ListProvider(1);
+    p.sets = rows.sets;
+    p.values.insert(rows.values);
+    const PreparedReport r = PrepareReport(t, p);
+    QCOMPARE(Named(r.pages[0], QStringLiteral("Remarks"))[0]->lines.size(), size_t(40));
+    const QStringList lines = QString::fromUtf8(ExportReportText(r)).split(QLatin1Char('\n'));
+    const qsizetype first = lines.indexOf(QStringLiteral("Remark 1"));
+    QVERIFY(first >= 0);
+    for (int i = 2; i <= 40; ++i)
+        QCOMPARE(lines.value(first + i - 1), QStringLiteral("Remark %1").arg(i));
+    QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral("^Tank 00001 +10\\.000$"))) > first + 39);
 }
 
 void TestReportEngine::pdfIsA4AndHoldsTheValues()

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -242,8 +243,19 @@ void TestReportService::previewWindow()
     QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
     preview.grab().save(QStringLiteral(SUITE_SCREENSHOT_DIR "/report_preview.png"));
 
+    // Each page opens at its top, where its title and page header are.
+    const auto *graphics = preview.View()->findChild<QGraphicsView *>();
+    QVERIFY(graphics);
+    const auto topShown = [&](int page) {
+        const QRectF area = preview.PageArea(page);
+        const QPoint top = graphics->mapFromScene(area.topLeft());
+        return !area.isEmpty() && top.y() >= 0 && top.y() < graphics->viewport()->height() / 4;
+    };
+    QVERIFY(preview.PageArea(1).height() > graphics->viewport()->height());
+    QVERIFY(topShown(1));
     preview.findChild<QAction *>(QStringLiteral("btnNextPage"))->trigger();
     QCOMPARE(preview.CurrentPage(), 2);
+    QVERIFY(topShown(2));
     preview.findChild<QAction *>(QStringLiteral("btnLastPage"))->trigger();
     QCOMPARE(preview.CurrentPage(), preview.PageCount());
     preview.findChild<QAction *>(QStringLiteral("btnNextPage"))->trigger();
