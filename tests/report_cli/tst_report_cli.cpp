@@ -107,6 +107,8 @@ private slots:
     void reportShowsTheDocument();
     void defaultTemplateFromTheTemplatesFolder_data();
     void defaultTemplateFromTheTemplatesFolder();
+    void formatOverridesTheExtension_data();
+    void formatOverridesTheExtension();
     void missingTemplate_data();
     void missingTemplate();
     void refused_data();
@@ -144,11 +146,13 @@ QStringList TestReportCli::ExpectedTexts(const QString &program, const QStringLi
                 v.value(QStringLiteral("FwdSlidingResult")), v.value(QStringLiteral("AftSlidingResult"))};
     }
     if (document.first() == QLatin1String("--library"))
-        return {QStringLiteral("Cape Finisterre"), QStringLiteral("Traffic separation scheme"), QStringLiteral("310")};
+        // The end of the longest description too: a long description wraps, it is not cut.
+        return {QStringLiteral("Cape Finisterre"), QStringLiteral("Traffic separation scheme"), QStringLiteral("entry point"),
+                QStringLiteral("310")};
     const Run run = RunCli(Cli(program), QStringList{QStringLiteral("legs")} + document, m_home);
     const QMap<QString, QString> v = NameValues(run.out);
     const QStringList legs = run.out.split(QLatin1Char('\n')).filter(QStringLiteral("\t"));
-    return {v.value(QStringLiteral("RouteName")), v.value(QStringLiteral("Distance")),
+    return {v.value(QStringLiteral("RouteName")), v.value(QStringLiteral("Distance")), v.value(QStringLiteral("Description")),
             legs.value(1).section(QLatin1Char('\t'), 1, 1), legs.value(4).section(QLatin1Char('\t'), 1, 1)};
 }
 
@@ -264,6 +268,32 @@ void TestReportCli::defaultTemplateFromTheTemplatesFolder()
                            home.path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(ReadAll(out).contains(QStringLiteral("Own template for the report command")));
+}
+
+void TestReportCli::formatOverridesTheExtension_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("odt") << "odt" << QByteArray("PK");
+    QTest::newRow("HTML") << "HTML" << QByteArray("<");
+    QTest::newRow("pdf") << "Pdf" << QByteArray("%PDF-");
+}
+
+void TestReportCli::formatOverridesTheExtension()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, start);
+    const QString out = m_dir.filePath(QStringLiteral("report.dat"));
+    QFile::remove(out);
+    const Run run = RunCli(Cli(QStringLiteral("Cinchwell")),
+                           {QStringLiteral("report"), Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf")),
+                            QStringLiteral("--format"), format, QStringLiteral("--output"), out, QStringLiteral("--template"),
+                            DefaultTemplate(QStringLiteral("Cinchwell"), QStringLiteral("RepCinchwellAdv.fr3"))},
+                           m_home);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(start.size()), start);
 }
 
 void TestReportCli::missingTemplate_data()
