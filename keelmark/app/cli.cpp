@@ -2,7 +2,8 @@
 // writes its report.
 //   keelmark-cli values SURVEY.kmf [--data-dir DIR]
 //   keelmark-cli report SURVEY.kmf --output OUT [--format pdf|txt|html|odt] [--template FILE.fr3] [--data-dir DIR]
-// Never creates folders or writes the user's files other than the report asked for. Failures print Keelmark's message on stderr, exit code 1.
+// Never creates folders or writes the user's files other than the report asked for.
+// Failures print Keelmark's message on stderr, exit code 1.
 #include "SurveyFile.h"
 
 #include <AppError.h>
