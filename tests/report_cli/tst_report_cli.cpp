@@ -1,0 +1,393 @@
+// The report command of the three companions, run as processes: the figures the companion
+// itself prints for a document must appear in the document's PDF and text reports, the
+// per-user template is found (and its absence reported) without creating anything, and
+// faulty requests are refused before any output is written.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a companion with HOME (and the folders derived from it) at `home`.
+Run RunCli(const QString &program, const QStringList &args, const QString &home)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Run r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString Fixture(const QString &area, const QString &name)
+{
+    return QStringLiteral(SUITE_TEST_DATA_DIR "/") + area + QLatin1Char('/') + name;
+}
+
+QString DefaultTemplate(const QString &program, const QString &name)
+{
+    return QStringLiteral(SUITE_TEMPLATES_DIR "/") + program + QLatin1Char('/') + name;
+}
+
+QString Cli(const QString &program)
+{
+    if (program == QLatin1String("Keelmark"))
+        return QStringLiteral(KEELMARK_CLI);
+    if (program == QLatin1String("Wayloft"))
+        return QStringLiteral(WAYLOFT_CLI);
+    return QStringLiteral(CINCHWELL_CLI);
+}
+
+// "NAME=VALUE" lines of `values` and `legs`.
+QMap<QString, QString> NameValues(const QString &text)
+{
+    QMap<QString, QString> values;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return values;
+}
+
+QString ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Runs of blanks close up, so that a value laid out over a column reads as one phrase.
+QString Squeezed(const QString &text)
+{
+    QString s = text;
+    s.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    return s;
+}
+
+QStringList FilesUnder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+} // namespace
+
+class TestReportCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void reportShowsTheDocument_data();
+    void reportShowsTheDocument();
+    void defaultTemplateFromTheTemplatesFolder_data();
+    void defaultTemplateFromTheTemplatesFolder();
+    void formatOverridesTheExtension_data();
+    void formatOverridesTheExtension();
+    void missingTemplate_data();
+    void missingTemplate();
+    void refused_data();
+    void refused();
+
+private:
+    // The document's own figures, as the companion prints them: what its report must show.
+    QStringList ExpectedTexts(const QString &program, const QStringList &document);
+
+    QTemporaryDir m_dir;
+    QString m_home;
+};
+
+void TestReportCli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_home = m_dir.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(m_home));
+}
+
+QStringList TestReportCli::ExpectedTexts(const QString &program, const QStringList &document)
+{
+    if (program == QLatin1String("Keelmark")) {
+        const Run run = RunCli(Cli(program), QStringList{QStringLiteral("values")} + document, m_home);
+        const QMap<QString, QString> v = NameValues(run.out);
+        return {v.value(QStringLiteral("VesselName")), v.value(QStringLiteral("NetDesplacement")),
+                v.value(QStringLiteral("NetDesplacement2")), v.value(QStringLiteral("TotalCargo")),
+                v.value(QStringLiteral("Constant"))};
+    }
+    if (program == QLatin1String("Cinchwell")) {
+        const Run run = RunCli(Cli(program), QStringList{QStringLiteral("values")} + document, m_home);
+        const QMap<QString, QString> v = NameValues(run.out);
+        return {v.value(QStringLiteral("VesselName")), v.value(QStringLiteral("Fy")),
+                v.value(QStringLiteral("PortSlidingResult")), v.value(QStringLiteral("StbdSlidingResult")),
+                v.value(QStringLiteral("FwdSlidingResult")), v.value(QStringLiteral("AftSlidingResult"))};
+    }
+    if (document.first() == QLatin1String("--library"))
+        // The end of the longest description too: a long description wraps, it is not cut.
+        return {QStringLiteral("Cape Finisterre"), QStringLiteral("Traffic separation scheme"), QStringLiteral("entry point"),
+                QStringLiteral("310")};
+    const Run run = RunCli(Cli(program), QStringList{QStringLiteral("legs")} + document, m_home);
+    const QMap<QString, QString> v = NameValues(run.out);
+    const QStringList legs = run.out.split(QLatin1Char('\n')).filter(QStringLiteral("\t"));
+    return {v.value(QStringLiteral("RouteName")), v.value(QStringLiteral("Distance")), v.value(QStringLiteral("Description")),
+            legs.value(1).section(QLatin1Char('\t'), 1, 1), legs.value(4).section(QLatin1Char('\t'), 1, 1)};
+}
+
+void TestReportCli::reportShowsTheDocument_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("document");
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("format");
+    const QStringList survey{Fixture(QStringLiteral("keelmark"), QStringLiteral("auto_metric.kmf")),
+                             QStringLiteral("--data-dir"), QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark")};
+    const QStringList imperial{Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_imperial.kmf"))};
+    const QStringList route{Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))};
+    const QStringList library{QStringLiteral("--library"), Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))};
+    const QStringList advanced{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))};
+    const QStringList alternative{Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))};
+    for (const QString format : {QStringLiteral("pdf"), QStringLiteral("txt")}) {
+        const QByteArray f = format.toLatin1();
+        QTest::addRow("survey %s", f.constData()) << "Keelmark" << survey << "RepKeelmark.fr3" << format;
+        QTest::addRow("manual imperial survey %s", f.constData()) << "Keelmark" << imperial << "RepKeelmark.fr3" << format;
+        QTest::addRow("route %s", f.constData()) << "Wayloft" << route << "RepRoute.fr3" << format;
+        QTest::addRow("library %s", f.constData()) << "Wayloft" << library << "RepLibrary.fr3" << format;
+        QTest::addRow("advanced %s", f.constData()) << "Cinchwell" << advanced << "RepCinchwellAdv.fr3" << format;
+        QTest::addRow("alternative %s", f.constData()) << "Cinchwell" << alternative << "RepCinchwellAlt.fr3" << format;
+    }
+}
+
+void TestReportCli::reportShowsTheDocument()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, document);
+    QFETCH(QString, templateName);
+    QFETCH(QString, format);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (format == QLatin1String("pdf") && pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+
+    const QStringList expected = ExpectedTexts(program, document);
+    for (const QString &text : expected)
+        QVERIFY2(!text.isEmpty(), qPrintable(expected.join(QLatin1Char('|'))));
+
+    // The format follows the output's extension.
+    const QString out = m_dir.filePath(QTest::currentDataTag() + QStringLiteral(".") + format);
+    const Run run = RunCli(Cli(program),
+                           QStringList{QStringLiteral("report")} + document
+                               + QStringList{QStringLiteral("--template"), DefaultTemplate(program, templateName),
+                                             QStringLiteral("--output"), out},
+                           m_home);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+
+    QString text;
+    if (format == QLatin1String("pdf")) {
+        QFile pdf(out);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), out, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(60000));
+        text = QString::fromUtf8(p.readAllStandardOutput());
+    } else {
+        text = ReadAll(out);
+        QVERIFY(!text.contains(QLatin1Char('\f')));
+        QVERIFY(!text.contains(QStringLiteral("\n\n")));
+    }
+    const QString squeezed = Squeezed(text);
+    for (const QString &value : expected)
+        QVERIFY2(squeezed.contains(Squeezed(value)), qPrintable(value + QStringLiteral(" not in:\n") + text));
+}
+
+void TestReportCli::defaultTemplateFromTheTemplatesFolder_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("document");
+    QTest::addColumn<QString>("templateName");
+    QTest::newRow("Keelmark") << "Keelmark"
+                              << QStringList{Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_metric.kmf"))}
+                              << "RepKeelmark.fr3";
+    QTest::newRow("Wayloft route") << "Wayloft"
+                                   << QStringList{Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))}
+                                   << "RepRoute.fr3";
+    QTest::newRow("Wayloft library") << "Wayloft"
+                                     << QStringList{QStringLiteral("--library"),
+                                                    Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))}
+                                     << "RepLibrary.fr3";
+    QTest::newRow("Cinchwell alternative")
+        << "Cinchwell" << QStringList{Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))}
+        << "RepCinchwellAlt.fr3";
+}
+
+void TestReportCli::defaultTemplateFromTheTemplatesFolder()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, document);
+    QFETCH(QString, templateName);
+    // A template of our own under the standard name proves which file was read.
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("Documents/Orvanto/") + program + QStringLiteral("/Templates"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile own(folder + QLatin1Char('/') + templateName);
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297">
+<TfrxReportTitle Name="Title" Top="0" Height="40" Width="718">
+<TfrxMemoView Name="Memo1" Left="0" Top="0" Width="600" Height="20" Text="Own template for the report command"/>
+</TfrxReportTitle></TfrxReportPage></TfrxReport>
+)");
+    own.close();
+
+    const QString out = home.filePath(QStringLiteral("report.txt"));
+    const Run run = RunCli(Cli(program),
+                           QStringList{QStringLiteral("report")} + document + QStringList{QStringLiteral("--output"), out},
+                           home.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(ReadAll(out).contains(QStringLiteral("Own template for the report command")));
+}
+
+void TestReportCli::formatOverridesTheExtension_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("odt") << "odt" << QByteArray("PK");
+    QTest::newRow("HTML") << "HTML" << QByteArray("<");
+    QTest::newRow("pdf") << "Pdf" << QByteArray("%PDF-");
+}
+
+void TestReportCli::formatOverridesTheExtension()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, start);
+    const QString out = m_dir.filePath(QStringLiteral("report.dat"));
+    QFile::remove(out);
+    const Run run = RunCli(Cli(QStringLiteral("Cinchwell")),
+                           {QStringLiteral("report"), Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf")),
+                            QStringLiteral("--format"), format, QStringLiteral("--output"), out, QStringLiteral("--template"),
+                            DefaultTemplate(QStringLiteral("Cinchwell"), QStringLiteral("RepCinchwellAdv.fr3"))},
+                           m_home);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(start.size()), start);
+}
+
+void TestReportCli::missingTemplate_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("document");
+    QTest::addColumn<QString>("templateName");
+    QTest::newRow("Keelmark") << "Keelmark"
+                              << QStringList{Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_metric.kmf"))}
+                              << "RepKeelmark.fr3";
+    QTest::newRow("Wayloft route") << "Wayloft"
+                                   << QStringList{Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))}
+                                   << "RepRoute.fr3";
+    QTest::newRow("Wayloft library") << "Wayloft"
+                                     << QStringList{QStringLiteral("--library"),
+                                                    Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))}
+                                     << "RepLibrary.fr3";
+    QTest::newRow("Cinchwell advanced")
+        << "Cinchwell" << QStringList{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))}
+        << "RepCinchwellAdv.fr3";
+    QTest::newRow("Cinchwell alternative")
+        << "Cinchwell" << QStringList{Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))}
+        << "RepCinchwellAlt.fr3";
+    QTest::newRow("named template") << "Cinchwell"
+                                    << QStringList{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf")),
+                                                   QStringLiteral("--template"), QStringLiteral("/no/such/Mine.fr3")}
+                                    << "Mine.fr3";
+}
+
+void TestReportCli::missingTemplate()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, document);
+    QFETCH(QString, templateName);
+    QTemporaryDir home;
+    const QString out = m_dir.filePath(QStringLiteral("missing.pdf"));
+    const Run run = RunCli(Cli(program),
+                           QStringList{QStringLiteral("report")} + document + QStringList{QStringLiteral("--output"), out},
+                           home.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Unable to find '") + templateName + QStringLiteral("' file.\n")),
+             qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(out));
+    // The companion made no folder of its own on the way.
+    QCOMPARE(FilesUnder(home.path()), QStringList());
+}
+
+void TestReportCli::refused_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args"); // %1: the output file
+    QTest::addColumn<QString>("message");
+    const QString survey = Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_metric.kmf"));
+    const QString route = Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"));
+    const QString library = Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"));
+    const QString calc = Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"));
+    const QString bad = QStringLiteral("Unknown report format 'docx': use pdf, txt, html or odt.");
+    QTest::newRow("Keelmark bad format") << "Keelmark" << QStringList{"report", survey, "--format", "docx", "--output", "%1"} << bad;
+    QTest::newRow("Wayloft bad format") << "Wayloft" << QStringList{"report", route, "--format=docx", "--output", "%1"} << bad;
+    QTest::newRow("Cinchwell bad format") << "Cinchwell" << QStringList{"report", calc, "--output", "%1", "--format", "docx"}
+                                          << bad;
+    QTest::newRow("format not told by the output")
+        << "Cinchwell" << QStringList{"report", calc, "--output", "%1.docx"}
+        << "Cannot tell the report format from '%1.docx': give --format pdf, txt, html or odt.";
+    QTest::newRow("no output") << "Keelmark" << QStringList{"report", survey, "--format", "pdf"} << "usage: keelmark-cli";
+    QTest::newRow("option without value") << "Cinchwell" << QStringList{"report", calc, "--output"} << "usage: cinchwell-cli";
+    QTest::newRow("route and library") << "Wayloft" << QStringList{"report", route, "--library", library, "--output", "%1"}
+                                       << "Usage: wayloft-cli";
+    QTest::newRow("unknown option") << "Wayloft" << QStringList{"report", route, "--pages", "2", "--output", "%1"}
+                                    << "Usage: wayloft-cli";
+    QTest::newRow("document missing") << "Cinchwell" << QStringList{"report", "/no/such.cwf", "--output", "%1"}
+                                      << "Unable to open the file: /no/such.cwf";
+    QTest::newRow("output folder missing")
+        << "Cinchwell"
+        << QStringList{"report", calc, "--template", DefaultTemplate(QStringLiteral("Cinchwell"), QStringLiteral("RepCinchwellAdv.fr3")),
+                       "--output", "/no/such/folder/out.pdf"}
+        << "Unable to export to the file: /no/such/folder/out.pdf";
+}
+
+void TestReportCli::refused()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const QString out = m_dir.filePath(QStringLiteral("refused.pdf"));
+    for (QString &a : args)
+        a.replace(QStringLiteral("%1"), out);
+    message.replace(QStringLiteral("%1"), out);
+    const Run run = RunCli(Cli(program), args, m_home);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QVERIFY(!QFileInfo::exists(out));
+}
+
+QTEST_GUILESS_MAIN(TestReportCli)
+#include "tst_report_cli.moc"
