@@ -3,29 +3,6 @@
 #include "UnitAdvanced.h"
 #include "UnitAlternative.h"
 
-namespace {
-
-CommandSpec Cmd(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
-                const char *icon = "", QStyle::StandardPixmap fallback = QStyle::SP_CustomBase)
-{
-    CommandSpec c;
-    c.name = QString::fromLatin1(name);
-    c.caption = QString::fromLatin1(caption);
-    c.hint = QString::fromLatin1(hint);
-    c.shortcut = key;
-    c.documentCommand = document;
-    c.icon = QString::fromLatin1(icon);
-    c.fallback = fallback;
-    return c;
-}
-
-QKeySequence Key(const char *text)
-{
-    return QKeySequence(QString::fromLatin1(text));
-}
-
-} // namespace
-
 FrameSpec TFormMain::FrameDefinition()
 {
     using S = QStyle;
@@ -34,27 +11,27 @@ FrameSpec TFormMain::FrameDefinition()
     f.program = SuiteProgram::Cinchwell;
     f.minimumSize = QSize(750, 630);
     f.commands = {
-        Cmd("mnuFile", "&File", "File", none, false),
-        Cmd("mnuTools", "&Tools", "Tools", none, true),
-        Cmd("mnuHelp", "&Help", "Help", none, false),
-        Cmd("btnNew", "&New", "New", none, false, "document-new", S::SP_FileIcon),
-        Cmd("btnNewAdvanced", "Advanced Method", "Advanced Method", none, false),
-        Cmd("btnNewAlternative", "Alternative Method", "Alternative Method", none, false),
-        Cmd("btnOpen", "Open", "Open", Key("Ctrl+O"), false, "document-open", S::SP_DialogOpenButton),
-        Cmd("btnClose", "Close", "Close", Key("Ctrl+W"), true, "document-close", S::SP_DialogCloseButton),
-        Cmd("btnSave", "Save", "Save", Key("Ctrl+S"), true, "document-save", S::SP_DialogSaveButton),
-        Cmd("btnSaveAs", "Save As...", "Save As", Key("Ctrl+Shift+S"), true, "document-save-as", S::SP_DriveFDIcon),
-        Cmd("btnExport", "Export Report", "Export Report", Key("Ctrl+E"), true, "document-export", S::SP_FileDialogDetailedView),
-        Cmd("btnPreview", "Preview Report", "Preview Report", Key("Ctrl+Shift+P"), true, "document-print-preview", S::SP_FileDialogContentsView),
-        Cmd("btnPrint", "Print Report", "Print Report", Key("Ctrl+P"), true, "document-print", S::SP_ComputerIcon),
-        Cmd("btnDesign", "&Design Report", "Design Report", none, true),
-        Cmd("btnPrintDesignReport", "Pr&int Designed Report", "Print Designed Report", none, true),
-        Cmd("btnPreviewDesignedReport", "Pre&view Designed Report", "Preview Designed Report", none, true),
+        CommandRow("mnuFile", "&File", "File", none, false),
+        CommandRow("mnuTools", "&Tools", "Tools", none, true),
+        CommandRow("mnuHelp", "&Help", "Help", none, false),
+        CommandRow("btnNew", "&New", "New", none, false, "document-new", S::SP_FileIcon),
+        CommandRow("btnNewAdvanced", "Advanced Method", "Advanced Method", none, false),
+        CommandRow("btnNewAlternative", "Alternative Method", "Alternative Method", none, false),
+        CommandRow("btnOpen", "Open", "Open", ShortcutKey("Ctrl+O"), false, "document-open", S::SP_DialogOpenButton),
+        CommandRow("btnClose", "Close", "Close", ShortcutKey("Ctrl+W"), true, "document-close", S::SP_DialogCloseButton),
+        CommandRow("btnSave", "Save", "Save", ShortcutKey("Ctrl+S"), true, "document-save", S::SP_DialogSaveButton),
+        CommandRow("btnSaveAs", "Save As...", "Save As", ShortcutKey("Ctrl+Shift+S"), true, "document-save-as", S::SP_DriveFDIcon),
+        CommandRow("btnExport", "Export Report", "Export Report", ShortcutKey("Ctrl+E"), true, "document-export", S::SP_FileDialogDetailedView),
+        CommandRow("btnPreview", "Preview Report", "Preview Report", ShortcutKey("Ctrl+Shift+P"), true, "document-print-preview", S::SP_FileDialogContentsView),
+        CommandRow("btnPrint", "Print Report", "Print Report", ShortcutKey("Ctrl+P"), true, "document-print", S::SP_ComputerIcon),
+        CommandRow("btnDesign", "&Design Report", "Design Report", none, true),
+        CommandRow("btnPrintDesignReport", "Pr&int Designed Report", "Print Designed Report", none, true),
+        CommandRow("btnPreviewDesignedReport", "Pre&view Designed Report", "Preview Designed Report", none, true),
         // Stays on the toolbar without a document, where it does nothing.
-        Cmd("btnCalculate", "Recalculate", "Recalculate", Key("F5"), false, "view-refresh", S::SP_BrowserReload),
-        Cmd("btnHelpContents", "Contents", "Contents", Key("F1"), false, "help-contents", S::SP_DialogHelpButton),
-        Cmd("btnAbout", "About", "About", none, false, "help-about", S::SP_MessageBoxInformation),
-        Cmd("btnExit", "Exit", "Exit", none, false, "application-exit", S::SP_DialogCancelButton),
+        CommandRow("btnCalculate", "Recalculate", "Recalculate", ShortcutKey("F5"), false, "view-refresh", S::SP_BrowserReload),
+        CommandRow("btnHelpContents", "Contents", "Contents", ShortcutKey("F1"), false, "help-contents", S::SP_DialogHelpButton),
+        CommandRow("btnAbout", "About", "About", none, false, "help-about", S::SP_MessageBoxInformation),
+        CommandRow("btnExit", "Exit", "Exit", none, false, "application-exit", S::SP_DialogCancelButton),
     };
     f.menus = {
         {"", "mnuFile"}, {"", "mnuTools"}, {"", "mnuHelp"},

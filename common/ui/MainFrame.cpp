@@ -474,3 +474,22 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+CommandSpec CommandRow(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
+                       const char *icon, QStyle::StandardPixmap fallback)
+{
+    CommandSpec c;
+    c.name = QString::fromLatin1(name);
+    c.caption = QString::fromLatin1(caption);
+    c.hint = QString::fromLatin1(hint);
+    c.shortcut = key;
+    c.documentCommand = document;
+    c.icon = QString::fromLatin1(icon);
+    c.fallback = fallback;
+    return c;
+}
+
+QKeySequence ShortcutKey(const char *text)
+{
+    return QKeySequence(QString::fromLatin1(text));
+}

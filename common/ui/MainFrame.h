@@ -31,6 +31,11 @@ struct CommandSpec
     QStyle::StandardPixmap fallback = QStyle::SP_CustomBase; // SP_CustomBase: none
 };
 
+// One row of a program's command table, from its literal texts.
+CommandSpec CommandRow(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
+                       const char *icon = "", QStyle::StandardPixmap fallback = QStyle::SP_CustomBase);
+QKeySequence ShortcutKey(const char *text);
+
 // The menu layout, in order: a command or a separator placed into a menu ("" for the
 // menu bar itself).
 struct MenuEntry

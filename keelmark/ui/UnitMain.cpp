@@ -8,20 +8,6 @@
 
 namespace {
 
-CommandSpec Cmd(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
-                const char *icon, QStyle::StandardPixmap fallback)
-{
-    CommandSpec c;
-    c.name = QString::fromLatin1(name);
-    c.caption = QString::fromLatin1(caption);
-    c.hint = QString::fromLatin1(hint);
-    c.shortcut = key;
-    c.documentCommand = document;
-    c.icon = QString::fromLatin1(icon);
-    c.fallback = fallback;
-    return c;
-}
-
 const QStringList StateNames{QString(), QStringLiteral("Manual Metric"), QStringLiteral("Manual Imperial"),
                              QStringLiteral("Auto Metric"), QStringLiteral("Auto Imperial")};
 
@@ -35,29 +21,29 @@ FrameSpec TFormMain::FrameDefinition()
     f.program = SuiteProgram::Keelmark;
     f.minimumSize = QSize(600, 500);
     f.commands = {
-        Cmd("mnuFile", "&File", "", none, false, "", S::SP_CustomBase),
-        Cmd("mnuShip", "&Ship", "", none, false, "", S::SP_CustomBase),
-        Cmd("mnuHelp", "&Help", "", none, false, "", S::SP_CustomBase),
-        Cmd("btnNew", "New", "New Survey", none, false, "document-new", S::SP_FileIcon),
-        Cmd("btnNewManual", "&Manual Survey", "", none, false, "", S::SP_CustomBase),
-        Cmd("btnNewAuto", "&Auto Survey", "", none, false, "", S::SP_CustomBase),
-        Cmd("btnOpen", "&Open", "", QKeySequence(QStringLiteral("Ctrl+O")), false, "document-open", S::SP_DialogOpenButton),
-        Cmd("btnClose", "&Close", "", QKeySequence(QStringLiteral("Ctrl+W")), true, "document-close", S::SP_DialogCloseButton),
-        Cmd("btnSave", "&Save", "", QKeySequence(QStringLiteral("Ctrl+S")), true, "document-save", S::SP_DialogSaveButton),
-        Cmd("btnSaveAs", "Save &As...", "Save As", none, true, "document-save-as", S::SP_DriveFDIcon),
-        Cmd("btnExport", "&Export Report", "", QKeySequence(QStringLiteral("Ctrl+E")), true, "document-export", S::SP_FileDialogDetailedView),
-        Cmd("btnPreview", "Preview &Report", "", none, true, "document-print-preview", S::SP_FileDialogContentsView),
-        Cmd("btnPrint", "&Print Report", "", QKeySequence(QStringLiteral("Ctrl+P")), true, "document-print", S::SP_ComputerIcon),
-        Cmd("btnDesign", "&Design Report", "", none, true, "", S::SP_CustomBase),
-        Cmd("btnPrintDesignReport", "Pr&int Designed Report", "", none, true, "", S::SP_CustomBase),
-        Cmd("btnPreviewDesignedReport", "Pre&view Designed Report", "", none, true, "", S::SP_CustomBase),
-        Cmd("btnExit", "E&xit", "", none, false, "application-exit", S::SP_DialogCancelButton),
-        Cmd("btnCalculate", "&Recalculate", "", QKeySequence(Qt::Key_F5), true, "view-refresh", S::SP_BrowserReload),
-        Cmd("btnShipManager", "&Ship Manager", "", QKeySequence(Qt::Key_F4), false, "system-file-manager", S::SP_DirIcon),
-        Cmd("btnProperties", "&Properties", "", QKeySequence(Qt::Key_F6), true, "document-properties", S::SP_FileDialogInfoView),
-        Cmd("btnHelpContents", "&Contents", "", QKeySequence(Qt::Key_F1), false, "help-contents", S::SP_DialogHelpButton),
-        Cmd("btnHelpVisitWeb", "&Visit Web Site", "", none, false, "applications-internet", S::SP_DriveNetIcon),
-        Cmd("btnAbout", "&About", "", none, false, "help-about", S::SP_MessageBoxInformation),
+        CommandRow("mnuFile", "&File", "", none, false, "", S::SP_CustomBase),
+        CommandRow("mnuShip", "&Ship", "", none, false, "", S::SP_CustomBase),
+        CommandRow("mnuHelp", "&Help", "", none, false, "", S::SP_CustomBase),
+        CommandRow("btnNew", "New", "New Survey", none, false, "document-new", S::SP_FileIcon),
+        CommandRow("btnNewManual", "&Manual Survey", "", none, false, "", S::SP_CustomBase),
+        CommandRow("btnNewAuto", "&Auto Survey", "", none, false, "", S::SP_CustomBase),
+        CommandRow("btnOpen", "&Open", "", QKeySequence(QStringLiteral("Ctrl+O")), false, "document-open", S::SP_DialogOpenButton),
+        CommandRow("btnClose", "&Close", "", QKeySequence(QStringLiteral("Ctrl+W")), true, "document-close", S::SP_DialogCloseButton),
+        CommandRow("btnSave", "&Save", "", QKeySequence(QStringLiteral("Ctrl+S")), true, "document-save", S::SP_DialogSaveButton),
+        CommandRow("btnSaveAs", "Save &As...", "Save As", none, true, "document-save-as", S::SP_DriveFDIcon),
+        CommandRow("btnExport", "&Export Report", "", QKeySequence(QStringLiteral("Ctrl+E")), true, "document-export", S::SP_FileDialogDetailedView),
+        CommandRow("btnPreview", "Preview &Report", "", none, true, "document-print-preview", S::SP_FileDialogContentsView),
+        CommandRow("btnPrint", "&Print Report", "", QKeySequence(QStringLiteral("Ctrl+P")), true, "document-print", S::SP_ComputerIcon),
+        CommandRow("btnDesign", "&Design Report", "", none, true, "", S::SP_CustomBase),
+        CommandRow("btnPrintDesignReport", "Pr&int Designed Report", "", none, true, "", S::SP_CustomBase),
+        CommandRow("btnPreviewDesignedReport", "Pre&view Designed Report", "", none, true, "", S::SP_CustomBase),
+        CommandRow("btnExit", "E&xit", "", none, false, "application-exit", S::SP_DialogCancelButton),
+        CommandRow("btnCalculate", "&Recalculate", "", QKeySequence(Qt::Key_F5), true, "view-refresh", S::SP_BrowserReload),
+        CommandRow("btnShipManager", "&Ship Manager", "", QKeySequence(Qt::Key_F4), false, "system-file-manager", S::SP_DirIcon),
+        CommandRow("btnProperties", "&Properties", "", QKeySequence(Qt::Key_F6), true, "document-properties", S::SP_FileDialogInfoView),
+        CommandRow("btnHelpContents", "&Contents", "", QKeySequence(Qt::Key_F1), false, "help-contents", S::SP_DialogHelpButton),
+        CommandRow("btnHelpVisitWeb", "&Visit Web Site", "", none, false, "applications-internet", S::SP_DriveNetIcon),
+        CommandRow("btnAbout", "&About", "", none, false, "help-about", S::SP_MessageBoxInformation),
     };
     f.menus = {
         {"", "mnuFile"}, {"", "mnuShip"}, {"", "mnuHelp"},

@@ -3,29 +3,6 @@
 #include <QAction>
 #include <QFileInfo>
 
-namespace {
-
-CommandSpec Cmd(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
-                const char *icon = "", QStyle::StandardPixmap fallback = QStyle::SP_CustomBase)
-{
-    CommandSpec c;
-    c.name = QString::fromLatin1(name);
-    c.caption = QString::fromLatin1(caption);
-    c.hint = QString::fromLatin1(hint);
-    c.shortcut = key;
-    c.documentCommand = document;
-    c.icon = QString::fromLatin1(icon);
-    c.fallback = fallback;
-    return c;
-}
-
-QKeySequence Key(const char *text)
-{
-    return QKeySequence(QString::fromLatin1(text));
-}
-
-} // namespace
-
 FrameSpec TFormMain::FrameDefinition()
 {
     using S = QStyle;
@@ -34,51 +11,51 @@ FrameSpec TFormMain::FrameDefinition()
     f.program = SuiteProgram::Wayloft;
     f.minimumSize = QSize(700, 550);
     f.commands = {
-        Cmd("mnuFile", "&File", "File", none, false),
-        Cmd("mnuRoute", "&Route", "Route", none, true),
-        Cmd("mnuLibrary", "&Library", "Library", none, true),
-        Cmd("mnuHelp", "&Help", "Help", none, false),
-        Cmd("mnuImport", "Import", "Import", none, false),
-        Cmd("mnuExport", "Export", "Export", none, true),
-        Cmd("btnNew", "New Route", "Create New Route", Key("Ctrl+N"), false, "document-new", S::SP_FileIcon),
-        Cmd("btnOpen", "Open Route", "Open Route", Key("Ctrl+O"), false, "document-open", S::SP_DialogOpenButton),
-        Cmd("btnClose", "Close Route", "Close Route", Key("Ctrl+W"), true, "document-close", S::SP_DialogCloseButton),
-        Cmd("btnImportGPX", "Import Route from GPX File...", "Import Route from GPX File...", none, false),
-        Cmd("btnImportRT3", "Import Route from RT3 File...", "Import Route from RT3 File", none, false),
-        Cmd("btnExportGPX", "Export Route to GPX File...", "Export Route to GPX File...", none, true),
-        Cmd("btnExportRT3", "Export Route to RT3 File...", "Export Route to RT3 File", none, true),
-        Cmd("btnSave", "Save Route", "Save Route", Key("Ctrl+S"), true, "document-save", S::SP_DialogSaveButton),
-        Cmd("btnSaveAs", "Save  Route As...", "Save  Route As", none, true, "document-save-as", S::SP_DriveFDIcon),
-        Cmd("btnExit", "Exit", "Exit", none, false, "application-exit", S::SP_DialogCancelButton),
-        Cmd("btnCalculate", "Recalculate", "Recalculate", Key("F5"), true, "view-refresh", S::SP_BrowserReload),
-        Cmd("btnRouteAddDBWpt", "Add DB Wpt", "Add DB Wpt", none, true),
-        Cmd("btnRouteAddWpt", "Add Wpt", "Add Wpt", none, true),
-        Cmd("btnRouteEditWpt", "Edit Wpt", "Edit Wpt", none, true),
-        Cmd("btnRouteDeleteWpt", "Delete Wpt", "Delete Wpt", none, true),
-        Cmd("btnRouteDeleteAllWpts", "Delete All Wpts", "Delete All Wpts", none, true),
-        Cmd("btnRouteMoveUp", "Move Up", "Move Up", none, true),
-        Cmd("btnRouteMoveDown", "Move Down", "Move Down", none, true),
-        Cmd("btnRouteReverse", " Reverse", " Reverse", none, true),
-        Cmd("btnRouteExport", "Export", "Export", Key("Ctrl+E"), true),
-        Cmd("btnRoutePrintPreview", "Print Preview", "Print Preview", none, true),
-        Cmd("btnRoutePrint", "Print", "Print", Key("Ctrl+P"), true),
-        Cmd("btnDesign", "Design Report", "Design Report", none, true),
-        Cmd("btnPrintDesignReport", "Print Designed Report", "Print Designed Report", none, true),
-        Cmd("btnPreviewDesignedReport", "Preview Designed Report", "Preview Designed Report", none, true),
-        Cmd("btnLibraryNew", "New Library", "New Library", none, true),
-        Cmd("btnLibraryOpen", "Open Library", "Open Library", none, true),
-        Cmd("btnLibrarySave", "Save Library", "Save Library", none, true),
-        Cmd("btnLibrarySaveAs", "Save Library As...", "Save Library As", none, true),
-        Cmd("btnLibraryNewWpt", "New Wpt", "New Wpt", none, true),
-        Cmd("btnLibraryEditWpt", "Edit Wpt", "Edit Wpt", none, true),
-        Cmd("btnLibraryDeleteWpt", "Delete Wpt", "Delete Wpt", none, true),
-        Cmd("btnLibraryDeleteAllWpts", "Delete All Wpts", "Delete All Wpts", none, true),
-        Cmd("btnLibraryExport", "Export", "Export", none, true),
-        Cmd("btnLibraryPrintPreview", "Print Preview", "Print Preview", none, true),
-        Cmd("btnLibraryPrint", "Print", "Print", none, true),
-        Cmd("btnHelpContents", "Help Contents", "Help Contents", Key("F1"), false, "help-contents", S::SP_DialogHelpButton),
-        Cmd("btnHelpVisitWeb", "Visit Web Site", "Visit Web Site", none, false, "applications-internet", S::SP_DriveNetIcon),
-        Cmd("btnAbout", "About", "About", none, false, "help-about", S::SP_MessageBoxInformation),
+        CommandRow("mnuFile", "&File", "File", none, false),
+        CommandRow("mnuRoute", "&Route", "Route", none, true),
+        CommandRow("mnuLibrary", "&Library", "Library", none, true),
+        CommandRow("mnuHelp", "&Help", "Help", none, false),
+        CommandRow("mnuImport", "Import", "Import", none, false),
+        CommandRow("mnuExport", "Export", "Export", none, true),
+        CommandRow("btnNew", "New Route", "Create New Route", ShortcutKey("Ctrl+N"), false, "document-new", S::SP_FileIcon),
+        CommandRow("btnOpen", "Open Route", "Open Route", ShortcutKey("Ctrl+O"), false, "document-open", S::SP_DialogOpenButton),
+        CommandRow("btnClose", "Close Route", "Close Route", ShortcutKey("Ctrl+W"), true, "document-close", S::SP_DialogCloseButton),
+        CommandRow("btnImportGPX", "Import Route from GPX File...", "Import Route from GPX File...", none, false),
+        CommandRow("btnImportRT3", "Import Route from RT3 File...", "Import Route from RT3 File", none, false),
+        CommandRow("btnExportGPX", "Export Route to GPX File...", "Export Route to GPX File...", none, true),
+        CommandRow("btnExportRT3", "Export Route to RT3 File...", "Export Route to RT3 File", none, true),
+        CommandRow("btnSave", "Save Route", "Save Route", ShortcutKey("Ctrl+S"), true, "document-save", S::SP_DialogSaveButton),
+        CommandRow("btnSaveAs", "Save  Route As...", "Save  Route As", none, true, "document-save-as", S::SP_DriveFDIcon),
+        CommandRow("btnExit", "Exit", "Exit", none, false, "application-exit", S::SP_DialogCancelButton),
+        CommandRow("btnCalculate", "Recalculate", "Recalculate", ShortcutKey("F5"), true, "view-refresh", S::SP_BrowserReload),
+        CommandRow("btnRouteAddDBWpt", "Add DB Wpt", "Add DB Wpt", none, true),
+        CommandRow("btnRouteAddWpt", "Add Wpt", "Add Wpt", none, true),
+        CommandRow("btnRouteEditWpt", "Edit Wpt", "Edit Wpt", none, true),
+        CommandRow("btnRouteDeleteWpt", "Delete Wpt", "Delete Wpt", none, true),
+        CommandRow("btnRouteDeleteAllWpts", "Delete All Wpts", "Delete All Wpts", none, true),
+        CommandRow("btnRouteMoveUp", "Move Up", "Move Up", none, true),
+        CommandRow("btnRouteMoveDown", "Move Down", "Move Down", none, true),
+        CommandRow("btnRouteReverse", " Reverse", " Reverse", none, true),
+        CommandRow("btnRouteExport", "Export", "Export", ShortcutKey("Ctrl+E"), true),
+        CommandRow("btnRoutePrintPreview", "Print Preview", "Print Preview", none, true),
+        CommandRow("btnRoutePrint", "Print", "Print", ShortcutKey("Ctrl+P"), true),
+        CommandRow("btnDesign", "Design Report", "Design Report", none, true),
+        CommandRow("btnPrintDesignReport", "Print Designed Report", "Print Designed Report", none, true),
+        CommandRow("btnPreviewDesignedReport", "Preview Designed Report", "Preview Designed Report", none, true),
+        CommandRow("btnLibraryNew", "New Library", "New Library", none, true),
+        CommandRow("btnLibraryOpen", "Open Library", "Open Library", none, true),
+        CommandRow("btnLibrarySave", "Save Library", "Save Library", none, true),
+        CommandRow("btnLibrarySaveAs", "Save Library As...", "Save Library As", none, true),
+        CommandRow("btnLibraryNewWpt", "New Wpt", "New Wpt", none, true),
+        CommandRow("btnLibraryEditWpt", "Edit Wpt", "Edit Wpt", none, true),
+        CommandRow("btnLibraryDeleteWpt", "Delete Wpt", "Delete Wpt", none, true),
+        CommandRow("btnLibraryDeleteAllWpts", "Delete All Wpts", "Delete All Wpts", none, true),
+        CommandRow("btnLibraryExport", "Export", "Export", none, true),
+        CommandRow("btnLibraryPrintPreview", "Print Preview", "Print Preview", none, true),
+        CommandRow("btnLibraryPrint", "Print", "Print", none, true),
+        CommandRow("btnHelpContents", "Help Contents", "Help Contents", ShortcutKey("F1"), false, "help-contents", S::SP_DialogHelpButton),
+        CommandRow("btnHelpVisitWeb", "Visit Web Site", "Visit Web Site", none, false, "applications-internet", S::SP_DriveNetIcon),
+        CommandRow("btnAbout", "About", "About", none, false, "help-about", S::SP_MessageBoxInformation),
     };
     f.menus = {
         {"", "mnuFile"}, {"", "mnuRoute"}, {"", "mnuLibrary"}, {"", "mnuHelp"},
