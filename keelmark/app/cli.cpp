@@ -7,27 +7,16 @@
 #include "SurveyFile.h"
 
 #include <AppError.h>
-#include <ReportExport.h>
+#include <CompanionReport.h>
 #include <Utils.h>
 
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QStringList>
-
-#include <map>
 
 #include <clocale>
 #include <cstdio>
 
 namespace {
-
-void PrintLine(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fputc('\n', stream);
-}
 
 const char *const UsageText =
     "usage: keelmark-cli values SURVEY.kmf [--data-dir DIR]\n"
@@ -48,56 +37,10 @@ int Usage()
     return 1;
 }
 
-// The program's per-user home folder, found without creating anything.
-QString HomeFolder()
-{
-    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty())
-        docs = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return docs + QStringLiteral("/Orvanto/Keelmark/");
-}
-
 // The per-user Data folder, found without creating anything.
 QString DefaultDataFolder()
 {
-    return HomeFolder() + QStringLiteral("Data/");
-}
-
-// Text layout needs a GUI application; without a display the offscreen platform serves.
-// The platform's own notices (e.g. about XDG_RUNTIME_DIR) are kept off stderr, which
-// carries only the companion's messages.
-void UseOffscreenWithoutDisplay()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) {
-            const QByteArray bytes = text.toUtf8() + '\n';
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-        }
-    });
-}
-
-// The export format asked for, else the one OUT's extension names.
-QString ReportFormat(const QString &format, const QString &output)
-{
-    static const QStringList known = {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("html"),
-                                      QStringLiteral("odt")};
-    if (!format.isEmpty()) {
-        if (!known.contains(format.toLower()))
-            throw AppError(QStringLiteral("Unknown report format '%1': use pdf, txt, html or odt.").arg(format));
-        return format.toLower();
-    }
-    QString suffix = QFileInfo(output).suffix().toLower();
-    if (suffix == QLatin1String("htm"))
-        suffix = QStringLiteral("html");
-    if (!known.contains(suffix))
-        throw AppError(QStringLiteral("Cannot tell the report format from '%1': give --format pdf, txt, html or odt.")
-                           .arg(output));
-    return suffix;
+    return CompanionHomeFolder(SuiteProgram::Keelmark) + QStringLiteral("Data/");
 }
 
 // A notice on one line: its own line breaks ("\n\r") become spaces.
@@ -139,13 +82,19 @@ bool ParseArguments(const QStringList &args, Options &o)
     return !o.survey.isEmpty();
 }
 
-int Values(const Options &o)
+// Opens as Keelmark does, its notices on stderr; `dataDir` empty for the per-user Data folder.
+std::unique_ptr<SurveyDocument> OpenSurvey(const QString &survey, const QString &dataDir)
 {
-    const QString dataFolder = o.dataDir.isEmpty() ? DefaultDataFolder() : WithTrailingSeparator(o.dataDir);
+    const QString dataFolder = dataDir.isEmpty() ? DefaultDataFolder() : WithTrailingSeparator(dataDir);
     auto connect = [](SurveyDocument &doc) {
         doc.OnNotice = [](const QString &text) { PrintLine(stderr, OneLine(text)); };
     };
-    const std::unique_ptr<SurveyDocument> doc = OpenSurveyFile(o.survey, dataFolder, connect);
+    return OpenSurveyFile(survey, dataFolder, connect);
+}
+
+int Values(const Options &o)
+{
+    const std::unique_ptr<SurveyDocument> doc = OpenSurvey(o.survey, o.dataDir);
     for (const QString &name : SurveyDocument::ReportVariableNames()) {
         QString value;
         doc->frxRepGetValue(name, value);
@@ -154,47 +103,14 @@ int Values(const Options &o)
     return 0;
 }
 
-// report SURVEY.kmf: the options after the command, each "--name VALUE" or "--name=VALUE".
+// report SURVEY.kmf
 int Report(const QStringList &args)
 {
-    QString survey;
-    std::map<QString, QString> options{{QStringLiteral("--output"), {}},
-                                       {QStringLiteral("--format"), {}},
-                                       {QStringLiteral("--template"), {}},
-                                       {QStringLiteral("--data-dir"), {}}};
-    for (int i = 2; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const QString name = a.section(QLatin1Char('='), 0, 0);
-        const auto option = options.find(name);
-        if (option != options.end()) {
-            if (a.contains(QLatin1Char('=')))
-                option->second = a.section(QLatin1Char('='), 1);
-            else if (++i < args.size())
-                option->second = args[i];
-            else
-                return Usage();
-        } else if (survey.isEmpty() && !a.startsWith(QLatin1String("--"))) {
-            survey = a;
-        } else {
-            return Usage();
-        }
-    }
-    const QString output = options[QStringLiteral("--output")];
-    if (survey.isEmpty() || output.isEmpty())
-        return Usage();
-    const QString format = ReportFormat(options[QStringLiteral("--format")], output);
-    const QString dataDir = options[QStringLiteral("--data-dir")];
-    QString templatePath = options[QStringLiteral("--template")];
-    if (templatePath.isEmpty())
-        templatePath = HomeFolder() + QStringLiteral("Templates/RepKeelmark.fr3");
-
-    const QString dataFolder = dataDir.isEmpty() ? DefaultDataFolder() : WithTrailingSeparator(dataDir);
-    auto connect = [](SurveyDocument &doc) {
-        doc.OnNotice = [](const QString &text) { PrintLine(stderr, OneLine(text)); };
-    };
-    const std::unique_ptr<SurveyDocument> doc = OpenSurveyFile(survey, dataFolder, connect);
-    for (const QString &warning : WriteReport(*doc, templatePath, format, output))
-        PrintLine(stderr, warning);
+    const CompanionReportRequest request = ParseCompanionReport(
+        args, {QString::fromLatin1(UsageText), {QStringLiteral("--data-dir")}, QString()});
+    const std::unique_ptr<SurveyDocument> doc =
+        OpenSurvey(request.document, request.Option(QStringLiteral("--data-dir")));
+    WriteCompanionReport(*doc, request, SuiteProgram::Keelmark, QStringLiteral("RepKeelmark.fr3"));
     return 0;
 }
 
@@ -214,7 +130,7 @@ int main(int argc, char *argv[])
     }
     try {
         if (args.size() >= 2 && args[1] == QLatin1String("report"))
-            return Report(args);
+            return Report(args.mid(2));
         Options o;
         if (!ParseArguments(args, o))
             return Usage();

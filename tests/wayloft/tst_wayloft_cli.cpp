@@ -107,7 +107,7 @@ void TestCli::failures_data()
                                          << "Unable to save the file: %1/no/x.wlf";
     QTest::newRow("unknown output type") << QStringList{"convert", "%1/ok.rt3", "%1/x.kmf"}
                                          << "Unable to export to the file: %1/x.kmf";
-    QTest::newRow("unknown command") << QStringList{"report", "x"} << "Usage: wayloft-cli legs FILE";
+    QTest::newRow("report without --output") << QStringList{"report", "x"} << "Usage: wayloft-cli legs FILE";
     QTest::newRow("missing argument") << QStringList{"convert", "%1/ok.rt3"} << "Usage: wayloft-cli convert IN OUT";
 }
 

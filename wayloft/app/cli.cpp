@@ -3,7 +3,7 @@
 // It never writes a waypoint library, creates no folders and writes only the file asked for.
 
 #include "AppError.h"
-#include "ReportExport.h"
+#include "CompanionReport.h"
 #include "RouteFiles.h"
 #include "RoutePlan.h"
 #include "Utils.h"
@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <cstdio>
@@ -111,99 +110,21 @@ const char *const UsageText =
     "extension (.pdf, .txt, .html or .htm, .odt). Without --template the template is taken\n"
     "from Wayloft's Templates folder (<documents>/Orvanto/Wayloft/Templates/).\n";
 
-// Wayloft's Templates folder, found without creating anything.
-QString TemplatesFolder()
-{
-    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty())
-        docs = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return docs + QStringLiteral("/Orvanto/Wayloft/Templates/");
-}
-
-// Text layout needs a GUI application; without a display the offscreen platform serves.
-// The platform's own notices (e.g. about XDG_RUNTIME_DIR) are kept off stderr, which
-// carries only the companion's messages.
-void UseOffscreenWithoutDisplay()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) {
-            const QByteArray bytes = text.toUtf8() + '\n';
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-        }
-    });
-}
-
-// The export format asked for, else the one OUT's extension names.
-QString ReportFormat(const QString &format, const QString &output)
-{
-    static const QStringList known = {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("html"),
-                                      QStringLiteral("odt")};
-    if (!format.isEmpty()) {
-        if (!known.contains(format.toLower()))
-            throw AppError(QStringLiteral("Unknown report format '%1': use pdf, txt, html or odt.").arg(format));
-        return format.toLower();
-    }
-    QString suffix = QFileInfo(output).suffix().toLower();
-    if (suffix == QLatin1String("htm"))
-        suffix = QStringLiteral("html");
-    if (!known.contains(suffix))
-        throw AppError(QStringLiteral("Cannot tell the report format from '%1': give --format pdf, txt, html or odt.")
-                           .arg(output));
-    return suffix;
-}
-
-// report ROUTE | report --library FILE.xml; options "--name VALUE" or "--name=VALUE".
+// report ROUTE | report --library FILE.xml
 int Report(const QStringList &args)
 {
-    const QString usage = QString::fromLatin1(UsageText).trimmed();
-    QString route;
-    std::map<QString, QString> options{{QStringLiteral("--output"), {}},
-                                       {QStringLiteral("--format"), {}},
-                                       {QStringLiteral("--template"), {}},
-                                       {QStringLiteral("--library"), {}}};
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const auto option = options.find(a.section(QLatin1Char('='), 0, 0));
-        if (option != options.end()) {
-            if (a.contains(QLatin1Char('=')))
-                option->second = a.section(QLatin1Char('='), 1);
-            else if (++i < args.size())
-                option->second = args[i];
-            else
-                throw AppError(usage);
-        } else if (route.isEmpty() && !a.startsWith(QLatin1String("--"))) {
-            route = a;
-        } else {
-            throw AppError(usage);
-        }
-    }
-    const QString library = options[QStringLiteral("--library")];
-    const QString output = options[QStringLiteral("--output")];
-    // One document per report: the route, or the library instead.
-    if (route.isEmpty() == library.isEmpty() || output.isEmpty())
-        throw AppError(usage);
-    const QString format = ReportFormat(options[QStringLiteral("--format")], output);
-    QString templatePath = options[QStringLiteral("--template")];
-    if (templatePath.isEmpty())
-        templatePath = TemplatesFolder() + (library.isEmpty() ? QStringLiteral("RepRoute.fr3") : QStringLiteral("RepLibrary.fr3"));
-
-    QStringList warnings;
-    if (library.isEmpty()) {
+    const QString library = QStringLiteral("--library");
+    const CompanionReportRequest request =
+        ParseCompanionReport(args, {QString::fromLatin1(UsageText).trimmed(), {library}, library});
+    if (request.Option(library).isEmpty()) {
         TRoutePlan plan;
-        ReadRoute(plan, route);
-        warnings = WriteReport(plan, templatePath, format, output);
+        ReadRoute(plan, request.document);
+        WriteCompanionReport(plan, request, SuiteProgram::Wayloft, QStringLiteral("RepRoute.fr3"));
     } else {
         TWaypointLibrary waypoints;
-        waypoints.OpenLibrary(library);
-        warnings = WriteReport(waypoints, templatePath, format, output);
+        waypoints.OpenLibrary(request.Option(library));
+        WriteCompanionReport(waypoints, request, SuiteProgram::Wayloft, QStringLiteral("RepLibrary.fr3"));
     }
-    for (const QString &warning : warnings)
-        Print(stderr, warning + QLatin1Char('\n'));
     return 0;
 }
 

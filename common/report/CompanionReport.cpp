@@ -1,0 +1,115 @@
+#include "CompanionReport.h"
+
+#include "AppError.h"
+#include "ReportExport.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtGlobal>
+
+QString CompanionReportRequest::Option(const QString &name) const
+{
+    const auto it = ownOptions.find(name);
+    return it == ownOptions.end() ? QString() : it->second;
+}
+
+CompanionReportRequest ParseCompanionReport(const QStringList &args, const CompanionReportSyntax &syntax)
+{
+    const QString output = QStringLiteral("--output");
+    const QString format = QStringLiteral("--format");
+    const QString templ = QStringLiteral("--template");
+    std::map<QString, QString> options{{output, {}}, {format, {}}, {templ, {}}};
+    for (const QString &name : syntax.ownOptions)
+        options.emplace(name, QString());
+
+    CompanionReportRequest request;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const auto option = options.find(a.section(QLatin1Char('='), 0, 0));
+        if (option != options.end()) {
+            if (a.contains(QLatin1Char('=')))
+                option->second = a.section(QLatin1Char('='), 1);
+            else if (++i < args.size())
+                option->second = args[i];
+            else
+                throw AppError(syntax.usage);
+        } else if (request.document.isEmpty() && !a.startsWith(QLatin1String("--"))) {
+            request.document = a;
+        } else {
+            throw AppError(syntax.usage);
+        }
+    }
+    request.output = options[output];
+    // One document per report: DOCUMENT, or the document option instead.
+    const bool named = syntax.documentOption.isEmpty()
+                           ? !request.document.isEmpty()
+                           : request.document.isEmpty() != options[syntax.documentOption].isEmpty();
+    if (!named || request.output.isEmpty())
+        throw AppError(syntax.usage);
+    request.format = ReportFormat(options[format], request.output);
+    request.templatePath = options[templ];
+    for (const QString &name : syntax.ownOptions)
+        request.ownOptions[name] = options[name];
+    return request;
+}
+
+QString ReportFormat(const QString &format, const QString &output)
+{
+    static const QStringList known = {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("html"),
+                                      QStringLiteral("odt")};
+    if (!format.isEmpty()) {
+        if (!known.contains(format.toLower()))
+            throw AppError(QStringLiteral("Unknown report format '%1': use pdf, txt, html or odt.").arg(format));
+        return format.toLower();
+    }
+    QString suffix = QFileInfo(output).suffix().toLower();
+    if (suffix == QLatin1String("htm"))
+        suffix = QStringLiteral("html");
+    if (!known.contains(suffix))
+        throw AppError(QStringLiteral("Cannot tell the report format from '%1': give --format pdf, txt, html or odt.")
+                           .arg(output));
+    return suffix;
+}
+
+// Not SpecialFolderPath: a companion creates no folders.
+QString CompanionHomeFolder(SuiteProgram program)
+{
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        docs = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return docs + QLatin1Char('/') + Maker::Name + QLatin1Char('/') + ProfileOf(program).name + QLatin1Char('/');
+}
+
+QString CompanionTemplatesFolder(SuiteProgram program)
+{
+    return CompanionHomeFolder(program) + QStringLiteral("Templates/");
+}
+
+void WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
+                          SuiteProgram program, const QString &defaultTemplate)
+{
+    const QString templatePath =
+        request.templatePath.isEmpty() ? CompanionTemplatesFolder(program) + defaultTemplate : request.templatePath;
+    for (const QString &warning : WriteReport(provider, templatePath, request.format, request.output))
+        PrintLine(stderr, warning);
+}
+
+void UseOffscreenWithoutDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    // stderr carries only the companion's messages: of Qt's, just the critical ones.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            PrintLine(stderr, text);
+    });
+}
+
+void PrintLine(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ProgramEnvironment.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <map>
+
+class ReportDataProvider;
+
+// The `report` command the programs' command-line companions share:
+//   <companion> report DOCUMENT --output OUT [--format pdf|txt|html|odt] [--template FILE.fr3] [own options]
+// every option given as "--name VALUE" or "--name=VALUE". Nothing is created but OUT.
+
+// What one companion's report command takes besides --output, --format and --template.
+struct CompanionReportSyntax
+{
+    QString usage;          // the message of every usage error
+    QStringList ownOptions; // e.g. "--data-dir"
+    // One of ownOptions that names the document instead of DOCUMENT (then exactly one of the
+    // two is given); empty when DOCUMENT is required.
+    QString documentOption;
+};
+
+struct CompanionReportRequest
+{
+    QString document;     // DOCUMENT; empty when the document option names the document
+    QString output;       // OUT
+    QString format;       // "pdf", "txt", "html" or "odt"
+    QString templatePath; // --template as given; empty for the program's own template
+    std::map<QString, QString> ownOptions; // by name; empty when not given
+
+    QString Option(const QString &name) const;
+};
+
+// Reads the arguments after "report". Throws AppError with `syntax.usage` for an unknown
+// option, an option without its value, a second DOCUMENT, no document or no OUT; then
+// ReportFormat's errors. Opens nothing.
+CompanionReportRequest ParseCompanionReport(const QStringList &args, const CompanionReportSyntax &syntax);
+
+// The export format asked for, else the one OUT's extension names (".htm" is html).
+// Throws AppError naming what is not understood.
+QString ReportFormat(const QString &format, const QString &output);
+
+// <documents>/Orvanto/<Program>/ and its Templates/ folder, found without creating anything.
+QString CompanionHomeFolder(SuiteProgram program);
+QString CompanionTemplatesFolder(SuiteProgram program);
+
+// Writes `provider`'s report as `request` asks, from --template or else `defaultTemplate` in
+// the program's Templates folder, and prints the layout's warnings on stderr, one a line.
+// Throws WriteReport's AppError.
+void WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
+                          SuiteProgram program, const QString &defaultTemplate);
+
+// Call before the QGuiApplication exists: text layout needs one, and without a display the
+// offscreen platform serves. Keeps the platform's own notices off stderr.
+void UseOffscreenWithoutDisplay();
+
+// `text` and a line break on `stream`, as UTF-8.
+void PrintLine(FILE *stream, const QString &text);
