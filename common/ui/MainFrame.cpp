@@ -29,11 +29,11 @@ const QString Ready = QStringLiteral("Ready...");
 class PanelLabel : public QLabel
 {
 public:
-    PanelLabel(const StatusPanelSpec &spec, QWidget *parent)
-        : QLabel(spec.text, parent), m_width(spec.width), m_minWidth(spec.minWidth)
+    PanelLabel(const StatusPanelSpec &definition, QWidget *parent)
+        : QLabel(definition.text, parent), m_width(definition.width), m_minWidth(definition.minWidth)
     {
-        setAlignment(spec.alignment | Qt::AlignVCenter);
-        setMinimumWidth(spec.minWidth);
+        setAlignment(definition.alignment | Qt::AlignVCenter);
+        setMinimumWidth(definition.minWidth);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
     }
@@ -90,8 +90,8 @@ QString MainFrame::HintOf(const CommandSpec &command)
     return hint;
 }
 
-MainFrame::MainFrame(FrameSpec spec, Prompts *prompts, QWidget *parent)
-    : QMainWindow(parent), m_spec(std::move(spec))
+MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
+    : QMainWindow(parent), m_definition(std::move(definition))
 {
     if (prompts) {
         m_prompts = prompts;
@@ -99,7 +99,7 @@ MainFrame::MainFrame(FrameSpec spec, Prompts *prompts, QWidget *parent)
         m_ownPrompts = std::make_unique<QtPrompts>(this);
         m_prompts = m_ownPrompts.get();
     }
-    const QString programName = ProfileOf(m_spec.program).name;
+    const QString programName = ProfileOf(m_definition.program).name;
     setObjectName(QStringLiteral("TFormMain"));
     setWindowTitle(programName);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -107,10 +107,10 @@ MainFrame::MainFrame(FrameSpec spec, Prompts *prompts, QWidget *parent)
     QFont font = this->font();
     UseIconTitleFont(font);
     setFont(font);
-    if (m_spec.minimumSize.isValid())
-        setMinimumSize(m_spec.minimumSize);
+    if (m_definition.minimumSize.isValid())
+        setMinimumSize(m_definition.minimumSize);
 
-    DocumentLifecycle::Config config = m_spec.lifecycle;
+    DocumentLifecycle::Config config = m_definition.lifecycle;
     if (config.programName.isEmpty())
         config.programName = programName;
     config.createDocument = [this](int kind) -> std::unique_ptr<LifecycleDocument> {
@@ -147,7 +147,7 @@ MainFrame::~MainFrame() = default;
 
 void MainFrame::BuildCommands()
 {
-    for (const CommandSpec &c : m_spec.commands) {
+    for (const CommandSpec &c : m_definition.commands) {
         auto *action = new QAction(c.caption, this);
         action->setObjectName(c.name);
         const QString hint = HintOf(c);
@@ -178,7 +178,7 @@ void MainFrame::BuildMenus()
         return it == m_menus.end() ? nullptr : it->second;
     };
     // A command becomes a menu when entries are placed into it.
-    for (const MenuEntry &e : m_spec.menus) {
+    for (const MenuEntry &e : m_definition.menus) {
         if (e.menu.isEmpty() || m_menus.count(e.menu))
             continue;
         QAction *owner = Command(e.menu);
@@ -193,7 +193,7 @@ void MainFrame::BuildMenus()
         owner->setMenu(menu);
         m_menus[e.menu] = menu;
     }
-    for (const MenuEntry &e : m_spec.menus) {
+    for (const MenuEntry &e : m_definition.menus) {
         QWidget *into = target(e.menu);
         if (!into)
             continue;
@@ -209,8 +209,8 @@ void MainFrame::BuildMenus()
 
 void MainFrame::BuildToolBar()
 {
-    m_toolbar = new QToolBar(m_spec.toolbarName, this);
-    m_toolbar->setObjectName(m_spec.toolbarName);
+    m_toolbar = new QToolBar(m_definition.toolbarName, this);
+    m_toolbar->setObjectName(m_definition.toolbarName);
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setIconSize(LargeIcon);
@@ -218,7 +218,7 @@ void MainFrame::BuildToolBar()
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     m_toolbar->installEventFilter(this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
-    for (const QString &name : m_spec.toolbar) {
+    for (const QString &name : m_definition.toolbar) {
         if (name == QLatin1String("|")) {
             m_toolbar->addSeparator();
             continue;
@@ -239,10 +239,10 @@ void MainFrame::BuildStatusBar()
 {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
-    for (size_t i = 0; i < m_spec.panels.size(); ++i) {
-        auto *panel = new PanelLabel(m_spec.panels[i], statusBar());
+    for (size_t i = 0; i < m_definition.panels.size(); ++i) {
+        auto *panel = new PanelLabel(m_definition.panels[i], statusBar());
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        panel->SetPanelText(m_spec.panels[i].text, i > 0);
+        panel->SetPanelText(m_definition.panels[i].text, i > 0);
         statusBar()->addWidget(panel);
         m_panels.push_back(panel);
     }
@@ -337,7 +337,7 @@ QWidget *MainFrame::DocumentWidget() const
 
 void MainFrame::ShowDocumentCommands(bool visible)
 {
-    for (const CommandSpec &c : m_spec.commands)
+    for (const CommandSpec &c : m_definition.commands)
         if (c.documentCommand)
             if (QAction *action = Command(c.name))
                 action->setVisible(visible);
@@ -399,15 +399,15 @@ void MainFrame::OnDocumentClosing(int kind)
 
 void MainFrame::PreparePaths()
 {
-    m_paths = ::PreparePaths(m_spec.program);
-    if (QAction *help = Command(m_spec.helpCommand))
+    m_paths = ::PreparePaths(m_definition.program);
+    if (QAction *help = Command(m_definition.helpCommand))
         help->setEnabled(m_paths.helpAvailable);
     m_lifecycle->Settings().startFolder = m_paths.archive;
 }
 
 void MainFrame::LoadWindowPlacement()
 {
-    m_placement = ::LoadWindowPlacement(m_spec.program, m_paths.settingsFile);
+    m_placement = ::LoadWindowPlacement(m_definition.program, m_paths.settingsFile);
     resize(m_placement.width, m_placement.height);
 }
 
@@ -417,12 +417,12 @@ void MainFrame::SaveWindowPlacement()
     m_placement.left = frameGeometry().left();
     m_placement.height = height();
     m_placement.width = width();
-    ::SaveWindowPlacement(m_spec.program, m_paths.settingsFile, m_placement);
+    ::SaveWindowPlacement(m_definition.program, m_paths.settingsFile, m_placement);
 }
 
 void MainFrame::ShowAbout()
 {
-    TFormAbout about(ProfileOf(m_spec.program).name, this, m_prompts);
+    TFormAbout about(ProfileOf(m_definition.program).name, this, m_prompts);
     about.exec();
 }
 

@@ -73,7 +73,7 @@ class MainFrame : public QMainWindow
 
 public:
     // `prompts` null: real message boxes and dialogs.
-    explicit MainFrame(FrameSpec spec, Prompts *prompts = nullptr, QWidget *parent = nullptr);
+    explicit MainFrame(FrameSpec definition, Prompts *prompts = nullptr, QWidget *parent = nullptr);
     ~MainFrame() override;
 
     QAction *Command(const QString &name) const;
@@ -96,7 +96,7 @@ public:
     Prompts &UserPrompts() { return *m_prompts; }
     const ProgramPaths &Paths() const { return m_paths; }
     WindowPlacement &Placement() { return m_placement; }
-    const FrameSpec &Spec() const { return m_spec; }
+    const FrameSpec &Definition() const { return m_definition; }
     QWidget *EmptyPanel() const { return m_emptyPanel; }
     QWidget *DocumentWidget() const;
 
@@ -146,7 +146,7 @@ private:
     void OnDocumentShown(int kind);
     void OnDocumentClosing(int kind);
 
-    FrameSpec m_spec;
+    FrameSpec m_definition;
     std::unique_ptr<Prompts> m_ownPrompts;
     Prompts *m_prompts = nullptr;
     std::unique_ptr<DocumentLifecycle> m_lifecycle;

@@ -283,16 +283,16 @@ private Q_SLOTS:
             void PrintDesignReport() override { calls << "print designed"; }
             void PreviewDesignReport() override { calls << "preview designed"; }
         };
-        FrameSpec spec = SmallSpec();
+        FrameSpec definition = SmallSpec();
         const QStringList names{"r0", "r1", "r2", "r3", "r4", "r5"};
         for (const QString &n : names) {
             CommandSpec c;
             c.name = n;
             c.caption = n;
-            spec.commands.push_back(c);
+            definition.commands.push_back(c);
         }
         ScriptedPrompts prompts;
-        MainFrame frame(spec, &prompts);
+        MainFrame frame(definition, &prompts);
         frame.WireReportCommands(names);
         for (const QString &n : names)
             frame.Click(n); // no document: nothing, and no error
@@ -311,12 +311,12 @@ private Q_SLOTS:
     // Style pixmaps that exist only in menu size still fill a large toolbar button.
     void toolbarIconsAreLarge()
     {
-        FrameSpec spec = SmallSpec();
-        for (CommandSpec &c : spec.commands)
+        FrameSpec definition = SmallSpec();
+        for (CommandSpec &c : definition.commands)
             c.fallback = QStyle::SP_DriveFDIcon;
-        spec.commands[1].fallback = QStyle::SP_ComputerIcon;
+        definition.commands[1].fallback = QStyle::SP_ComputerIcon;
         ScriptedPrompts prompts;
-        MainFrame frame(spec, &prompts);
+        MainFrame frame(definition, &prompts);
         for (const QString &name : {QString("btnA"), QString("btnD")})
             QCOMPARE(frame.Command(name)->icon().actualSize(frame.ToolBar()->iconSize()), frame.ToolBar()->iconSize());
     }
