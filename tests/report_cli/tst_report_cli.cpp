@@ -156,6 +156,30 @@ QStringList TestReportCli::ExpectedTexts(const QString &program, const QStringLi
             legs.value(1).section(QLatin1Char('\t'), 1, 1), legs.value(4).section(QLatin1Char('\t'), 1, 1)};
 }
 
+// Every report of the suite with the document that selects it and its standard template.
+void AddStandardTemplateRows()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("document");
+    QTest::addColumn<QString>("templateName");
+    QTest::newRow("Keelmark") << "Keelmark"
+                              << QStringList{Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_metric.kmf"))}
+                              << "RepKeelmark.fr3";
+    QTest::newRow("Wayloft route") << "Wayloft"
+                                   << QStringList{Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))}
+                                   << "RepRoute.fr3";
+    QTest::newRow("Wayloft library") << "Wayloft"
+                                     << QStringList{QStringLiteral("--library"),
+                                                    Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))}
+                                     << "RepLibrary.fr3";
+    QTest::newRow("Cinchwell advanced")
+        << "Cinchwell" << QStringList{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))}
+        << "RepCinchwellAdv.fr3";
+    QTest::newRow("Cinchwell alternative")
+        << "Cinchwell" << QStringList{Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))}
+        << "RepCinchwellAlt.fr3";
+}
+
 void TestReportCli::reportShowsTheDocument_data()
 {
     QTest::addColumn<QString>("program");
@@ -225,22 +249,7 @@ void TestReportCli::reportShowsTheDocument()
 
 void TestReportCli::defaultTemplateFromTheTemplatesFolder_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("document");
-    QTest::addColumn<QString>("templateName");
-    QTest::newRow("Keelmark") << "Keelmark"
-                              << QStringList{Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_metric.kmf"))}
-                              << "RepKeelmark.fr3";
-    QTest::newRow("Wayloft route") << "Wayloft"
-                                   << QStringList{Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))}
-                                   << "RepRoute.fr3";
-    QTest::newRow("Wayloft library") << "Wayloft"
-                                     << QStringList{QStringLiteral("--library"),
-                                                    Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))}
-                                     << "RepLibrary.fr3";
-    QTest::newRow("Cinchwell alternative")
-        << "Cinchwell" << QStringList{Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))}
-        << "RepCinchwellAlt.fr3";
+    AddStandardTemplateRows();
 }
 
 void TestReportCli::defaultTemplateFromTheTemplatesFolder()
@@ -298,25 +307,7 @@ void TestReportCli::formatOverridesTheExtension()
 
 void TestReportCli::missingTemplate_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("document");
-    QTest::addColumn<QString>("templateName");
-    QTest::newRow("Keelmark") << "Keelmark"
-                              << QStringList{Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_metric.kmf"))}
-                              << "RepKeelmark.fr3";
-    QTest::newRow("Wayloft route") << "Wayloft"
-                                   << QStringList{Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))}
-                                   << "RepRoute.fr3";
-    QTest::newRow("Wayloft library") << "Wayloft"
-                                     << QStringList{QStringLiteral("--library"),
-                                                    Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))}
-                                     << "RepLibrary.fr3";
-    QTest::newRow("Cinchwell advanced")
-        << "Cinchwell" << QStringList{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))}
-        << "RepCinchwellAdv.fr3";
-    QTest::newRow("Cinchwell alternative")
-        << "Cinchwell" << QStringList{Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))}
-        << "RepCinchwellAlt.fr3";
+    AddStandardTemplateRows();
     QTest::newRow("named template") << "Cinchwell"
                                     << QStringList{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf")),
                                                    QStringLiteral("--template"), QStringLiteral("/no/such/Mine.fr3")}
