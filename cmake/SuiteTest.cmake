@@ -5,6 +5,7 @@ function(suite_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${T_NAME} PRIVATE
     SUITE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     SUITE_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data"

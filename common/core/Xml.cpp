@@ -215,13 +215,24 @@ QByteArray WriteXml(const XmlElement &root, bool declaration)
 void SaveFileAtomic(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk fails the write itself: with a buffer Qt 6.4 reports
+    // a commit as done after the flush behind it failed, and the old file is lost.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError(file.errorString());
-    if (file.write(data) != data.size()) {
+    const auto fail = [&file] {
         const QString why = file.errorString();
         file.cancelWriting();
         throw AppError(why);
+    };
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 n = file.write(data.constData() + written, data.size() - written);
+        if (n <= 0)
+            fail();
+        written += n;
     }
+    if (file.error() != QFileDevice::NoError || !file.flush())
+        fail();
     if (!file.commit())
         throw AppError(file.errorString());
 }

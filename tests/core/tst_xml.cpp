@@ -3,16 +3,13 @@
 #include "Xml.h"
 #include "XmlValue.h"
 
+#include "DiskFaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
 
 class TestXml : public QObject
 {
@@ -187,36 +184,42 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), QByteArray("old contents"));
     }
 
-    // Writes beyond a file-size limit fail even for the root user, whom folder rights
-    // do not stop: the old file must come through whole.
-    void failedWriteKeepsOldFile()
+    // A full disk, as a tmpfs filled to its last byte (when the test may mount one) and as a
+    // file-size limit, which stops even root. Small outputs matter most: they fit in the
+    // write buffer, so their failure only shows when the buffer is flushed.
+    void fullDiskKeepsOldFile_data()
     {
-#ifdef Q_OS_UNIX
-        QTemporaryDir dir;
-        const QString path = dir.filePath("doc.xml");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("size");
+        for (const auto &[kindName, kind] : {std::pair{"tmpfs", FullDisk::Kind::Tmpfs},
+                                             std::pair{"size limit", FullDisk::Kind::SizeLimit}}) {
+            for (int size : {1, 3000, 16383, 100000})
+                QTest::addRow("%s, %d bytes", kindName, size) << int(kind) << size;
+        }
+    }
+
+    void fullDiskKeepsOldFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, size);
+        FullDisk disk(FullDisk::Kind(kind));
+        if (FullDisk::Kind(kind) == FullDisk::Kind::Tmpfs && disk.kind() != FullDisk::Kind::Tmpfs)
+            QSKIP("no file system can be mounted here; the size-limit rows cover the fault");
+        const QString path = disk.filePath("doc.xml");
         SaveFileAtomic(path, "old contents");
-        struct rlimit saved {};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 4096;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        disk.Fill();
         bool thrown = false;
         try {
-            SaveFileAtomic(path, QByteArray(100000, 'x'));
+            SaveFileAtomic(path, QByteArray(size, 'x'));
         } catch (const AppError &) {
             thrown = true;
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        disk.Release();
         QVERIFY(thrown);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old contents"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.xml"});
-#else
-        QSKIP("needs a file-size limit");
-#endif
+        QCOMPARE(disk.Files(), QStringList{"doc.xml"});
     }
 
     void saveOverFolderFails()
