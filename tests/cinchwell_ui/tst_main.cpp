@@ -1,3 +1,4 @@
+#include "DiskFaults.h"
 #include "GuiTestSupport.h"
 #include "LashingGrid.h"
 #include "Prompts.h"
@@ -248,6 +249,27 @@ private slots:
         m_prompts.Answer(PromptAnswer::Yes).ChooseFile(path);
         f.Click(QStringLiteral("btnClose"));
         QVERIFY(f.FormBase());
+    }
+
+    // Saving over the open file on a full disk: the message, the file as it was, still changed.
+    void saveOnFullDiskKeepsFile()
+    {
+        TFormMain &f = *m_form;
+        FullDisk disk;
+        NewExample();
+        const QString path = disk.filePath("voyage.cwf");
+        m_prompts.ChooseFile(path);
+        f.Click(QStringLiteral("btnSave"));
+        const QByteArray saved = ReadAll(path);
+        QVERIFY(saved.contains("<Remarks"));
+        Type(*f.FormBase(), "txtRemarks", "after the first save");
+        disk.Fill();
+        f.Click(QStringLiteral("btnSave"));
+        disk.Release();
+        QCOMPARE(m_prompts.Messages().last(), QStringLiteral("Unable to save the file: ") + path);
+        QCOMPARE(ReadAll(path), saved);
+        QCOMPARE(disk.Files(), QStringList{"voyage.cwf"});
+        QVERIFY(f.Lifecycle().IsDirty());
     }
 
     void openAlternative()
