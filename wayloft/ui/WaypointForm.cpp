@@ -26,7 +26,7 @@ WaypointForm::WaypointForm(Prompts &prompts, const QString &caption, QWidget *pa
 void WaypointForm::AddRow(const QString &caption, QWidget *widget)
 {
     // Room for a full position or a long name without scrolling.
-    widget->setMinimumWidth(widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
+    widget->setMinimumWidth(widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 32);
     auto *label = new QLabel(caption, this);
     label->setBuddy(widget);
     const int row = m_boxes->rowCount();
