@@ -70,14 +70,13 @@ QPushButton *WaypointForm::AddDefaultButton(const QString &caption, const char *
     return button;
 }
 
-QPushButton *WaypointForm::AddCloseButton()
+void WaypointForm::AddCloseButton()
 {
-    auto *button = new QPushButton(QStringLiteral("&Close"), this);
-    button->setObjectName(QStringLiteral("btnClose"));
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, &QDialog::reject);
-    m_buttons->addWidget(button);
-    return button;
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setAutoDefault(false);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    m_buttons->addWidget(btnClose);
 }
 
 void WaypointForm::ShowOnly(QLineEdit *box)
