@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -158,4 +159,14 @@ void FinishDialog(QDialog &dialog, int minWidth, int minHeight)
     const QSize least = dialog.minimumSizeHint().expandedTo(QSize(minWidth, minHeight));
     dialog.setMinimumSize(least);
     dialog.resize(least);
+}
+
+void ReleaseChildrenFirst(QObject &window)
+{
+    // Widgets first: views hold indexes of the models that other children own.
+    QList<QPointer<QObject>> widgets, others;
+    for (QObject *child : window.children())
+        (child->isWidgetType() ? widgets : others) << child;
+    for (const QPointer<QObject> &child : widgets + others)
+        delete child.data();
 }

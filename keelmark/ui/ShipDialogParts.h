@@ -70,3 +70,6 @@ QPushButton *AddOkCancel(QDialog &dialog, QBoxLayout &layout);
 
 // The dialog's font and its least size: the given size, or more when its contents need it.
 void FinishDialog(QDialog &dialog, int minWidth, int minHeight);
+
+// Deletes a window's children (grids, their models) while the tables they show still exist.
+void ReleaseChildrenFirst(QObject &window);

@@ -40,6 +40,8 @@ inline void Type(QWidget &w, const QString &name, const QString &text)
     auto *edit = Child<QLineEdit>(w, name);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
 }
 
