@@ -6,6 +6,7 @@
 #include "SurveyDialogs.h"
 
 #include <QDialog>
+#include <QBoxLayout>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -66,9 +67,14 @@ void TShipEditorParts::AddParticularsRows(QFormLayout &form) const
     form.addRow(QStringLiteral("Light Ship:"), LightShip);
 }
 
-void TShipEditorParts::AddDensityRow(QFormLayout &form) const
+void TShipEditorParts::AddOptions(QBoxLayout &layout) const
 {
-    form.addRow(QStringLiteral("Table Density:"), TableDensity);
+    layout.addWidget(Shape);
+    layout.addWidget(Lcf);
+    layout.addWidget(Mct);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Table Density:"), TableDensity);
+    layout.addLayout(form);
 }
 
 void TShipEditorParts::ShowGeneral()

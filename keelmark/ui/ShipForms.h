@@ -7,6 +7,7 @@
 
 class Prompts;
 class QDialog;
+class QBoxLayout;
 class QFormLayout;
 class QLineEdit;
 class TRadioGroup;
@@ -39,7 +40,8 @@ public:
 
     // "Ship Name:", "L.B.P:", "Light Ship:" and "Table Density:" rows.
     void AddParticularsRows(QFormLayout &form) const;
-    void AddDensityRow(QFormLayout &form) const;
+    // The shape, L.C.F. and M.C.T. groups with "Table Density:" under them.
+    void AddOptions(QBoxLayout &layout) const;
     // The choices and fields as they stand in `general` (the editor after reading a ship).
     void ShowGeneral();
     // OK's first steps: post unfinished grid edits, then check the fields. False (after

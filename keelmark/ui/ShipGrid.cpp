@@ -342,7 +342,10 @@ void TShipGridView::SetShipModel(TShipTableModel *model)
 {
     m_model = model;
     setModel(model);
-    connect(model, &QAbstractItemModel::headerDataChanged, this, &TShipGridView::FitColumns);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation == Qt::Horizontal)
+            FitColumns();
+    });
     FitColumns();
 }
 
@@ -352,12 +355,17 @@ void TShipGridView::FitColumns()
         return;
     const QFontMetrics fm = horizontalHeader()->fontMetrics();
     const int least = fm.horizontalAdvance(QStringLiteral("00000.000")) + 12;
+    bool textColumn = false;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const QString caption = m_model->headerData(c, Qt::Horizontal).toString();
         setColumnWidth(c, std::max(least, fm.horizontalAdvance(caption) + 24));
+        // Spare width goes to the tank names, else to the last column.
+        if (TShipTableModel::IsText(m_model->Column(c))) {
+            horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+            textColumn = true;
+        }
     }
-    // Spare width goes to the last column.
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setStretchLastSection(!textColumn);
 }
 
 QString TShipGridView::DeleteQuestion() { return QStringLiteral("Delete record?"); }

@@ -7,7 +7,6 @@
 #include "UnitShipTables.h"
 #include "UnitWizard.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -79,12 +78,7 @@ void TFormManager::ShowList(const QString &select)
 
 void TFormManager::btnAddClick()
 {
-    FileDialogRequest request;
-    request.title = AddDialogTitle;
-    request.filter = AddDialogFilter;
-    request.defaultExt = AddDialogExtension;
-    request.startFolder = QCoreApplication::applicationDirPath();
-    const QString path = m_prompts.OpenFileDialog(request);
+    const QString path = ChooseShipFileToImport(m_prompts);
     if (path.isEmpty())
         return;
     try {

@@ -38,12 +38,7 @@ TFormShipTables::TFormShipTables(Prompts &prompts, const QString &dataFolder, co
     left->addLayout(form);
     left->addStretch(1);
     auto *right = new QVBoxLayout;
-    right->addWidget(m_parts->Shape);
-    right->addWidget(m_parts->Lcf);
-    right->addWidget(m_parts->Mct);
-    auto *densityForm = new QFormLayout;
-    m_parts->AddDensityRow(*densityForm);
-    right->addLayout(densityForm);
+    m_parts->AddOptions(*right);
     right->addStretch(1);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);

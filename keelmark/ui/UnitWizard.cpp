@@ -79,12 +79,7 @@ TFormWizard::TFormWizard(Prompts &prompts, const QString &dataFolder, QWidget *p
 
     QWidget *options = Page(pages, "tabOptions");
     auto *optionsLayout = new QVBoxLayout(options);
-    optionsLayout->addWidget(m_parts->Shape);
-    optionsLayout->addWidget(m_parts->Lcf);
-    optionsLayout->addWidget(m_parts->Mct);
-    auto *densityForm = new QFormLayout;
-    m_parts->AddDensityRow(*densityForm);
-    optionsLayout->addLayout(densityForm);
+    m_parts->AddOptions(*optionsLayout);
     optionsLayout->addStretch(1);
     pages->addTab(options, QStringLiteral("&Options Table"));
 

@@ -16,12 +16,6 @@
 namespace
 {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList Listed(QWidget &manager)
 {
     QStringList names;
@@ -35,12 +29,6 @@ QString Selected(QWidget &manager)
 {
     QListWidgetItem *item = Child<QListWidget>(manager, QStringLiteral("lvShips"))->currentItem();
     return item ? item->text() : QString();
-}
-
-void ShowAndWait(QWidget &window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
 
 TShipGridView &Grid(QWidget &window, const char *name) { return *Child<TShipGridView>(window, QLatin1String(name)); }
@@ -409,6 +397,17 @@ private slots:
         Click(wizard, QStringLiteral("btnOK"));
         QCOMPARE(m_prompts.Messages(), QStringList{"Errors:\r\n* Vessel name is required.\r\n"});
         QVERIFY(wizard.isVisible());
+
+        // A name that would lead out of the Data folder writes nothing and keeps the wizard open.
+        m_prompts.Clear();
+        TypeParticulars(wizard, QStringLiteral("../Escape"), QStringLiteral("100"), QStringLiteral("5000"));
+        Click(wizard, QStringLiteral("btnOK"));
+        QCOMPARE(m_prompts.Messages().size(), 1);
+        QVERIFY(m_prompts.Messages().at(0).startsWith(QStringLiteral("Unable to save the file: ")));
+        QCOMPARE(m_prompts.Last().messageKind, MessageKind::Error);
+        QVERIFY(wizard.isVisible());
+        QVERIFY(QDir(m_data).entryList(QDir::Files).isEmpty());
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Escape.xml"))));
     }
 
     // The captions and hints follow the units and the M.C.T. choice; the stored M.C.T. type
