@@ -36,8 +36,11 @@ TShipEditorParts::TShipEditorParts(QDialog &owner, Prompts &prompts, TShipGenera
     LBP = new TShipNumberEdit(QStringLiteral("txtLBP"), 3, QStringLiteral("m"), &owner);
     LightShip = new TShipNumberEdit(QStringLiteral("txtLightShip"), 3, QStringLiteral("t"), &owner);
     TableDensity = new TShipNumberEdit(QStringLiteral("txtTableDensity"), 4, QStringLiteral("t/m3"), &owner);
-    for (TShipNumberEdit *edit : {LBP, LightShip, TableDensity})
+    // Numbers keep one width; the ship name takes the rest of its line.
+    for (TShipNumberEdit *edit : {LBP, LightShip, TableDensity}) {
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000.0000 t/m3")) + 12);
+        edit->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    }
 
     m_hydrostaticModel = new THydrostaticModel(hydrostatic, this);
     m_ballastModel = new TBallastModel(ballast, this);
@@ -62,6 +65,7 @@ TShipEditorParts::TShipEditorParts(QDialog &owner, Prompts &prompts, TShipGenera
 
 void TShipEditorParts::AddParticularsRows(QFormLayout &form) const
 {
+    form.setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     form.addRow(QStringLiteral("Ship Name:"), ShipName);
     form.addRow(QStringLiteral("L.B.P:"), LBP);
     form.addRow(QStringLiteral("Light Ship:"), LightShip);
@@ -73,6 +77,7 @@ void TShipEditorParts::AddOptions(QBoxLayout &layout) const
     layout.addWidget(Lcf);
     layout.addWidget(Mct);
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     form->addRow(QStringLiteral("Table Density:"), TableDensity);
     layout.addLayout(form);
 }
