@@ -1,0 +1,55 @@
+#pragma once
+
+#include "UtilsWayloft.h"
+
+#include <QDialog>
+
+class Prompts;
+class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+
+// What the waypoint dialogs share: a column of captioned boxes, a row of buttons at the
+// bottom right, the input read from the boxes, and an input error shown with the focus
+// moved to the box it concerns.
+class WaypointForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Boxes the dialog has; a box it lacks stays null.
+    QLineEdit *edtNumber = nullptr;
+    QLineEdit *edtName = nullptr;
+    QLineEdit *edtLatitude = nullptr;
+    QLineEdit *edtLongitude = nullptr;
+    QLineEdit *edtDescription = nullptr;
+
+    // The texts of the boxes as typed.
+    WaypointInput Input() const;
+
+protected:
+    WaypointForm(Prompts &prompts, const QString &caption, QWidget *parent);
+
+    // A captioned box on the next row; the caption carries the box's access key.
+    QLineEdit *AddBox(const QString &caption, const char *objectName, int maxLength = 0);
+    // Hints, placeholders and key filters of the latitude and longitude boxes.
+    void AddPositionBoxes(const QString &latitudeCaption, const QString &longitudeCaption);
+    QPushButton *AddButton(const QString &caption, const char *objectName);
+    void SetInput(const WaypointInput &input);
+    // Puts the focus on a box with its text selected, so typing replaces it.
+    void FocusBox(QLineEdit *box);
+    QLineEdit *BoxOf(WaypointField field) const;
+    // Shows the error; true when there was one (the focus is then on its box).
+    bool Refused(const std::optional<InputError> &error);
+    // "Cannot set a value due to the exception: " and the error's text, then focus on `box`.
+    void StoreFailed(const std::exception &e, QLineEdit *box);
+    // Fixes the dialog's minimum size once every box and button is in place.
+    void FinishLayout();
+
+    Prompts &m_prompts;
+
+private:
+    QGridLayout *m_boxes;
+    QHBoxLayout *m_buttons;
+};
