@@ -31,11 +31,20 @@ public:
 protected:
     WaypointForm(Prompts &prompts, const QString &caption, QWidget *parent);
 
-    // A captioned box on the next row; the caption carries the box's access key.
+    // The library dialogs caption the positions "&Latitude:", the route dialogs "L&atitude:".
+    enum class Captions { Library, Route };
+
+    // A captioned widget on the next row; the caption carries the widget's access key.
+    void AddRow(const QString &caption, QWidget *widget);
     QLineEdit *AddBox(const QString &caption, const char *objectName, int maxLength = 0);
-    // Hints, placeholders and key filters of the latitude and longitude boxes.
-    void AddPositionBoxes(const QString &latitudeCaption, const QString &longitudeCaption);
-    QPushButton *AddButton(const QString &caption, const char *objectName);
+    // The number box when asked for, then name, latitude, longitude (with their hints,
+    // placeholders and key filters) and description.
+    void AddWaypointBoxes(Captions captions, bool numberBox, int nameLimit, int descriptionLimit);
+    // The default button ("&Insert", "&Save") and "&Close", which closes the dialog.
+    QPushButton *AddDefaultButton(const QString &caption, const char *objectName);
+    QPushButton *AddCloseButton();
+    // A box that only shows its value, grey like the other read-only fields.
+    static void ShowOnly(QLineEdit *box);
     void SetInput(const WaypointInput &input);
     // Puts the focus on a box with its text selected, so typing replaces it.
     void FocusBox(QLineEdit *box);

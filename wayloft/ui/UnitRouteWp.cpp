@@ -1,0 +1,130 @@
+#include "UnitRouteWp.h"
+
+#include "CoordinateEdit.h"
+#include "RoutePlan.h"
+#include "WayloftCommands.h"
+#include "WaypointLibrary.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString NewWaypointCaption = QStringLiteral("New Waypoint");
+
+} // namespace
+
+TFormNewRouteWp::TFormNewRouteWp(Prompts &prompts, TWaypointLibrary &library, TRoutePlan &route, QWidget *parent)
+    : WaypointForm(prompts, NewWaypointCaption, parent), m_library(library), m_route(route)
+{
+    setObjectName(QStringLiteral("TFormNewRouteWp"));
+    cbWaypoints = new QComboBox(this);
+    cbWaypoints->setObjectName(QStringLiteral("cbWaypoints"));
+    for (const LibraryWaypoint &wp : library.Waypoints())
+        cbWaypoints->addItem(QString::number(wp.WpId));
+    AddRow(QStringLiteral("Wpt &No:"), cbWaypoints);
+    edtName = AddBox(QStringLiteral("&Wpt Name:"), "edtName");
+    edtLatitude = AddBox(QStringLiteral("L&atitude:"), "edtLatitude");
+    edtLongitude = AddBox(QStringLiteral("L&ongitude:"), "edtLongitude");
+    edtDescription = AddBox(QStringLiteral("&Description:"), "edtDescription");
+    for (QLineEdit *box : {edtName, edtLatitude, edtLongitude, edtDescription})
+        ShowOnly(box);
+    btnInsert = AddDefaultButton(QStringLiteral("&Insert"), "btnInsert");
+    btnClose = AddCloseButton();
+    connect(cbWaypoints, &QComboBox::currentIndexChanged, this, &TFormNewRouteWp::ShowSelected);
+    connect(btnInsert, &QPushButton::clicked, this, &TFormNewRouteWp::Insert);
+    ShowSelected();
+    FinishLayout();
+    cbWaypoints->setFocus();
+}
+
+void TFormNewRouteWp::ShowSelected()
+{
+    // Duplicate numbers from a file each keep their own entry: the list follows the table.
+    m_library.SetCurrent(cbWaypoints->currentIndex());
+    const LibraryWaypoint *wp = m_library.CurrentWaypoint();
+    SetInput(wp ? WaypointInput{{}, wp->WpName, wp->CalcLatitude(), wp->CalcLongitude(), wp->Description}
+                : WaypointInput{});
+}
+
+bool TFormNewRouteWp::Insert()
+{
+    if (!m_library.CurrentWaypoint())
+        return false;
+    m_route.AppendFromLibrary(m_library);
+    Q_EMIT changed();
+    return true;
+}
+
+void TFormNewRouteWp::done(int result)
+{
+    QDialog::done(result);
+    RouteAddDialogClosed(m_route, m_prompts);
+}
+
+TFormNewRouteWpDir::TFormNewRouteWpDir(Prompts &prompts, TRoutePlan &route, QWidget *parent)
+    : WaypointForm(prompts, NewWaypointCaption, parent), m_route(route)
+{
+    setObjectName(QStringLiteral("TFormNewRouteWpDir"));
+    AddWaypointBoxes(Captions::Route, false, TRoutePlan::WpNameLimit, TRoutePlan::DescriptionLimit);
+    SetKeyFilter(edtName, KeyFilter::WaypointName);
+    edtName->setPlaceholderText(QString::fromLatin1(NamePlaceholder));
+    btnInsert = AddDefaultButton(QStringLiteral("&Insert"), "btnInsert");
+    btnClose = AddCloseButton();
+    connect(btnInsert, &QPushButton::clicked, this, &TFormNewRouteWpDir::Insert);
+    FinishLayout();
+    FocusBox(edtName);
+}
+
+bool TFormNewRouteWpDir::Insert()
+{
+    try {
+        if (Refused(m_route.AppendTyped(Input())))
+            return false;
+    } catch (const std::exception &e) {
+        StoreFailed(e, edtName);
+        return false;
+    }
+    SetInput({});
+    FocusBox(edtName);
+    Q_EMIT changed();
+    return true;
+}
+
+void TFormNewRouteWpDir::done(int result)
+{
+    QDialog::done(result);
+    RouteAddDialogClosed(m_route, m_prompts);
+}
+
+TFormEditRouteWp::TFormEditRouteWp(Prompts &prompts, TRoutePlan &route, QWidget *parent)
+    : WaypointForm(prompts, route.EditCaption(), parent), m_route(route)
+{
+    setObjectName(QStringLiteral("TFormEditRouteWp"));
+    AddWaypointBoxes(Captions::Route, true, TRoutePlan::WpNameLimit, TRoutePlan::DescriptionLimit);
+    ShowOnly(edtNumber);
+    edtName->setPlaceholderText(QString::fromLatin1(NamePlaceholder));
+    edtName->setToolTip(QString::fromLatin1(NameHint));
+    SetInput(route.EditInput());
+    btnSave = AddDefaultButton(QStringLiteral("&Save"), "btnSave");
+    btnClose = AddCloseButton();
+    connect(btnSave, &QPushButton::clicked, this, &TFormEditRouteWp::Save);
+    FinishLayout();
+    FocusBox(edtName);
+}
+
+bool TFormEditRouteWp::Save()
+{
+    const WaypointInput input = Input();
+    if (Refused(HasInputErrors(WaypointDialog::EditRouteWp, input)))
+        return false;
+    try {
+        RouteSaveEditedWaypoint(m_route, m_prompts, input);
+    } catch (const std::exception &e) {
+        StoreFailed(e, edtName);
+        return false;
+    }
+    accept();
+    return true;
+}
