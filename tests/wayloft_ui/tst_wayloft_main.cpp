@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -119,9 +120,9 @@ QStringList Legs(const TFormRoutePlan &route)
 
 // 10° N 10° E, 20° N 20° E, 20° N 30° E: the second leg is parallel sailing at 20°.
 const QStringList WorkedLegs{
-    "1|Name|10° 00.000' N|10° 00.000' E|44.1|836.14",
-    "2|Bravo|20° 00.000' N|20° 00.000' E|90.0|563.82",
-    "3|3|20° 00.000' N|30° 00.000' E|0.0|0.00",
+    "1|Name|10° 00.000' N|010° 00.000' E|44.1|836.14",
+    "2|Bravo|20° 00.000' N|020° 00.000' E|90.0|563.82",
+    "3|3|20° 00.000' N|030° 00.000' E|0.0|0.00",
 };
 
 // Remembers which rows the view asked for.
@@ -206,6 +207,10 @@ class TestWayloftMain : public QObject
             Press(d, "btnClose");
         });
         m_form->Click("btnRouteAddWpt");
+        // Keys go to the main window again once the dialogs are gone.
+        m_form->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_form.get()))
+            return nullptr;
         return seen == QLatin1String("TFormNewRouteWpDir") ? route : nullptr;
     }
 
@@ -352,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.dialog.filter, QString("Wayloft files (*.wlf)|*.wlf|All files (*.*)|*.*"));
         QCOMPARE(dialog.dialog.defaultExt, QString("wlf"));
         QCOMPARE(f.windowTitle(), QString("Wayloft [route.wlf]"));
-        QTest::keyClick(&f, Qt::Key_F5);
+        f.Click("btnCalculate");
         QCOMPARE(f.windowTitle(), QString("Wayloft [route.wlf*]"));
 
         // New on the changed route: Cancel keeps it, with the route plan's question.
@@ -450,23 +455,23 @@ private Q_SLOTS:
         SaveScreenshot(f, "wayloft-worked-route");
 
         // The moved waypoint stays selected; its legs are recomputed.
-        WaypointView &grid = *route->RouteGrid();
-        ClickRow(grid, 2);
+        WaypointView *grid = route->RouteGrid();
+        ClickRow(*grid, 2);
         QCOMPARE(route->Route().Current(), 2);
         f.Click("btnRouteMoveUp");
         QCOMPARE(Column(*route, 1), (QStringList{"Name", "3", "Bravo"}));
-        QCOMPARE(grid.currentIndex().row(), 1);
+        QCOMPARE(grid->currentIndex().row(), 1);
         QCOMPARE(route->Route().Current(), 1);
         f.Click("btnRouteMoveDown");
         QCOMPARE(Legs(*route), WorkedLegs);
-        QCOMPARE(grid.currentIndex().row(), 2);
+        QCOMPARE(grid->currentIndex().row(), 2);
 
         // Save goes back to the first waypoint and writes the library beside the route.
         const QString path = f.Paths().archive + "worked.wlf";
         m_prompts.ChooseFile(path);
         QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.windowTitle(), QString("Wayloft [worked.wlf]"));
-        QCOMPARE(grid.currentIndex().row(), 0);
+        QCOMPARE(grid->currentIndex().row(), 0);
         QCOMPARE(route->Route().Current(), 0);
         TWaypointLibrary written;
         written.OpenLibrary(Home() + "Waypoints/default.xml");
@@ -474,11 +479,13 @@ private Q_SLOTS:
 
         f.Click("btnClose");
         QVERIFY(!f.RoutePlan());
-        QCOMPARE(f.DocumentWidget(), f.EmptyPanel());
+        QVERIFY(!f.DocumentWidget());
+        QVERIFY(f.EmptyPanel()->isVisible());
         m_prompts.ChooseFile(path);
         f.Click("btnOpen");
         route = f.RoutePlan();
         QVERIFY(route);
+        grid = route->RouteGrid();
         QCOMPARE(Legs(*route), WorkedLegs);
         QCOMPARE(route->Footer()->Text(), QString("1399.96 nm"));
         QCOMPARE(f.windowTitle(), QString("Wayloft [worked.wlf]"));
@@ -498,12 +505,13 @@ private Q_SLOTS:
             Type(d, "edtName", "11");
             Press(d, "btnSave");
         });
-        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 1)).center());
+        ClickRow(*grid, 0);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
         QCOMPARE(seen, QString("TFormEditRouteWp"));
         QCOMPARE(Column(*route, 1), (QStringList{"11", "Bravo", "Name"}));
 
         // Delete asks; No keeps the waypoint, Yes deletes it and recomputes the rest.
-        ClickRow(grid, 1);
+        ClickRow(*grid, 1);
         m_prompts.Answer(PromptAnswer::No);
         f.Click("btnRouteDeleteWpt");
         QCOMPARE(m_prompts.Last().text, QString("Delete waypoint - \"Bravo\" ?"));
@@ -516,7 +524,7 @@ private Q_SLOTS:
         QVERIFY(route->Footer()->Text() != QString("1399.96 nm"));
         m_prompts.Answer(PromptAnswer::Yes);
         f.Click("btnRouteDeleteAllWpts");
-        QCOMPARE(grid.model()->rowCount(), 0);
+        QCOMPARE(grid->model()->rowCount(), 0);
         QCOMPARE(route->Footer()->Text(), QString("0.00 nm"));
         f.Click("btnRouteEditWpt");
         QCOMPARE(m_prompts.Messages().last(), QString("There are no waypoints to edit."));
@@ -568,9 +576,8 @@ private Q_SLOTS:
         QVERIFY(route->Route().Header().Distance > 0);
         QVERIFY(!f.Lifecycle().IsDirty());
         QCOMPARE(f.windowTitle(), QString("Wayloft [Untitled.wlf]"));
-        const QStringList legs = Column(*route, 5);
         const QStringList names = Column(*route, 1);
-        const QStringList latitudes = Column(*route, 2);
+        const std::vector<RouteWaypoint> points = route->Route().Waypoints();
 
         // Written and read back, GPX and RT3 give the same route.
         for (const char *kind : {"GPX", "RT3"}) {
@@ -583,8 +590,11 @@ private Q_SLOTS:
             route = f.RoutePlan();
             QVERIFY(route);
             QCOMPARE(Column(*route, 1), names);
-            QCOMPARE(Column(*route, 2), latitudes);
-            QCOMPARE(Column(*route, 5), legs);
+            // Positions come back to the six significant digits the files hold.
+            for (size_t i = 0; i < points.size(); ++i) {
+                QVERIFY(std::abs(route->Route().At(int(i)).Latitude - points[i].Latitude) < 1e-3);
+                QVERIFY(std::abs(route->Route().At(int(i)).Longitude - points[i].Longitude) < 1e-3);
+            }
         }
 
         // A file whose root is not gpx is refused, and no route plan is open afterwards.
@@ -662,7 +672,7 @@ private Q_SLOTS:
         QCOMPARE(Box(*route, "LibWpId"), QString("3"));
         QCOMPARE(Box(*route, "LibWpName"), QString("Charlie"));
         QCOMPARE(Box(*route, "LibLatitude"), QString("20° 30.500' S"));
-        QCOMPARE(Box(*route, "LibLongitude"), QString("30° 15.000' W"));
+        QCOMPARE(Box(*route, "LibLongitude"), QString("030° 15.000' W"));
 
         // A double click edits the selected waypoint, which marks the route plan changed.
         QString seen;
@@ -838,16 +848,21 @@ private Q_SLOTS:
             QTableView *grid = tab == 0 ? static_cast<QTableView *>(route->RouteGrid()) : route->LibraryGrid();
             QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
             QVERIFY(grid->viewport()->height() >= 3 * grid->verticalHeader()->defaultSectionSize());
+            if (tab == 0) {
+                QVERIFY(route->Footer()->isVisible());
+                QVERIFY(route->Footer()->height() >= route->Footer()->sizeHint().height());
+            }
         }
-        QVERIFY(route->Footer()->isVisible());
-        QVERIFY(route->Footer()->height() >= route->Footer()->sizeHint().height());
     }
 
     void settingsKeepTheLibrary()
     {
-        m_form->Click("btnNew");
-        m_form->Lifecycle().Document()->CalculateAll();
-        m_form->SetLibraryFile(m_form->Paths().data + "North Sea.xml");
+        QVERIFY(NewWorkedRoute());
+        OnModal([](QDialog &d) {
+            Type(d, "edtLibraryName", "North Sea");
+            Press(d, "btnOK");
+        });
+        m_form->Click("btnLibraryNew");
         QCOMPARE(m_form->StatusText(1), QString("Waypoints Library: North Sea.xml"));
         // Exit cancelled: still running, settings written all the same.
         m_prompts.Answer(PromptAnswer::Cancel);

@@ -165,12 +165,6 @@ TFormRoutePlan *TFormMain::RoutePlan()
     return dynamic_cast<TFormRoutePlan *>(Lifecycle().Document());
 }
 
-void TFormMain::SetLibraryFile(const QString &path)
-{
-    m_library.currentFile = path;
-    SetStatusBar();
-}
-
 void TFormMain::SetStatusBar()
 {
     // The settings keep the name only; the folder is always Waypoints.

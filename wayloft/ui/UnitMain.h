@@ -19,7 +19,6 @@ public:
     // Current library: the Waypoints folder plus the stored name at start.
     const QString &LibraryFile() const { return m_library.currentFile; }
     LibraryLocation &Library() { return m_library; }
-    void SetLibraryFile(const QString &path);
     // Panel 2: "Waypoints Library: " + the library file's name.
     void SetStatusBar();
 
