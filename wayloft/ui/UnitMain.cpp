@@ -236,22 +236,22 @@ bool TFormMain::ImportRt3(const QString &fileName)
     return Import(Rt3ImportDialog, fileName, &TFormRoutePlan::ImportRT3File);
 }
 
-bool TFormMain::ExportGpx(const QString &fileName)
+bool TFormMain::Export(ExportCommand write, const QString &fileName)
 {
     TFormRoutePlan *route = RoutePlan();
     if (!route)
         return false;
-    const bool exported = ::ExportGpx(route->Route(), UserPrompts(), Paths().archive, fileName);
-    route->ShowRoute();
+    const bool exported = write(route->Route(), UserPrompts(), Paths().archive, fileName);
+    route->ShowRoute(); // the export leaves the route on its first waypoint
     return exported;
+}
+
+bool TFormMain::ExportGpx(const QString &fileName)
+{
+    return Export(&::ExportGpx, fileName);
 }
 
 bool TFormMain::ExportRt3(const QString &fileName)
 {
-    TFormRoutePlan *route = RoutePlan();
-    if (!route)
-        return false;
-    const bool exported = ::ExportRt3(route->Route(), UserPrompts(), Paths().archive, fileName);
-    route->ShowRoute();
-    return exported;
+    return Export(&::ExportRt3, fileName);
 }

@@ -46,6 +46,8 @@ private:
     std::unique_ptr<TFormRoutePlan> CreateRoutePlan();
     bool Import(const FileDialogSettings &dialog, const QString &fileName,
                 void (TFormRoutePlan::*fill)(const QString &));
+    using ExportCommand = bool (*)(TRoutePlan &, Prompts &, const QString &, const QString &);
+    bool Export(ExportCommand write, const QString &fileName);
     // A command of the open route plan window.
     void RouteCommand(const char *name, void (TFormRoutePlan::*operation)());
 

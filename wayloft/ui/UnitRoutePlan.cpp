@@ -116,8 +116,8 @@ TFormRoutePlan::TFormRoutePlan(TFormMain &main, QWidget *parent) : TFormBase(par
     layout->setContentsMargins(2, 2, 2, 2);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("pgcRoutePlan"));
-    m_tabs->addTab(BuildRouteTab(), QStringLiteral("&Route"));
-    m_tabs->addTab(BuildLibraryTab(), QStringLiteral("&Library"));
+    m_tabs->addTab(BuildRouteTab(), QStringLiteral("Route"));
+    m_tabs->addTab(BuildLibraryTab(), QStringLiteral("Library"));
     m_tabs->setCurrentIndex(0);
     layout->addWidget(m_tabs);
 

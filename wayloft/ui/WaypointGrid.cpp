@@ -15,118 +15,80 @@ const Qt::Alignment TextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 } // namespace
 
-// ---- Route ------------------------------------------------------------------------------
+// ---- Models -----------------------------------------------------------------------------
+
+WaypointTableModel::WaypointTableModel(std::function<int()> count, std::vector<WaypointColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_count(std::move(count)), m_columns(std::move(columns))
+{
+}
+
+int WaypointTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_count();
+}
+
+int WaypointTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant WaypointTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_count() || index.column() >= columnCount())
+        return {};
+    const WaypointColumn &column = m_columns[size_t(index.column())];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(column.alignment);
+    if (role != Qt::DisplayRole)
+        return {};
+    return column.text(index.row());
+}
+
+QVariant WaypointTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return {};
+    return m_columns[size_t(section)].caption;
+}
+
+void WaypointTableModel::Refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
 
 RouteWaypointModel::RouteWaypointModel(const TRoutePlan &route, QObject *parent)
-    : QAbstractTableModel(parent), m_route(route)
+    : WaypointTableModel([&route] { return route.Count(); },
+                         {
+                             {QStringLiteral("Wpt No."), NumberAlignment,
+                              [&route](int r) { return QString::number(route.At(r).OrdNumber); }},
+                             {QStringLiteral("Wpt Name"), TextAlignment, [&route](int r) { return route.At(r).WpName; }},
+                             {QStringLiteral("Latitude"), NumberAlignment,
+                              [&route](int r) { return route.At(r).CalcLatitude(); }},
+                             {QStringLiteral("Longitude"), NumberAlignment,
+                              [&route](int r) { return route.At(r).CalcLongitude(); }},
+                             {QStringLiteral("Course [°]"), NumberAlignment,
+                              [&route](int r) { return QString::number(route.At(r).CalcCourse, 'f', 1); }},
+                             {QStringLiteral("Distance [nm]"), NumberAlignment,
+                              [&route](int r) { return QString::number(route.At(r).CalcDistance, 'f', 2); }},
+                         },
+                         parent)
 {
 }
-
-int RouteWaypointModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_route.Count();
-}
-
-int RouteWaypointModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant RouteWaypointModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_route.Count())
-        return {};
-    const int column = index.column();
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(column == ColWpName ? TextAlignment : NumberAlignment);
-    if (role != Qt::DisplayRole)
-        return {};
-    const RouteWaypoint &wp = m_route.At(index.row());
-    switch (column) {
-    case ColOrdNumber: return QString::number(wp.OrdNumber);
-    case ColWpName: return wp.WpName;
-    case ColLatitude: return wp.CalcLatitude();
-    case ColLongitude: return wp.CalcLongitude();
-    case ColCourse: return QString::number(wp.CalcCourse, 'f', 1);
-    case ColDistance: return QString::number(wp.CalcDistance, 'f', 2);
-    default: return {};
-    }
-}
-
-QVariant RouteWaypointModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case ColOrdNumber: return QStringLiteral("Wpt No.");
-    case ColWpName: return QStringLiteral("Wpt Name");
-    case ColLatitude: return QStringLiteral("Latitude");
-    case ColLongitude: return QStringLiteral("Longitude");
-    case ColCourse: return QStringLiteral("Course [°]");
-    case ColDistance: return QStringLiteral("Distance [nm]");
-    default: return {};
-    }
-}
-
-void RouteWaypointModel::Refresh()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-// ---- Library ----------------------------------------------------------------------------
 
 LibraryWaypointModel::LibraryWaypointModel(const TWaypointLibrary &library, QObject *parent)
-    : QAbstractTableModel(parent), m_library(library)
+    : WaypointTableModel([&library] { return library.Count(); },
+                         {
+                             {QStringLiteral("Wp. No."), NumberAlignment,
+                              [&library](int r) { return QString::number(library.At(r).WpId); }},
+                             {QStringLiteral("Wpt Name"), TextAlignment, [&library](int r) { return library.At(r).WpName; }},
+                             {QStringLiteral("Latitude"), NumberAlignment,
+                              [&library](int r) { return library.At(r).CalcLatitude(); }},
+                             {QStringLiteral("Longitude"), NumberAlignment,
+                              [&library](int r) { return library.At(r).CalcLongitude(); }},
+                         },
+                         parent)
 {
-}
-
-int LibraryWaypointModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_library.Count();
-}
-
-int LibraryWaypointModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant LibraryWaypointModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_library.Count())
-        return {};
-    const int column = index.column();
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(column == ColWpName ? TextAlignment : NumberAlignment);
-    if (role != Qt::DisplayRole)
-        return {};
-    const LibraryWaypoint &wp = m_library.At(index.row());
-    switch (column) {
-    case ColWpId: return QString::number(wp.WpId);
-    case ColWpName: return wp.WpName;
-    case ColLatitude: return wp.CalcLatitude();
-    case ColLongitude: return wp.CalcLongitude();
-    default: return {};
-    }
-}
-
-QVariant LibraryWaypointModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case ColWpId: return QStringLiteral("Wp. No.");
-    case ColWpName: return QStringLiteral("Wpt Name");
-    case ColLatitude: return QStringLiteral("Latitude");
-    case ColLongitude: return QStringLiteral("Longitude");
-    default: return {};
-    }
-}
-
-void LibraryWaypointModel::Refresh()
-{
-    beginResetModel();
-    endResetModel();
 }
 
 // ---- View -------------------------------------------------------------------------------

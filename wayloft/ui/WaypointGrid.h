@@ -4,19 +4,27 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 class TRoutePlan;
 class TWaypointLibrary;
 
-// The route waypoints as rows; the core table stays the only copy, the view asks for the
-// rows it paints.
-class RouteWaypointModel : public QAbstractTableModel
+// One column of a waypoint grid: caption, alignment and the text it shows for a row.
+struct WaypointColumn
+{
+    QString caption;
+    Qt::Alignment alignment;
+    std::function<QString(int row)> text;
+};
+
+// A core table as rows; the table stays the only copy, the view asks for the rows it paints.
+class WaypointTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    enum Column { ColOrdNumber, ColWpName, ColLatitude, ColLongitude, ColCourse, ColDistance, ColumnCount };
-
-    explicit RouteWaypointModel(const TRoutePlan &route, QObject *parent = nullptr);
+    WaypointTableModel(std::function<int()> count, std::vector<WaypointColumn> columns, QObject *parent);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -27,28 +35,24 @@ public:
     void Refresh();
 
 private:
-    const TRoutePlan &m_route;
+    std::function<int()> m_count;
+    std::vector<WaypointColumn> m_columns;
 };
 
-// The library waypoints as rows, over the core table.
-class LibraryWaypointModel : public QAbstractTableModel
+// The route waypoints with the leg that starts at each.
+class RouteWaypointModel : public WaypointTableModel
 {
-    Q_OBJECT
-
 public:
-    enum Column { ColWpId, ColWpName, ColLatitude, ColLongitude, ColumnCount };
+    enum Column { ColOrdNumber, ColWpName, ColLatitude, ColLongitude, ColCourse, ColDistance };
+    explicit RouteWaypointModel(const TRoutePlan &route, QObject *parent = nullptr);
+};
 
+// The library waypoints.
+class LibraryWaypointModel : public WaypointTableModel
+{
+public:
+    enum Column { ColWpId, ColWpName, ColLatitude, ColLongitude };
     explicit LibraryWaypointModel(const TWaypointLibrary &library, QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    void Refresh();
-
-private:
-    const TWaypointLibrary &m_library;
 };
 
 // A read-only grid of whole rows: one selected row, no sorting, rows of one fixed height
