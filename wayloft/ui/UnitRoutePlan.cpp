@@ -369,12 +369,6 @@ void TFormRoutePlan::LibraryToFirst()
     ShowLibrary();
 }
 
-void TFormRoutePlan::LibraryFileMayHaveChanged()
-{
-    m_main.SetStatusBar();
-    ShowLibrary();
-}
-
 // ---- Document ---------------------------------------------------------------------------
 
 void TFormRoutePlan::Init()
@@ -502,13 +496,16 @@ void TFormRoutePlan::LibraryNew()
     if (dialog.exec() != QDialog::Accepted)
         return;
     LibraryNewAccepted(m_document.Library, Location(), dialog.LibraryName());
-    LibraryFileMayHaveChanged();
+    m_main.SetStatusBar();
+    ShowLibrary();
 }
 
 void TFormRoutePlan::LibraryOpen()
 {
+    // The current library is written first, and a library read is on its first record.
     ::LibraryOpen(m_document.Library, UserPrompts(), Location());
-    LibraryFileMayHaveChanged();
+    m_main.SetStatusBar();
+    LibraryToFirst();
 }
 
 void TFormRoutePlan::LibrarySave() { m_main.SaveLibrary(stSave); }

@@ -124,8 +124,6 @@ private:
     void ShowLibraryWaypoint();
     Prompts &UserPrompts() const;
     LibraryLocation &Location() const;
-    // A library command that may change the current library file.
-    void LibraryFileMayHaveChanged();
 
     TFormMain &m_main;
     TRoutePlanDocument m_document;
