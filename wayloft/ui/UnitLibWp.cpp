@@ -17,7 +17,7 @@ TFormNewLibWp::TFormNewLibWp(Prompts &prompts, TWaypointLibrary &library, QWidge
     edtName->setText(QString::fromLatin1(NamePlaceholder));
     edtName->setToolTip(QString::fromLatin1(NameHint));
     btnInsert = AddDefaultButton(QStringLiteral("&Insert"), "btnInsert");
-    btnClose = AddCloseButton();
+    AddCloseButton();
     connect(btnInsert, &QPushButton::clicked, this, &TFormNewLibWp::Insert);
     FinishLayout();
     FocusBox(edtNumber);
@@ -48,7 +48,7 @@ TFormEditLibWp::TFormEditLibWp(Prompts &prompts, TRoutePlanDocument &document, Q
     edtName->setToolTip(QString::fromLatin1(NameHint));
     SetInput(LibraryEditInput(document.Library));
     btnSave = AddDefaultButton(QStringLiteral("&Save"), "btnSave");
-    btnClose = AddCloseButton();
+    AddCloseButton();
     connect(btnSave, &QPushButton::clicked, this, &TFormEditLibWp::Save);
     FinishLayout();
     FocusBox(edtName);

@@ -22,13 +22,9 @@ public:
     TFormNewLibWp(Prompts &prompts, TWaypointLibrary &library, QWidget *parent = nullptr);
 
     QPushButton *btnInsert = nullptr;
-    QPushButton *btnClose = nullptr;
 
     // "&Insert": true when a waypoint was added.
     bool Insert();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     TWaypointLibrary &m_library;
@@ -49,7 +45,6 @@ public:
     TFormEditLibWp(Prompts &prompts, TRoutePlanDocument &document, QWidget *parent = nullptr);
 
     QPushButton *btnSave = nullptr;
-    QPushButton *btnClose = nullptr;
 
     // "&Save": true when stored (the dialog is then closed).
     bool Save();

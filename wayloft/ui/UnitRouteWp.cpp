@@ -15,8 +15,19 @@ const QString NewWaypointCaption = QStringLiteral("New Waypoint");
 
 } // namespace
 
+RouteAddForm::RouteAddForm(Prompts &prompts, TRoutePlan &route, QWidget *parent)
+    : WaypointForm(prompts, NewWaypointCaption, parent), m_route(route)
+{
+}
+
+void RouteAddForm::done(int result)
+{
+    QDialog::done(result);
+    RouteAddDialogClosed(m_route, m_prompts);
+}
+
 TFormNewRouteWp::TFormNewRouteWp(Prompts &prompts, TWaypointLibrary &library, TRoutePlan &route, QWidget *parent)
-    : WaypointForm(prompts, NewWaypointCaption, parent), m_library(library), m_route(route)
+    : RouteAddForm(prompts, route, parent), m_library(library)
 {
     setObjectName(QStringLiteral("TFormNewRouteWp"));
     cbWaypoints = new QComboBox(this);
@@ -31,7 +42,7 @@ TFormNewRouteWp::TFormNewRouteWp(Prompts &prompts, TWaypointLibrary &library, TR
     for (QLineEdit *box : {edtName, edtLatitude, edtLongitude, edtDescription})
         ShowOnly(box);
     btnInsert = AddDefaultButton(QStringLiteral("&Insert"), "btnInsert");
-    btnClose = AddCloseButton();
+    AddCloseButton();
     connect(cbWaypoints, &QComboBox::currentIndexChanged, this, &TFormNewRouteWp::ShowSelected);
     connect(btnInsert, &QPushButton::clicked, this, &TFormNewRouteWp::Insert);
     ShowSelected();
@@ -57,21 +68,15 @@ bool TFormNewRouteWp::Insert()
     return true;
 }
 
-void TFormNewRouteWp::done(int result)
-{
-    QDialog::done(result);
-    RouteAddDialogClosed(m_route, m_prompts);
-}
-
 TFormNewRouteWpDir::TFormNewRouteWpDir(Prompts &prompts, TRoutePlan &route, QWidget *parent)
-    : WaypointForm(prompts, NewWaypointCaption, parent), m_route(route)
+    : RouteAddForm(prompts, route, parent)
 {
     setObjectName(QStringLiteral("TFormNewRouteWpDir"));
     AddWaypointBoxes(Captions::Route, false, TRoutePlan::WpNameLimit, TRoutePlan::DescriptionLimit);
     SetKeyFilter(edtName, KeyFilter::WaypointName);
     edtName->setPlaceholderText(QString::fromLatin1(NamePlaceholder));
     btnInsert = AddDefaultButton(QStringLiteral("&Insert"), "btnInsert");
-    btnClose = AddCloseButton();
+    AddCloseButton();
     connect(btnInsert, &QPushButton::clicked, this, &TFormNewRouteWpDir::Insert);
     FinishLayout();
     FocusBox(edtName);
@@ -92,12 +97,6 @@ bool TFormNewRouteWpDir::Insert()
     return true;
 }
 
-void TFormNewRouteWpDir::done(int result)
-{
-    QDialog::done(result);
-    RouteAddDialogClosed(m_route, m_prompts);
-}
-
 TFormEditRouteWp::TFormEditRouteWp(Prompts &prompts, TRoutePlan &route, QWidget *parent)
     : WaypointForm(prompts, route.EditCaption(), parent), m_route(route)
 {
@@ -108,7 +107,7 @@ TFormEditRouteWp::TFormEditRouteWp(Prompts &prompts, TRoutePlan &route, QWidget 
     edtName->setToolTip(QString::fromLatin1(NameHint));
     SetInput(route.EditInput());
     btnSave = AddDefaultButton(QStringLiteral("&Save"), "btnSave");
-    btnClose = AddCloseButton();
+    AddCloseButton();
     connect(btnSave, &QPushButton::clicked, this, &TFormEditRouteWp::Save);
     FinishLayout();
     FocusBox(edtName);

@@ -7,16 +7,32 @@ class QPushButton;
 class TRoutePlan;
 class TWaypointLibrary;
 
+// The two dialogs that add to the route: however they are closed ("&Close", Escape, the title
+// bar), the route is then recalculated and its totals updated once (RouteAddDialogClosed), so
+// the caller only refreshes.
+class RouteAddForm : public WaypointForm
+{
+    Q_OBJECT
+
+public:
+    QPushButton *btnInsert = nullptr;
+
+    void done(int result) override;
+
+protected:
+    RouteAddForm(Prompts &prompts, TRoutePlan &route, QWidget *parent);
+
+    TRoutePlan &m_route;
+};
+
 // "New Waypoint" from the library. The list "Wpt &No:" holds every library number; the first
 // is selected and the library's current waypoint follows the choice; the grey boxes show it.
 // "&Insert" (default) appends it to the route and emits changed(); no checks, the dialog stays
-// open. With an empty library Insert adds nothing.
-// However the dialog is closed ("&Close", Escape, the title bar), the route is then
-// recalculated and its totals updated (RouteAddDialogClosed): the caller only refreshes.
+// open. With an empty library Insert adds nothing. Closing recalculates (RouteAddForm).
 //
 // objectNames: "TFormNewRouteWp", "cbWaypoints", "edtName", "edtLatitude", "edtLongitude",
 // "edtDescription" (all four read-only), "btnInsert", "btnClose".
-class TFormNewRouteWp : public WaypointForm
+class TFormNewRouteWp : public RouteAddForm
 {
     Q_OBJECT
 
@@ -24,53 +40,33 @@ public:
     TFormNewRouteWp(Prompts &prompts, TWaypointLibrary &library, TRoutePlan &route, QWidget *parent = nullptr);
 
     QComboBox *cbWaypoints = nullptr;
-    QPushButton *btnInsert = nullptr;
-    QPushButton *btnClose = nullptr;
 
     // "&Insert": true when a waypoint was appended.
     bool Insert();
-
-    void done(int result) override;
-
-Q_SIGNALS:
-    void changed();
 
 private:
     void ShowSelected();
 
     TWaypointLibrary &m_library;
-    TRoutePlan &m_route;
 };
 
 // "New Waypoint" typed by the user. The name box takes only digits from the keyboard.
 // "&Insert" (default) checks the boxes, appends the waypoint to the route, empties the boxes,
 // focuses the name box and emits changed(); the dialog stays open. A refused input shows its
-// error and focuses the box concerned. The waypoint is not added to the library.
-// However the dialog is closed, the route is then recalculated and its totals updated
-// (RouteAddDialogClosed): the caller only refreshes.
+// error and focuses the box concerned. The waypoint is not added to the library. Closing
+// recalculates (RouteAddForm).
 //
 // objectNames: "TFormNewRouteWpDir", "edtName", "edtLatitude", "edtLongitude",
 // "edtDescription", "btnInsert", "btnClose".
-class TFormNewRouteWpDir : public WaypointForm
+class TFormNewRouteWpDir : public RouteAddForm
 {
     Q_OBJECT
 
 public:
     TFormNewRouteWpDir(Prompts &prompts, TRoutePlan &route, QWidget *parent = nullptr);
 
-    QPushButton *btnInsert = nullptr;
-    QPushButton *btnClose = nullptr;
-
     // "&Insert": true when a waypoint was appended.
     bool Insert();
-
-    void done(int result) override;
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    TRoutePlan &m_route;
 };
 
 // "Waypoint No. <RouteWpId>": edits the route's selected waypoint. Show it only when
@@ -88,7 +84,6 @@ public:
     TFormEditRouteWp(Prompts &prompts, TRoutePlan &route, QWidget *parent = nullptr);
 
     QPushButton *btnSave = nullptr;
-    QPushButton *btnClose = nullptr;
 
     // "&Save": true when stored (the dialog is then closed).
     bool Save();

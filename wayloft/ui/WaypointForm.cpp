@@ -26,7 +26,7 @@ WaypointForm::WaypointForm(Prompts &prompts, const QString &caption, QWidget *pa
 void WaypointForm::AddRow(const QString &caption, QWidget *widget)
 {
     // Room for a full position or a long name without scrolling.
-    widget->setMinimumWidth(widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
+    widget->setMinimumWidth(widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 32);
     auto *label = new QLabel(caption, this);
     label->setBuddy(widget);
     const int row = m_boxes->rowCount();
@@ -70,14 +70,13 @@ QPushButton *WaypointForm::AddDefaultButton(const QString &caption, const char *
     return button;
 }
 
-QPushButton *WaypointForm::AddCloseButton()
+void WaypointForm::AddCloseButton()
 {
-    auto *button = new QPushButton(QStringLiteral("&Close"), this);
-    button->setObjectName(QStringLiteral("btnClose"));
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, &QDialog::reject);
-    m_buttons->addWidget(button);
-    return button;
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setAutoDefault(false);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    m_buttons->addWidget(btnClose);
 }
 
 void WaypointForm::ShowOnly(QLineEdit *box)

@@ -24,9 +24,15 @@ public:
     QLineEdit *edtLatitude = nullptr;
     QLineEdit *edtLongitude = nullptr;
     QLineEdit *edtDescription = nullptr;
+    // "&Close": closes the dialog ("btnClose").
+    QPushButton *btnClose = nullptr;
 
     // The texts of the boxes as typed.
     WaypointInput Input() const;
+
+Q_SIGNALS:
+    // After each waypoint a dialog that stays open has inserted, so the window refreshes.
+    void changed();
 
 protected:
     WaypointForm(Prompts &prompts, const QString &caption, QWidget *parent);
@@ -42,7 +48,7 @@ protected:
     void AddWaypointBoxes(Captions captions, bool numberBox, int nameLimit, int descriptionLimit);
     // The default button ("&Insert", "&Save") and "&Close", which closes the dialog.
     QPushButton *AddDefaultButton(const QString &caption, const char *objectName);
-    QPushButton *AddCloseButton();
+    void AddCloseButton();
     // A box that only shows its value, grey like the other read-only fields.
     static void ShowOnly(QLineEdit *box);
     void SetInput(const WaypointInput &input);
