@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -378,7 +379,27 @@ private Q_SLOTS:
         name->selectAll();
         QTest::keyClicks(name, "Coastal run");
         QCOMPARE(f.RoutePlan()->Route().Header().RouteName, QString("Coastal run"));
+        // The charts list keeps its lines apart with single carriage returns.
+        auto *charts = f.RoutePlan()->findChild<QPlainTextEdit *>("Charts");
+        charts->selectAll();
+        QTest::keyClicks(charts, "BA 2182");
+        QTest::keyClick(charts, Qt::Key_Return);
+        QTest::keyClicks(charts, "ALRS 2");
+        QCOMPARE(f.RoutePlan()->Route().Header().Charts, QString("BA 2182\rALRS 2"));
         QVERIFY(!f.Lifecycle().IsDirty());
+    }
+
+    void unreadableLibraryStopsTheRoutePlan()
+    {
+        // The library of the last run cannot be read: no route plan is made over it.
+        const QString library = Home() + "Waypoints/default.xml";
+        SaveFileAtomic(library, "<?xml version=\"1.0\"?>\r\n<Library><Waypoints><WpId>x</WpId></Waypoints></Library>\r\n");
+        const QByteArray before = ReadAll(library);
+        m_form->Click("btnNew");
+        QCOMPARE(m_prompts.Messages(), QStringList{"Unable to load the file: " + library});
+        QVERIFY(!m_form->RoutePlan());
+        QCOMPARE(m_form->windowTitle(), QString("Wayloft"));
+        QCOMPARE(ReadAll(library), before);
     }
 
     void routeWindowButtons_data()
