@@ -383,23 +383,7 @@ void TFormBase::OpenVoyage(const QString &newFileName) { m_document->OpenVoyage(
 
 void TFormBase::CalculateAll() { m_document->CalculateAll(); }
 
-void TFormBase::Execute(QWidget *parent)
-{
-    // The main window has its own client area for documents.
-    if (auto *frame = qobject_cast<MainFrame *>(parent)) {
-        frame->DockDocument(this);
-        return;
-    }
-    setParent(parent, Qt::Widget);
-    if (parent) {
-        if (!parent->layout()) {
-            auto *fill = new QVBoxLayout(parent);
-            fill->setContentsMargins(0, 0, 0, 0);
-        }
-        parent->layout()->addWidget(this);
-    }
-    show();
-}
+void TFormBase::Execute(QWidget *parent) { DockDocumentWindow(this, parent); }
 
 void TFormBase::SetReportEnvironment(Prompts &prompts, const QString &templatesFolder)
 {

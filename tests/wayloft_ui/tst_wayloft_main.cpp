@@ -1,21 +1,43 @@
 #include "GuiTestSupport.h"
 #include "Prompts.h"
+#include "ReportService.h"
+#include "TFormPreview.h"
 #include "UnitMain.h"
+#include "UnitRoutePlan.h"
+#include "WaypointGrid.h"
 #include "Xml.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+#include <set>
 
 namespace {
-
-const QString RoutePrompt = QStringLiteral("Current route plan has been changed.\n\rDo you want to save these changes?");
 
 QString Home()
 {
     return QDir::homePath() + QStringLiteral("/Documents/Orvanto/Wayloft/");
+}
+
+QString SharedData()
+{
+    return qEnvironmentVariableIsSet("SUITE_SHARED_DATA_DIR") ? qEnvironmentVariable("SUITE_SHARED_DATA_DIR")
+                                                             : QStringLiteral(SUITE_SHARED_DATA_DIR);
 }
 
 QByteArray ReadAll(const QString &path)
@@ -23,6 +45,100 @@ QByteArray ReadAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Acts on the next modal dialog once it is up; the caller then runs the command that opens it.
+void OnModal(std::function<void(QDialog &)> act, int tries = 500)
+{
+    QTimer::singleShot(10, [act = std::move(act), tries]() mutable {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog)
+            act(*dialog);
+        else if (tries > 0)
+            OnModal(std::move(act), tries - 1);
+    });
+}
+
+// Types into a box of a dialog over what it holds, as the user does.
+void Type(QWidget &dialog, const char *box, const QString &text)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(box));
+    if (!edit) {
+        qWarning("no box %s", box);
+        return;
+    }
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void Press(QWidget &dialog, const char *button)
+{
+    if (auto *b = dialog.findChild<QPushButton *>(QLatin1String(button)))
+        QTest::mouseClick(b, Qt::LeftButton);
+    else
+        qWarning("no button %s", button);
+}
+
+void ClickRow(QTableView &grid, int row)
+{
+    grid.scrollTo(grid.model()->index(row, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, 1)).center());
+}
+
+// A column of a grid as it shows it.
+QStringList Column(const QTableView &grid, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < grid.model()->rowCount(); ++r)
+        texts << grid.model()->index(r, column).data().toString();
+    return texts;
+}
+
+QStringList Column(const TFormRoutePlan &route, int column)
+{
+    return Column(*route.RouteGrid(), column);
+}
+
+QString Box(const TFormRoutePlan &route, const char *name)
+{
+    return route.findChild<QLineEdit *>(QLatin1String(name))->text();
+}
+
+// Every row of the route grid, cells joined by "|".
+QStringList Legs(const TFormRoutePlan &route)
+{
+    QStringList rows;
+    const QAbstractItemModel &m = *route.RouteGrid()->model();
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m.columnCount(); ++c)
+            cells << m.index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// 10° N 10° E, 20° N 20° E, 20° N 30° E: the second leg is parallel sailing at 20°.
+const QStringList WorkedLegs{
+    "1|Name|10° 00.000' N|010° 00.000' E|44.1|836.14",
+    "2|Bravo|20° 00.000' N|020° 00.000' E|90.0|563.82",
+    "3|3|20° 00.000' N|030° 00.000' E|0.0|0.00",
+};
+
+// Remembers which rows the view asked for.
+class CountingLibraryModel : public LibraryWaypointModel
+{
+public:
+    using LibraryWaypointModel::LibraryWaypointModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            rows.insert(index.row());
+        return LibraryWaypointModel::data(index, role);
+    }
+    mutable std::set<int> rows;
+};
 
 } // namespace
 
@@ -36,11 +152,67 @@ class TestWayloftMain : public QObject
     void Start()
     {
         m_form = std::make_unique<TFormMain>(&m_prompts);
-        m_form->SetRoutePlanFactory([this] {
-            return std::make_unique<FakeDocumentWindow>(*m_form, "RoutePlan", "Wayloft", "Wayloft");
-        });
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    // Library waypoints typed into the New Waypoint dialog: number, name, latitude, longitude.
+    void AddLibraryWaypoints(const QList<QStringList> &rows)
+    {
+        QString seen;
+        OnModal([&](QDialog &d) {
+            seen = d.objectName();
+            for (const QStringList &row : rows) {
+                Type(d, "edtNumber", row[0]);
+                Type(d, "edtName", row[1]);
+                Type(d, "edtLatitude", row[2]);
+                Type(d, "edtLongitude", row[3]);
+                Press(d, "btnInsert");
+            }
+            Press(d, "btnClose");
+        });
+        m_form->Click("btnLibraryNewWpt");
+        QCOMPARE(seen, QString("TFormNewLibWp"));
+    }
+
+    // New Route; library waypoint 2 typed into the library beside the starter waypoint 1;
+    // 1 and 2 added from the library, the third typed.
+    TFormRoutePlan *NewWorkedRoute()
+    {
+        m_form->Click("btnNew");
+        TFormRoutePlan *route = m_form->RoutePlan();
+        if (!route)
+            return nullptr;
+        AddLibraryWaypoints({{"2", "Bravo", "20n", "20e"}});
+        QString seen;
+        OnModal([&](QDialog &d) {
+            seen = d.objectName();
+            auto *list = d.findChild<QComboBox *>(QStringLiteral("cbWaypoints"));
+            Press(d, "btnInsert");
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);
+            Press(d, "btnInsert");
+            Press(d, "btnClose");
+        });
+        m_form->Click("btnRouteAddDBWpt");
+        if (seen != QLatin1String("TFormNewRouteWp"))
+            return nullptr;
+        seen.clear();
+        OnModal([&](QDialog &d) {
+            seen = d.objectName();
+            Type(d, "edtName", "3");
+            Type(d, "edtLatitude", "20n");
+            Type(d, "edtLongitude", "30e");
+            Type(d, "edtDescription", "");
+            Press(d, "btnInsert");
+            Press(d, "btnClose");
+        });
+        m_form->Click("btnRouteAddWpt");
+        // Keys go to the main window again once the dialogs are gone.
+        m_form->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_form.get()))
+            return nullptr;
+        return seen == QLatin1String("TFormNewRouteWpDir") ? route : nullptr;
     }
 
 private Q_SLOTS:
@@ -168,29 +340,15 @@ private Q_SLOTS:
     void routePlanCommandsAndTitles()
     {
         TFormMain &f = *m_form;
-        bool reportRan = false;
-        f.SetCommandHandler("btnRoutePrint", [&] { reportRan = true; });
-        QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
-        QVERIFY(!reportRan); // hidden with its menu
-
-        f.Click("btnNew");
+        TFormRoutePlan *route = NewWorkedRoute();
+        QVERIFY(route);
         QCOMPARE(f.windowTitle(), QString("Wayloft [Untitled.wlf]"));
         QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuRoute", "mnuLibrary", "mnuHelp"}));
         QCOMPARE(VisibleMenuItems(f, "mnuFile"),
                  (QStringList{"btnNew", "btnOpen", "btnClose", "mnuImport", "mnuExport", "btnSave", "btnSaveAs", "btnExit"}));
         QCOMPARE(VisibleToolButtons(f), (QStringList{"btnNew", "btnOpen", "btnClose", "btnSave", "btnSaveAs",
                                                      "btnCalculate", "btnHelpContents", "btnAbout", "btnExit"}));
-        QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
-        QVERIFY(reportRan);
-        SaveScreenshot(f, "wayloft-route");
-        // Nothing is cut off at the smallest size the window allows.
-        const QSize full = f.size();
-        f.resize(f.minimumSize());
-        SaveScreenshot(f, "wayloft-route-minimum");
-        f.resize(full);
 
-        f.Click("btnCalculate");
-        QCOMPARE(f.windowTitle(), QString("Wayloft [Untitled.wlf]"));
         const QString path = f.Paths().archive + "route.wlf";
         m_prompts.ChooseFile(path);
         f.Click("btnSaveAs");
@@ -206,41 +364,526 @@ private Q_SLOTS:
         // New on the changed route: Cancel keeps it, with the route plan's question.
         m_prompts.Answer(PromptAnswer::Cancel);
         f.Click("btnNew");
-        QCOMPARE(m_prompts.Last().text, RoutePrompt);
+        QCOMPARE(m_prompts.Last().text, QString("Current route plan has been changed.\n\rDo you want to save these changes?"));
         QCOMPARE(f.windowTitle(), QString("Wayloft [route.wlf*]"));
-        // Yes saves in place and goes on.
+        QCOMPARE(f.RoutePlan(), route);
+        // Yes saves in place and goes on with an empty route.
         m_prompts.Answer(PromptAnswer::Yes);
         f.Click("btnNew");
         QCOMPARE(f.windowTitle(), QString("Wayloft [Untitled.wlf]"));
+        QCOMPARE(f.RoutePlan()->RouteModel()->rowCount(), 0);
+        QCOMPARE(Box(*f.RoutePlan(), "RouteNo"), QString("01/2011"));
 
-        // Reopen what was saved; a Keelmark document is refused.
-        QVERIFY(f.Open(path));
-        QCOMPARE(f.windowTitle(), QString("Wayloft [route.wlf]"));
-        const QString keelmark = f.Paths().archive + "survey.wlf";
-        SaveFileAtomic(keelmark, WriteXml(MakeDocumentEnvelope("Keelmark", "Keelmark", 1)));
-        QVERIFY(!f.Open(keelmark));
-        QCOMPARE(m_prompts.Messages(), QStringList{"Unable to open the file: " + keelmark});
-        QCOMPARE(f.windowTitle(), QString("Wayloft"));
-        QVERIFY(!f.Menu("mnuRoute")->menuAction()->isVisible());
-        QVERIFY(!f.Menu("mnuExport")->menuAction()->isVisible());
+        // Header boxes change the header directly, without marking a change.
+        QLineEdit *name = f.RoutePlan()->findChild<QLineEdit *>("RouteName");
+        name->selectAll();
+        QTest::keyClicks(name, "Coastal run");
+        QCOMPARE(f.RoutePlan()->Route().Header().RouteName, QString("Coastal run"));
+        // The charts list keeps its lines apart with single carriage returns.
+        auto *charts = f.RoutePlan()->findChild<QPlainTextEdit *>("Charts");
+        charts->selectAll();
+        QTest::keyClicks(charts, "BA 2182");
+        QTest::keyClick(charts, Qt::Key_Return);
+        QTest::keyClicks(charts, "ALRS 2");
+        QCOMPARE(f.RoutePlan()->Route().Header().Charts, QString("BA 2182\rALRS 2"));
+        QVERIFY(!f.Lifecycle().IsDirty());
+    }
+
+    void unreadableLibraryStopsTheRoutePlan()
+    {
+        // The library of the last run cannot be read: no route plan is made over it.
+        const QString library = Home() + "Waypoints/default.xml";
+        SaveFileAtomic(library, "<?xml version=\"1.0\"?>\r\n<Library><Waypoints><WpId>x</WpId></Waypoints></Library>\r\n");
+        const QByteArray before = ReadAll(library);
+        m_form->Click("btnNew");
+        QCOMPARE(m_prompts.Messages(), QStringList{"Unable to load the file: " + library});
+        QVERIFY(!m_form->RoutePlan());
+        QCOMPARE(m_form->windowTitle(), QString("Wayloft"));
+        QCOMPARE(ReadAll(library), before);
+    }
+
+    void routeWindowButtons_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<int>("tab");
+        const struct { const char *operation, *caption, *hint; int tab; } rows[] = {
+            {"RouteAddDBWaypoint", "&Add DB Wpt", "Insert new waypoint from library", 0},
+            {"RouteAddWaypoint", "Add &Wpt", "Insert new waypoint", 0},
+            {"RouteEditWaypoint", "Ed&it Wpt", "Edit selected waypoint", 0},
+            {"RouteDeleteWaypoint", "D&elete Wpt", "Delete selected waypoint", 0},
+            {"RouteDeleteAllWaypoints", "Dele&te All Wpts", "Delete all waypoints", 0},
+            {"RouteMoveUp", "Move &Up", "Move up selected waypoint", 0},
+            {"RouteMoveDown", "Move &Down", "Move down selected waypoint", 0},
+            {"RouteReverse", "Re&verse", "Reverse route", 0},
+            {"RouteExport", "E&xport", "Export route", 0},
+            {"RoutePrintPreview", "P&rint Preview", "Preview route", 0},
+            {"RoutePrint", "&Print", "Print route", 0},
+            {"LibraryNew", "&New Library", "Create new waypoint library", 1},
+            {"LibraryOpen", "&Open Library", "Open waypoint library", 1},
+            {"LibrarySave", "&Save Library", "Save waypoint library", 1},
+            {"LibrarySaveAs", "S&ave Library As", "Save waypoint library as...", 1},
+            {"LibraryNewWaypoint", "Ne&w Wpt", "Insert new waypoint", 1},
+            {"LibraryEditWaypoint", "E&dit Wpt", "Edit selected waypoint", 1},
+            {"LibraryDeleteWaypoint", "De&lete Wpt", "Delete selected waypoint", 1},
+            {"LibraryDeleteAllWaypoints", "Dele&te All Wpts", "Delete all waypoints", 1},
+            {"LibraryExport", "&Export", "Export waypoint library", 1},
+            {"LibraryPrintPreview", "P&rint Preview", "Preview waypoint library", 1},
+            {"LibraryPrint", "&Print", "Print waypoint library", 1},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.operation) << r.operation << r.caption << r.hint << r.tab;
+    }
+    void routeWindowButtons()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        QFETCH(int, tab);
+        m_form->Click("btnNew");
+        TFormRoutePlan *route = m_form->RoutePlan();
+        QVERIFY(route);
+        QCOMPARE(route->Tabs()->currentIndex(), 0); // the window opens on the Route tab
+        QPushButton *button = route->Button(operation);
+        QVERIFY(button);
+        QCOMPARE(route->Tabs()->indexOf(button->parentWidget()->parentWidget()), tab);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->toolTip(), hint);
+        QVERIFY(button->isEnabled());
+        // The hint of the button under the mouse goes to the first panel.
+        route->Tabs()->setCurrentIndex(tab);
+        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QApplication::sendEvent(button, &enter);
+        QCOMPARE(m_form->StatusText(0), hint);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        QCOMPARE(m_form->StatusText(0), QString("Ready..."));
+    }
+
+    void workedRouteThroughTheDialogs()
+    {
+        TFormMain &f = *m_form;
+        TFormRoutePlan *route = NewWorkedRoute();
+        QVERIFY(route);
+        QCOMPARE(f.DocumentWidget(), static_cast<QWidget *>(route));
+        QCOMPARE(Legs(*route), WorkedLegs);
+        QCOMPARE(route->Footer()->Text(), QString("1399.96 nm"));
+        QCOMPARE(route->Route().Header().WpCount, 3);
+        QCOMPARE(route->Route().Header().Distance, 1399.96);
+        QVERIFY(f.Lifecycle().IsDirty());
+        QCOMPARE(f.windowTitle(), QString("Wayloft [Untitled.wlf]")); // no change mark without a file
+        SaveScreenshot(f, "wayloft-worked-route");
+
+        // The moved waypoint stays selected; its legs are recomputed.
+        WaypointView *grid = route->RouteGrid();
+        ClickRow(*grid, 2);
+        QCOMPARE(route->Route().Current(), 2);
+        f.Click("btnRouteMoveUp");
+        QCOMPARE(Column(*route, 1), (QStringList{"Name", "3", "Bravo"}));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(route->Route().Current(), 1);
+        f.Click("btnRouteMoveDown");
+        QCOMPARE(Legs(*route), WorkedLegs);
+        QCOMPARE(grid->currentIndex().row(), 2);
+
+        // Save goes back to the first waypoint and writes the library beside the route.
+        const QString path = f.Paths().archive + "worked.wlf";
+        m_prompts.ChooseFile(path);
+        QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.windowTitle(), QString("Wayloft [worked.wlf]"));
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(route->Route().Current(), 0);
+        TWaypointLibrary written;
+        written.OpenLibrary(Home() + "Waypoints/default.xml");
+        QCOMPARE(written.Count(), 2);
+
+        f.Click("btnClose");
+        QVERIFY(!f.RoutePlan());
+        QVERIFY(!f.DocumentWidget());
+        QVERIFY(f.EmptyPanel()->isVisible());
+        m_prompts.ChooseFile(path);
+        f.Click("btnOpen");
+        route = f.RoutePlan();
+        QVERIFY(route);
+        grid = route->RouteGrid();
+        QCOMPARE(Legs(*route), WorkedLegs);
+        QCOMPARE(route->Footer()->Text(), QString("1399.96 nm"));
+        QCOMPARE(f.windowTitle(), QString("Wayloft [worked.wlf]"));
+        QCOMPARE(route->Library().Count(), 2);
+
+        // Reverse recomputes the courses; then the title shows the change.
+        f.Click("btnRouteReverse");
+        QCOMPARE(Column(*route, 4), (QStringList{"270.0", "224.1", "0.0"}));
+        QCOMPARE(Column(*route, 5), (QStringList{"563.82", "836.14", "0.00"}));
+        QCOMPARE(route->Footer()->Text(), QString("1399.96 nm"));
+        QCOMPARE(f.windowTitle(), QString("Wayloft [worked.wlf*]"));
+
+        // A double click edits the row; Save stores and recalculates.
+        QString seen;
+        OnModal([&](QDialog &d) {
+            seen = d.objectName();
+            Type(d, "edtName", "11");
+            Press(d, "btnSave");
+        });
+        ClickRow(*grid, 0);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        QCOMPARE(seen, QString("TFormEditRouteWp"));
+        QCOMPARE(Column(*route, 1), (QStringList{"11", "Bravo", "Name"}));
+
+        // Delete asks; No keeps the waypoint, Yes deletes it and recomputes the rest.
+        ClickRow(*grid, 1);
+        m_prompts.Answer(PromptAnswer::No);
+        f.Click("btnRouteDeleteWpt");
+        QCOMPARE(m_prompts.Last().text, QString("Delete waypoint - \"Bravo\" ?"));
+        QCOMPARE(route->Route().Count(), 3);
+        m_prompts.Answer(PromptAnswer::Yes);
+        f.Click("btnRouteDeleteWpt");
+        QCOMPARE(Column(*route, 1), (QStringList{"11", "Name"}));
+        QCOMPARE(Column(*route, 0), (QStringList{"1", "2"}));
+        QCOMPARE(route->Footer()->Text(), route->Route().FooterText());
+        QVERIFY(route->Footer()->Text() != QString("1399.96 nm"));
+        m_prompts.Answer(PromptAnswer::Yes);
+        f.Click("btnRouteDeleteAllWpts");
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(route->Footer()->Text(), QString("0.00 nm"));
+        f.Click("btnRouteEditWpt");
+        QCOMPARE(m_prompts.Messages().last(), QString("There are no waypoints to edit."));
     }
 
     void saveFailureInErrorBox()
     {
         m_form->Click("btnNew");
-        dynamic_cast<FakeDocumentWindow *>(m_form->Lifecycle().Document())->failSave = true;
-        const QString path = m_form->Paths().archive + "r.wlf";
+        const QString path = m_form->Paths().archive + "no such folder/r.wlf";
         m_prompts.ChooseFile(path);
         m_form->Click("btnSave");
         QCOMPARE(m_prompts.Messages(), QStringList{"Unable to save the file: " + path});
         QCOMPARE(int(m_prompts.Last().messageKind), int(MessageKind::Error));
+        QCOMPARE(m_form->windowTitle(), QString("Wayloft [Untitled.wlf]"));
+    }
+
+    void refusedRoutePlan()
+    {
+        TFormMain &f = *m_form;
+        const QString keelmark = f.Paths().archive + "survey.wlf";
+        SaveFileAtomic(keelmark, WriteXml(MakeDocumentEnvelope("Keelmark", "Keelmark", 1)));
+        QVERIFY(!f.Open(keelmark));
+        QCOMPARE(m_prompts.Messages(), QStringList{"Unable to open the file: " + keelmark});
+        QCOMPARE(f.windowTitle(), QString("Wayloft"));
+        QVERIFY(!f.RoutePlan());
+        QVERIFY(!f.Menu("mnuRoute")->menuAction()->isVisible());
+        QVERIFY(!f.Menu("mnuExport")->menuAction()->isVisible());
+    }
+
+    void gpxFromAnotherProgram()
+    {
+        const QString sample = SharedData() + "/gpx/opencpn_test_foo_route.gpx";
+        if (!QFileInfo::exists(sample))
+            QSKIP("third-party samples not available");
+        TFormMain &f = *m_form;
+        m_prompts.ChooseFile(sample);
+        f.Click("btnImportGPX");
+        const PromptRecord dialog = m_prompts.Last();
+        QCOMPARE(dialog.dialog.title, QString("Import from GPX File"));
+        QCOMPARE(dialog.dialog.filter, QString("gpx files (*.gpx)|*.gpx|All files (*.*)|*.*"));
+        QCOMPARE(QDir(dialog.dialog.startFolder), QDir(f.Paths().archive));
+        TFormRoutePlan *route = f.RoutePlan();
+        QVERIFY(route);
+        QCOMPARE(route->RouteModel()->rowCount(), 13);
+        QCOMPARE(Column(*route, 1).first(), QString("001"));
+        QCOMPARE(Column(*route, 1).last(), QString("013"));
+        QCOMPARE(route->findChild<QLineEdit *>("RouteName")->text(), QString("foo"));
+        QCOMPARE(route->Footer()->Text(), route->Route().FooterText());
+        QVERIFY(route->Route().Header().Distance > 0);
+        QVERIFY(!f.Lifecycle().IsDirty());
+        QCOMPARE(f.windowTitle(), QString("Wayloft [Untitled.wlf]"));
+        const QStringList names = Column(*route, 1);
+        const std::vector<RouteWaypoint> points = route->Route().Waypoints();
+
+        // Written and read back, GPX and RT3 give the same route.
+        for (const char *kind : {"GPX", "RT3"}) {
+            const QString out = f.Paths().archive + "foo." + QString(kind).toLower();
+            m_prompts.ChooseFile(out);
+            f.Click(QString("btnExport") + kind);
+            QVERIFY2(QFileInfo::exists(out), kind);
+            m_prompts.ChooseFile(out);
+            f.Click(QString("btnImport") + kind);
+            route = f.RoutePlan();
+            QVERIFY(route);
+            QCOMPARE(Column(*route, 1), names);
+            // Positions come back to the six significant digits the files hold.
+            for (size_t i = 0; i < points.size(); ++i) {
+                QVERIFY(std::abs(route->Route().At(int(i)).Latitude - points[i].Latitude) < 1e-3);
+                QVERIFY(std::abs(route->Route().At(int(i)).Longitude - points[i].Longitude) < 1e-3);
+            }
+        }
+
+        // A file whose root is not gpx is refused, and no route plan is open afterwards.
+        const QString bad = f.Paths().archive + "upper.gpx";
+        SaveFileAtomic(bad, "<?xml version=\"1.0\"?>\r\n<GPX><rte><name>x</name></rte></GPX>\r\n");
+        m_prompts.ChooseFile(bad);
+        f.Click("btnImportGPX");
+        QCOMPARE(m_prompts.Messages().last(), "Unable to import the file: " + bad);
+        QVERIFY(!f.RoutePlan());
+        QCOMPARE(f.windowTitle(), QString("Wayloft"));
+    }
+
+    void routeReports()
+    {
+        TFormMain &f = *m_form;
+        QVERIFY(QFileInfo::exists(Home() + "Templates/RepRoute.fr3")); // given at the first start
+        TFormRoutePlan *route = NewWorkedRoute();
+        QVERIFY(route);
+        ReportService &reports = route->Reports();
+        int pages = 0;
+        reports.showPreview = [&pages](TFormPreview &preview) { pages = preview.PageCount(); };
+        QString opened;
+        reports.openFile = [&opened](const QString &file) { opened = file; };
+
+        ClickRow(*route->RouteGrid(), 2);
+        f.Click("btnRoutePrintPreview");
+        QVERIFY(pages >= 1);
+        QCOMPARE(route->Route().Current(), 0); // the report leaves the route on its first waypoint
+        QCOMPARE(route->RouteGrid()->currentIndex().row(), 0);
+
+        const QString text = Home() + "route.txt";
+        m_prompts.ChooseFile(text);
+        QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(opened, text);
+        const QString exported = QString::fromUtf8(ReadAll(text));
+        for (const char *part : {"Bravo", "836.14", "563.82"})
+            QVERIFY2(exported.contains(part), part);
+
+        pages = 0;
+        f.Click("btnLibraryPrintPreview");
+        QVERIFY(pages >= 1);
+        QVERIFY(m_prompts.Messages().isEmpty());
+
+        QVERIFY(QFile::remove(Home() + "Templates/RepRoute.fr3"));
+        QVERIFY(QFile::remove(Home() + "Templates/RepLibrary.fr3"));
+        for (const char *command : {"btnRoutePrintPreview", "btnRoutePrint", "btnRouteExport", "btnDesign"}) {
+            m_prompts.Clear();
+            f.Click(command);
+            QCOMPARE(m_prompts.Messages(), QStringList{"Unable to find 'RepRoute.fr3' file."});
+        }
+        m_prompts.Clear();
+        f.Click("btnLibraryPrint");
+        QCOMPARE(m_prompts.Messages(), QStringList{"Unable to find 'RepLibrary.fr3' file."});
+
+        // Without a route plan the report keys do nothing.
+        f.Lifecycle().SetDirty(false);
+        f.Click("btnClose");
+        m_prompts.Clear();
+        QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(m_prompts.Shown().empty());
+    }
+
+    void libraryCommands()
+    {
+        TFormMain &f = *m_form;
+        f.Click("btnNew");
+        TFormRoutePlan *route = f.RoutePlan();
+        route->Tabs()->setCurrentIndex(1);
+        AddLibraryWaypoints({{"2", "Bravo", "20n", "20e"}, {"3", "Charlie", "20-30.5s", "030-15w"}});
+        WaypointView &grid = *route->LibraryGrid();
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QVERIFY(!f.Lifecycle().IsDirty()); // adding to the library is no change of the route plan
+
+        ClickRow(grid, 2);
+        QCOMPARE(Box(*route, "LibWpId"), QString("3"));
+        QCOMPARE(Box(*route, "LibWpName"), QString("Charlie"));
+        QCOMPARE(Box(*route, "LibLatitude"), QString("20° 30.500' S"));
+        QCOMPARE(Box(*route, "LibLongitude"), QString("030° 15.000' W"));
+
+        // A double click edits the selected waypoint, which marks the route plan changed.
+        QString seen;
+        OnModal([&](QDialog &d) {
+            seen = d.objectName();
+            Type(d, "edtName", "Charlie Two");
+            Press(d, "btnSave");
+        });
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(2, 1)).center());
+        QCOMPARE(seen, QString("TFormEditLibWp"));
+        QCOMPARE(grid.model()->index(2, 1).data().toString(), QString("Charlie Two"));
+        QCOMPARE(Box(*route, "LibWpName"), QString("Charlie Two"));
+        QVERIFY(f.Lifecycle().IsDirty());
+
+        m_prompts.Answer(PromptAnswer::No);
+        f.Click("btnLibraryDeleteWpt");
+        QCOMPARE(m_prompts.Last().text, QString("Delete waypoint - \"Charlie Two\""));
+        QCOMPARE(grid.model()->rowCount(), 3);
+        m_prompts.Answer(PromptAnswer::Yes);
+        f.Click("btnLibraryDeleteWpt");
+        QCOMPARE(grid.model()->rowCount(), 2);
+        QCOMPARE(Box(*route, "LibWpId").isEmpty(), route->Library().Current() < 0);
+
+        m_prompts.Answer(PromptAnswer::No);
+        f.Click("btnLibraryDeleteAllWpts");
+        QCOMPARE(m_prompts.Last().text, QString("Delete all library waypoints?"));
+        QCOMPARE(grid.model()->rowCount(), 2);
+        m_prompts.Answer(PromptAnswer::Yes);
+        f.Click("btnLibraryDeleteAllWpts");
+        QCOMPARE(grid.model()->rowCount(), 0);
+        QCOMPARE(Box(*route, "LibWpName"), QString());
+        m_prompts.Clear();
+        f.Click("btnLibraryEditWpt");
+        f.Click("btnLibraryDeleteWpt");
+        QCOMPARE(m_prompts.Messages(), (QStringList{"There are no waypoints to edit.", "There are no waypoints to delete."}));
+    }
+
+    void libraryFileRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("another root") << QByteArray("<?xml version=\"1.0\"?>\r\n<RoutePlan><Waypoints/></RoutePlan>\r\n")
+                                      << "Unknown file format: ";
+        QTest::newRow("not XML") << QByteArray("WpId;WpName\r\n1;A\r\n") << "Unable to open the file: ";
+        QTest::newRow("waypoint without its name")
+            << QByteArray("<?xml version=\"1.0\"?>\r\n<Library><Waypoints><WpId>7</WpId><Latitude>1</Latitude>"
+                          "<Longitude>1</Longitude><Description/></Waypoints></Library>\r\n")
+            << "Unable to load the file: ";
+    }
+    void libraryFileRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        TFormMain &f = *m_form;
+        f.Click("btnNew");
+        TFormRoutePlan *route = f.RoutePlan();
+        route->Tabs()->setCurrentIndex(1);
+        AddLibraryWaypoints({{"2", "Bravo", "20n", "20e"}});
+        const QString bad = f.Paths().archive + "faulty.xml";
+        SaveFileAtomic(bad, content);
+        m_prompts.ChooseFile(bad);
+        f.Click("btnLibraryOpen");
+        QCOMPARE(m_prompts.Messages(), QStringList{message + bad});
+        QCOMPARE(f.LibraryFile(), Home() + "Waypoints/default.xml");
+        QCOMPARE(f.StatusText(1), QString("Waypoints Library: default.xml"));
+        QCOMPARE(route->LibraryGrid()->model()->rowCount(), 2);
+        QCOMPARE(route->Library().At(1).WpName, QString("Bravo"));
+        QVERIFY(!QFileInfo::exists(Home() + "Waypoints/faulty.xml"));
+    }
+
+    void libraryFiles()
+    {
+        TFormMain &f = *m_form;
+        f.Click("btnNew");
+        TFormRoutePlan *route = f.RoutePlan();
+        route->Tabs()->setCurrentIndex(1);
+
+        // Open Library takes a library from elsewhere and keeps a copy by name.
+        TWaypointLibrary other;
+        other.Assign({{5, "Echo", 1.5, -2.5, "e"}, {6, "Foxtrot", 3, 4, ""}});
+        const QString elsewhere = f.Paths().archive + "Other.xml";
+        other.SaveLibrary(elsewhere);
+        m_prompts.ChooseFile(elsewhere);
+        f.Click("btnLibraryOpen");
+        QCOMPARE(m_prompts.Last().dialog.title, QString("Open"));
+        QCOMPARE(QDir(m_prompts.Last().dialog.startFolder), QDir(Home() + "Waypoints"));
+        QCOMPARE(f.LibraryFile(), elsewhere);
+        QCOMPARE(f.StatusText(1), QString("Waypoints Library: Other.xml"));
+        QVERIFY(QFileInfo::exists(Home() + "Waypoints/Other.xml"));
+        QCOMPARE(Column(*route->LibraryGrid(), 1), (QStringList{"Echo", "Foxtrot"}));
+        QVERIFY(QFileInfo::exists(Home() + "Waypoints/default.xml")); // the library before was saved first
+
+        // New Library: a name taken is refused in the dialog, a new one becomes current.
+        QString seen;
+        OnModal([&](QDialog &d) {
+            seen = d.objectName();
+            Type(d, "edtLibraryName", "North Sea");
+            Press(d, "btnOK");
+        });
+        f.Click("btnLibraryNew");
+        QCOMPARE(seen, QString("TFormNewLibrary"));
+        QCOMPARE(f.StatusText(1), QString("Waypoints Library: North Sea.xml"));
+        QCOMPARE(Column(*route->LibraryGrid(), 1), QStringList{"Name"});
+        QVERIFY(!QFileInfo::exists(Home() + "Waypoints/North Sea.xml")); // nothing written yet
+        f.Click("btnLibrarySave");
+        QVERIFY(QFileInfo::exists(Home() + "Waypoints/North Sea.xml"));
+
+        // Save Library As asks and adopts the file.
+        const QString copy = Home() + "Waypoints/Copy.xml";
+        m_prompts.ChooseFile(copy);
+        f.Click("btnLibrarySaveAs");
+        QCOMPARE(m_prompts.Last().dialog.proposedName, QString("North Sea.xml"));
+        QCOMPARE(f.StatusText(1), QString("Waypoints Library: Copy.xml"));
+        QVERIFY(QFileInfo::exists(copy));
+    }
+
+    void largeLibrary()
+    {
+        constexpr int Count = 100000;
+        std::vector<LibraryWaypoint> waypoints;
+        waypoints.reserve(Count);
+        for (int i = 0; i < Count; ++i)
+            waypoints.push_back({i + 1, QString("WP %1").arg(i + 1), (i % 160) * 0.5 - 40, (i % 350) * 0.5 - 87, ""});
+        TWaypointLibrary big;
+        big.Assign(std::move(waypoints));
+        big.SaveLibrary(Home() + "Waypoints/default.xml");
+
+        TFormMain &f = *m_form;
+        f.Click("btnNew");
+        TFormRoutePlan *route = f.RoutePlan();
+        QVERIFY(route);
+        route->Tabs()->setCurrentIndex(1);
+        WaypointView &grid = *route->LibraryGrid();
+        QCOMPARE(grid.model()->rowCount(), Count);
+        const qsizetype widgets = grid.findChildren<QWidget *>().size();
+
+        // The view asks only for the rows it shows, at the top and at the bottom.
+        CountingLibraryModel counting(route->Library());
+        grid.setModel(&counting);
+        grid.grab();
+        grid.scrollToBottom();
+        grid.grab();
+        QVERIFY(counting.rows.count(0));
+        QVERIFY(counting.rows.count(Count - 1));
+        QVERIFY2(counting.rows.size() < 200, qPrintable(QString::number(counting.rows.size())));
+        QCOMPARE(grid.findChildren<QWidget *>().size(), widgets);
+        grid.setModel(route->LibraryModel());
+    }
+
+    void minimumSizeShowsEverything()
+    {
+        TFormMain &f = *m_form;
+        TFormRoutePlan *route = NewWorkedRoute();
+        QVERIFY(route);
+        f.resize(f.minimumSize());
+        for (int tab : {0, 1}) {
+            route->Tabs()->setCurrentIndex(tab);
+            SaveScreenshot(f, tab == 0 ? "wayloft-route-minimum" : "wayloft-library-minimum");
+            QWidget *page = route->Tabs()->currentWidget();
+            const QRect area = page->rect();
+            for (QWidget *w : page->findChildren<QWidget *>()) {
+                if (!w->isVisible() || !qobject_cast<QAbstractButton *>(w) && !qobject_cast<QLabel *>(w)
+                                           && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QTableView *>(w))
+                    continue;
+                const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+                QVERIFY2(area.contains(r), qPrintable(w->objectName()));
+                if (auto *label = qobject_cast<QLabel *>(w))
+                    QVERIFY2(ShowsWholeText(*label), qPrintable(label->text()));
+                if (auto *button = qobject_cast<QPushButton *>(w))
+                    QVERIFY2(button->width() >= button->sizeHint().width() - 2, qPrintable(button->text()));
+            }
+            // Every column of the grid fits; no horizontal scrolling.
+            QTableView *grid = tab == 0 ? static_cast<QTableView *>(route->RouteGrid()) : route->LibraryGrid();
+            QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+            QVERIFY(grid->viewport()->height() >= 3 * grid->verticalHeader()->defaultSectionSize());
+            if (tab == 0) {
+                QVERIFY(route->Footer()->isVisible());
+                QVERIFY(route->Footer()->height() >= route->Footer()->sizeHint().height());
+            }
+        }
     }
 
     void settingsKeepTheLibrary()
     {
-        m_form->Click("btnNew");
-        m_form->Lifecycle().Document()->CalculateAll();
-        m_form->SetLibraryFile(m_form->Paths().data + "North Sea.xml");
+        QVERIFY(NewWorkedRoute());
+        OnModal([](QDialog &d) {
+            Type(d, "edtLibraryName", "North Sea");
+            Press(d, "btnOK");
+        });
+        m_form->Click("btnLibraryNew");
         QCOMPARE(m_form->StatusText(1), QString("Waypoints Library: North Sea.xml"));
         // Exit cancelled: still running, settings written all the same.
         m_prompts.Answer(PromptAnswer::Cancel);

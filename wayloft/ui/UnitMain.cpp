@@ -1,5 +1,8 @@
 #include "UnitMain.h"
 
+#include "AppError.h"
+#include "UnitRoutePlan.h"
+
 #include <QAction>
 #include <QFileInfo>
 
@@ -97,50 +100,158 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinit
     Lifecycle().Settings().kindOfFile = [](const XmlDocument &document, const QString &) {
         return ReadDocumentHeader(document).IsFrom(QStringLiteral("Wayloft")) ? 1 : 0;
     };
-    m_libraryFile = Paths().data + Placement().libraryFile;
+    // Open makes the route plan window and fills it from the file.
+    RegisterDocumentKind(1, [this]() -> std::unique_ptr<LifecycleDocument> { return CreateRoutePlan(); });
+    m_library.waypointsFolder = Paths().data;
+    m_library.currentFile = Paths().data + Placement().libraryFile;
     SetStatusBar();
 
     SetCommandHandler("btnNew", [this] { New(); });
     SetCommandHandler("btnOpen", [this] { Open(); });
     SetCommandHandler("btnClose", [this] { Lifecycle().CloseDocument(); });
+    SetCommandHandler("btnImportGPX", [this] { ImportGpx(); });
+    SetCommandHandler("btnImportRT3", [this] { ImportRt3(); });
+    SetCommandHandler("btnExportGPX", [this] { ExportGpx(); });
+    SetCommandHandler("btnExportRT3", [this] { ExportRt3(); });
     SetCommandHandler("btnSave", [this] { Lifecycle().SaveDocument(SaveMode::Save); });
     SetCommandHandler("btnSaveAs", [this] { Lifecycle().SaveDocument(SaveMode::SaveAs); });
     SetCommandHandler("btnExit", [this] { close(); });
-    SetCommandHandler("btnCalculate", [this] {
-        if (LifecycleDocument *route = Lifecycle().Document())
-            route->CalculateAll();
-    });
+    RouteCommand("btnCalculate", &TFormRoutePlan::CalculateAll);
+    RouteCommand("btnRouteAddDBWpt", &TFormRoutePlan::RouteAddDBWaypoint);
+    RouteCommand("btnRouteAddWpt", &TFormRoutePlan::RouteAddWaypoint);
+    RouteCommand("btnRouteEditWpt", &TFormRoutePlan::RouteEditWaypoint);
+    RouteCommand("btnRouteDeleteWpt", &TFormRoutePlan::RouteDeleteWaypoint);
+    RouteCommand("btnRouteDeleteAllWpts", &TFormRoutePlan::RouteDeleteAllWaypoints);
+    RouteCommand("btnRouteMoveUp", &TFormRoutePlan::RouteMoveUp);
+    RouteCommand("btnRouteMoveDown", &TFormRoutePlan::RouteMoveDown);
+    RouteCommand("btnRouteReverse", &TFormRoutePlan::RouteReverse);
+    WireReportCommands({"btnRouteExport", "btnRoutePrintPreview", "btnRoutePrint", "btnDesign", "btnPrintDesignReport",
+                        "btnPreviewDesignedReport"});
+    RouteCommand("btnLibraryNew", &TFormRoutePlan::LibraryNew);
+    RouteCommand("btnLibraryOpen", &TFormRoutePlan::LibraryOpen);
+    SetCommandHandler("btnLibrarySave", [this] { SaveLibrary(stSave); });
+    SetCommandHandler("btnLibrarySaveAs", [this] { SaveLibrary(stSaveAs); });
+    RouteCommand("btnLibraryNewWpt", &TFormRoutePlan::LibraryNewWaypoint);
+    RouteCommand("btnLibraryEditWpt", &TFormRoutePlan::LibraryEditWaypoint);
+    RouteCommand("btnLibraryDeleteWpt", &TFormRoutePlan::LibraryDeleteWaypoint);
+    RouteCommand("btnLibraryDeleteAllWpts", &TFormRoutePlan::LibraryDeleteAllWaypoints);
+    RouteCommand("btnLibraryExport", &TFormRoutePlan::LibraryExport);
+    RouteCommand("btnLibraryPrintPreview", &TFormRoutePlan::LibraryPrintPreview);
+    RouteCommand("btnLibraryPrint", &TFormRoutePlan::LibraryPrint);
     SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
     SetCommandHandler("btnHelpVisitWeb", [this] { VisitWebSite(); });
     SetCommandHandler("btnAbout", [this] { ShowAbout(); });
 }
 
-void TFormMain::SetRoutePlanFactory(DocumentFactory factory)
+void TFormMain::RouteCommand(const char *name, void (TFormRoutePlan::*operation)())
 {
-    RegisterDocumentKind(1, std::move(factory));
+    SetCommandHandler(QLatin1String(name), [this, operation] {
+        if (TFormRoutePlan *route = RoutePlan())
+            (route->*operation)();
+    });
 }
 
-void TFormMain::SetLibraryFile(const QString &path)
+std::unique_ptr<TFormRoutePlan> TFormMain::CreateRoutePlan()
 {
-    m_libraryFile = path;
-    // The settings keep the name only; the folder is always Waypoints.
-    Placement().libraryFile = QFileInfo(path).fileName();
-    SetStatusBar();
+    auto route = std::make_unique<TFormRoutePlan>(*this);
+    connect(route.get(), &TFormRoutePlan::hintChanged, this, [this](const QString &hint) {
+        SetStatusText(0, hint.isEmpty() ? QStringLiteral("Ready...") : hint);
+    });
+    return route;
+}
+
+TFormRoutePlan *TFormMain::RoutePlan()
+{
+    return dynamic_cast<TFormRoutePlan *>(Lifecycle().Document());
 }
 
 void TFormMain::SetStatusBar()
 {
-    SetStatusText(1, QStringLiteral("Waypoints Library: ") + QFileInfo(m_libraryFile).fileName());
+    // The settings keep the name only; the folder is always Waypoints.
+    Placement().libraryFile = QFileInfo(m_library.currentFile).fileName();
+    SetStatusText(1, QStringLiteral("Waypoints Library: ") + QFileInfo(m_library.currentFile).fileName());
 }
 
 bool TFormMain::New()
 {
     return Lifecycle().NewDocument(1, [this]() -> std::unique_ptr<LifecycleDocument> {
-        return Lifecycle().Settings().createDocument ? Lifecycle().Settings().createDocument(1) : nullptr;
+        std::unique_ptr<TFormRoutePlan> route = CreateRoutePlan();
+        route->Init();
+        return route;
     });
 }
 
 bool TFormMain::Open(const QString &fileName)
 {
     return Lifecycle().OpenDocument(fileName);
+}
+
+bool TFormMain::SaveLibrary(TSaveType type)
+{
+    TFormRoutePlan *route = RoutePlan();
+    if (!route)
+        return false;
+    const bool saved = ::SaveLibrary(route->Library(), UserPrompts(), m_library, type);
+    if (saved) {
+        SetStatusBar();
+        route->LibraryToFirst();
+    }
+    return saved;
+}
+
+bool TFormMain::Import(const FileDialogSettings &dialog, const QString &fileName,
+                       void (TFormRoutePlan::*fill)(const QString &))
+{
+    const bool imported = Lifecycle().NewDocument(1, [&]() -> std::unique_ptr<LifecycleDocument> {
+        QString path = fileName;
+        if (path.isEmpty())
+            path = UserPrompts().OpenFileDialog(DialogRequest(dialog, Paths().archive));
+        if (path.isEmpty())
+            return nullptr;
+        try {
+            std::unique_ptr<TFormRoutePlan> route = CreateRoutePlan();
+            (route.get()->*fill)(path);
+            return route;
+        } catch (const AppError &) {
+            // A refused file, and a library that cannot be read, fail the import alike.
+            UserPrompts().ShowMessage(QStringLiteral("Unable to import the file: ") + path, MessageKind::Error);
+            return nullptr;
+        }
+    });
+    if (!imported)
+        return false;
+    // The recalculation marks the route plan changed; an imported one starts unchanged.
+    RoutePlan()->CalculateAll();
+    SetDirty(false);
+    return true;
+}
+
+bool TFormMain::ImportGpx(const QString &fileName)
+{
+    return Import(GpxImportDialog, fileName, &TFormRoutePlan::ImportGpxFile);
+}
+
+bool TFormMain::ImportRt3(const QString &fileName)
+{
+    return Import(Rt3ImportDialog, fileName, &TFormRoutePlan::ImportRT3File);
+}
+
+bool TFormMain::Export(ExportCommand write, const QString &fileName)
+{
+    TFormRoutePlan *route = RoutePlan();
+    if (!route)
+        return false;
+    const bool exported = write(route->Route(), UserPrompts(), Paths().archive, fileName);
+    route->ShowRoute(); // the export leaves the route on its first waypoint
+    return exported;
+}
+
+bool TFormMain::ExportGpx(const QString &fileName)
+{
+    return Export(&::ExportGpx, fileName);
+}
+
+bool TFormMain::ExportRt3(const QString &fileName)
+{
+    return Export(&::ExportRt3, fileName);
 }

@@ -1,0 +1,5 @@
+#include "UnitBase.h"
+
+#include "MainFrame.h"
+
+void TFormBase::Execute(QWidget *parent) { DockDocumentWindow(this, parent); }
