@@ -590,6 +590,8 @@ PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataProvi
         out.paperWidthMm = report.pages.front().paperWidth;
         out.paperHeightMm = report.pages.front().paperHeight;
         out.landscape = report.pages.front().landscape;
+        const ReportPage &first = report.pages.front();
+        out.marginsMm = QMarginsF(first.leftMargin, first.topMargin, first.rightMargin, first.bottomMargin);
     }
     ReportContext context(provider, report, now);
     qint64 total = 0;

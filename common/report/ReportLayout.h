@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLineF>
+#include <QMarginsF>
 #include <QRectF>
 #include <QStringList>
 
@@ -54,6 +55,7 @@ struct PreparedReport
     std::vector<PreparedPage> pages;
     double paperWidthMm = 210, paperHeightMm = 297;
     bool landscape = false;
+    QMarginsF marginsMm{10, 10, 10, 10}; // the template's, as page setup shows them
     QStringList warnings; // e.g. a band cut off because it is taller than the page
 };
 

@@ -131,7 +131,7 @@ QByteArray Framed(RtfTables &tables, const PreparedObject &o)
     // The lines start where the memo's inner margins put them.
     const double firstTop = o.lines.empty() ? r.y() : o.lines.front().baseline.y() - std::abs(o.font.height);
     s += "\\sb" + QByteArray::number(std::max(0, Tw(firstTop - r.y()))) + "\\sa0\\sl0";
-    if (o.hAlign != ReportHAlign::Right && !o.lines.empty())
+    if ((o.hAlign == ReportHAlign::Left || o.hAlign == ReportHAlign::Block) && !o.lines.empty())
         s += "\\li" + QByteArray::number(std::max(0, Tw(o.lines.front().baseline.x() - r.x())));
     s += ' ' + FontCodes(tables, o.font);
     for (size_t i = 0; i < o.lines.size(); ++i) {
