@@ -253,10 +253,11 @@ void TFormPreview::GoToPage(int page)
 {
     page = std::clamp(page, 1, std::max(1, PageCount()));
     m_view->setCurrentPage(page);
-    // The widget centres the page; a page taller than the window is read from its top.
+    // The widget centres the page; a page taller or wider than the window is read from its
+    // top left.
     if (const QRectF r = PageArea(page); !r.isEmpty())
         if (auto *view = m_view->findChild<QGraphicsView *>())
-            view->ensureVisible(QRectF(r.left(), r.top(), r.width(), 1), 0, 8);
+            view->ensureVisible(QRectF(r.left(), r.top(), 1, 1), 8, 8); // and from its left edge when wider
     UpdateNavigation();
 }
 
