@@ -1,6 +1,8 @@
 #include "ReportExport.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +144,20 @@ QByteArray Framed(RtfTables &tables, const PreparedObject &o)
     return s + "\\par\n";
 }
 
+// A picture as PNG in a frame at its place, scaled into its box keeping its proportions.
+QByteArray Picture(const PreparedObject &o)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    o.picture->save(&buffer, "PNG");
+    const QSizeF size = QSizeF(o.picture->size()).scaled(o.rect.size(), Qt::KeepAspectRatio);
+    return "\\pard\\plain\\phpg\\pvpg\\posx" + QByteArray::number(Tw(o.rect.x())) + "\\posy" + QByteArray::number(Tw(o.rect.y()))
+           + "\\absw" + QByteArray::number(std::max(1, Tw(o.rect.width()))) + "\\nowrap\\dxfrtext0 {\\pict\\pngblip\\picw"
+           + QByteArray::number(o.picture->width()) + "\\pich" + QByteArray::number(o.picture->height()) + "\\picwgoal"
+           + QByteArray::number(Tw(size.width())) + "\\pichgoal" + QByteArray::number(Tw(size.height())) + "\n" + png.toHex() + "}\\par\n";
+}
+
 // The texts of page header or footer objects as plain paragraphs: one per text line across
 // the page, each text at a tab stop where it stood.
 QByteArray AsText(RtfTables &tables, const std::vector<const PreparedObject *> &objects)
@@ -235,6 +251,10 @@ QByteArray ExportReportRtf(const PreparedReport &report, const ReportDocumentInf
             }
             if (inHeaderOrFooter)
                 continue;
+            if (o.type == ReportObjectType::Picture && o.picture) {
+                body += Picture(o);
+                continue;
+            }
             if (o.type == ReportObjectType::Memo && (!o.lines.empty() || o.frame.lines || o.fillColor != ReportColorNone))
                 body += Framed(tables, o);
         }

@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -156,6 +158,9 @@ private slots:
     void pdfIsA4AndHoldsTheValues();
     void htmlHoldsEveryPage();
     void odtIsAValidPackage();
+    void spreadsheetsKeepWhatStandsSideBySideInOneRow_data();
+    void spreadsheetsKeepWhatStandsSideBySideInOneRow();
+    void rtfHasEachPagesHeaderAndFooterAsText();
 
     void writeReportMissingTemplate_data();
     void writeReportMissingTemplate();
@@ -926,6 +931,131 @@ void TestReportEngine::odtIsAValidPackage()
             QCOMPARE(static_cast<int>(FindAll(doc.Node(), "text:p").size() - FindAll(doc.Node(), "draw:text-box").size()), int(r.pages.size()));
             QVERIFY(xml.contains("Tank 00080"));
         }
+    }
+}
+
+struct SheetRow
+{
+    QStringList texts;
+    QList<double> numbers;
+    bool pageBreak = false;
+};
+
+// The rows of a spreadsheet export as unzip and an XML reader see them.
+std::vector<SheetRow> ReadSheetRows(const QString &unzip, const QString &path, bool ods, int *breaks)
+{
+    const auto part = [&](const char *name) { return RunTool(unzip, {QStringLiteral("-p"), path, QLatin1String(name)}).toUtf8(); };
+    std::vector<SheetRow> rows;
+    QStringList shared;
+    if (!ods) {
+        QXmlStreamReader strings(part("xl/sharedStrings.xml"));
+        while (!strings.atEnd())
+            if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("si"))
+                shared << strings.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    QXmlStreamReader xml(part(ods ? "content.xml" : "xl/worksheets/sheet1.xml"));
+    QSet<QString> breakingStyles;
+    QString style, cellType;
+    *breaks = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = xml.attributes();
+        const QStringView name = xml.name();
+        if (ods) {
+            if (name == QLatin1String("style"))
+                style = a.value(QLatin1String("style:name")).toString();
+            else if (name == QLatin1String("table-row-properties") && a.value(QLatin1String("fo:break-before")) == QLatin1String("page"))
+                breakingStyles << style;
+            else if (name == QLatin1String("table-row")) {
+                rows.push_back({});
+                rows.back().pageBreak = breakingStyles.contains(a.value(QLatin1String("table:style-name")).toString());
+                *breaks += rows.back().pageBreak;
+            } else if (name == QLatin1String("table-cell") && a.value(QLatin1String("office:value-type")) == QLatin1String("float"))
+                rows.back().numbers << a.value(QLatin1String("office:value")).toDouble();
+            else if (name == QLatin1String("table-cell") && a.value(QLatin1String("office:value-type")) == QLatin1String("string"))
+                rows.back().texts << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else {
+            if (name == QLatin1String("row"))
+                rows.push_back({});
+            else if (name == QLatin1String("c"))
+                cellType = a.value(QLatin1String("t")).toString();
+            else if (name == QLatin1String("v")) {
+                const QString v = xml.readElementText();
+                if (cellType == QLatin1String("s"))
+                    rows.back().texts << shared.value(v.toInt());
+                else
+                    rows.back().numbers << v.toDouble();
+            } else if (name == QLatin1String("rowBreaks"))
+                *breaks = a.value(QLatin1String("count")).toInt();
+        }
+    }
+    return rows;
+}
+
+void TestReportEngine::spreadsheetsKeepWhatStandsSideBySideInOneRow_data()
+{
+    QTest::addColumn<bool>("ods");
+    QTest::newRow("ods") << true;
+    QTest::newRow("xlsx") << false;
+}
+
+void TestReportEngine::spreadsheetsKeepWhatStandsSideBySideInOneRow()
+{
+    QFETCH(bool, ods);
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        QSKIP("unzip not installed");
+    const MapProvider p = ListProvider(120);
+    const PreparedReport r = PrepareReport(ListTemplate(), p);
+    QVERIFY(r.pages.size() >= 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ods ? QStringLiteral("r.ods") : QStringLiteral("r.xlsx"));
+    SaveFileAtomic(path, ods ? ExportReportOds(r) : ExportReportXlsx(r));
+    int breaks = -1;
+    const std::vector<SheetRow> rows = ReadSheetRows(unzip, path, ods, &breaks);
+    // Each tank with its weight, as a number, in one row, in the report's order.
+    int next = 1;
+    for (const SheetRow &row : rows) {
+        const QStringList tanks = row.texts.filter(QStringLiteral("Tank 0"));
+        if (tanks.isEmpty())
+            continue;
+        QCOMPARE(tanks, QStringList{QStringLiteral("Tank %1").arg(next, 5, 10, QLatin1Char('0'))});
+        QCOMPARE(row.numbers, QList<double>{10.0 * next});
+        ++next;
+    }
+    QCOMPARE(next, 121);
+    // A page break where each page begins.
+    QCOMPARE(breaks, int(r.pages.size()) - 1);
+    // Figures keep the decimals they print with.
+    const QByteArray styles = RunTool(unzip, {QStringLiteral("-p"), path, ods ? QStringLiteral("content.xml") : QStringLiteral("xl/styles.xml")}).toUtf8();
+    QVERIFY(styles.contains(ods ? "number:decimal-places=\"3\"" : "formatCode=\"0.000\""));
+}
+
+void TestReportEngine::rtfHasEachPagesHeaderAndFooterAsText()
+{
+    const MapProvider p = ListProvider(200);
+    const PreparedReport r = PrepareReport(ListTemplate(), p);
+    const int pages = static_cast<int>(r.pages.size());
+    QVERIFY(pages >= 4);
+    const QString rtf = QString::fromLatin1(ExportReportRtf(r, {QStringLiteral("Tanks"), QString(), QStringLiteral("Orvanto")}));
+    QVERIFY(rtf.startsWith(QLatin1String("{\\rtf1")));
+    QVERIFY(rtf.trimmed().endsWith(QLatin1Char('}')));
+    const QStringList sections = rtf.split(QStringLiteral("\\sect\n"));
+    QCOMPARE(sections.size(), pages);
+    static const QRegularExpression header(QStringLiteral("\\{\\\\header [^{}]*Tank Report of MV Example[^{}]*\\}"));
+    static const QRegularExpression footer(QStringLiteral("\\{\\\\footer [^{}]*Page (\\d+) of (\\d+)[^{}]*\\}"));
+    for (int i = 0; i < pages; ++i) {
+        QVERIFY2(header.match(sections[i]).hasMatch(), qPrintable(sections[i].left(600)));
+        const QRegularExpressionMatch f = footer.match(sections[i]);
+        QVERIFY(f.hasMatch());
+        QCOMPARE(f.captured(1).toInt(), i + 1);
+        QCOMPARE(f.captured(2).toInt(), pages);
+        // The header's text is not repeated among the page's framed texts.
+        QCOMPARE(sections[i].count(QStringLiteral("Tank Report of MV Example")), 1);
+        // Every row of the page in a frame placed on the page.
+        for (const PreparedObject *row : Named(r.pages[i], QStringLiteral("Row")))
+            QVERIFY(sections[i].contains(QStringLiteral("\\posy%1").arg(qRound(row->rect.top() * 15)) ));
     }
 }
 
