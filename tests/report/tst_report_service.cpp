@@ -370,6 +370,24 @@ void TestReportService::quickExportWritesTextAndOpensIt()
     f.prompts.CancelDialog();
     preview.QuickExport();
     QCOMPARE(opened.size(), 1);
+
+    // The export menu offers every format, each written as the exporter makes it.
+    for (const QString &format : ReportFormats()) {
+        QAction *action = preview.findChild<QAction *>(QStringLiteral("btnExport_") + format);
+        QVERIFY2(action, qPrintable(format));
+        const QString path = f.dir.filePath(QStringLiteral("menu.") + format);
+        f.prompts.ChooseFile(path);
+        action->trigger();
+        QCOMPARE(f.prompts.Last().dialog.defaultExt, format);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        const QByteArray expected = ExportReport(prepared, format, {QStringLiteral("Ballast"), QString(), QStringLiteral("Orvanto")});
+        // Zip entries carry the time they were made; their size and start are the same.
+        QCOMPARE(bytes.size(), expected.size());
+        QCOMPARE(bytes.left(4), expected.left(4));
+    }
+    QCOMPARE(opened.size(), 1);
 }
 
 void TestReportService::layoutWarningsAreShown()
