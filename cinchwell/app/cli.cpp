@@ -1,6 +1,6 @@
 // cinchwell-cli: Cinchwell's calculation without windows.
 //   cinchwell-cli values CALC.cwf   the report variables, an empty line, the result text
-//   cinchwell-cli report CALC.cwf --output OUT [--format pdf|txt|html|odt] [--template FILE.fr3]
+//   cinchwell-cli report CALC.cwf --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3]
 // It only reads the document; nothing of the user's is written but the report asked for,
 // and no folder is created.
 
@@ -34,13 +34,15 @@ int Values(const QStringList &args)
 
 const char *const UsageText =
     "usage: cinchwell-cli values CALC.cwf\n"
-    "       cinchwell-cli report CALC.cwf --output OUT [--format pdf|txt|html|odt] [--template FILE.fr3]\n"
+    "       cinchwell-cli report CALC.cwf --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3]\n"
     "\n"
     "values  prints the report variables, an empty line and the result text.\n"
     "report  writes the calculation's report to OUT. Without --format the format follows\n"
-    "        OUT's extension (.pdf, .txt, .html or .htm, .odt). Without --template the\n"
-    "        report uses the method's template, RepCinchwellAdv.fr3 or RepCinchwellAlt.fr3,\n"
-    "        in Cinchwell's Templates folder (<documents>/Orvanto/Cinchwell/Templates/).";
+    "        OUT's extension (.pdf, .txt, .html or .htm, .odt, .rtf, .ods, .xlsx).\n"
+    "        Without --template the report uses the method's template, RepCinchwellAdv.fr3\n"
+    "        or RepCinchwellAlt.fr3, in Cinchwell's Templates folder\n"
+    "        (<documents>/Orvanto/Cinchwell/Templates/), or the built-in one while that\n"
+    "        folder does not exist.";
 
 // report CALC.cwf
 int Report(const QStringList &args)

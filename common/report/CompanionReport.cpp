@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "ReportExport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
@@ -55,19 +56,18 @@ CompanionReportRequest ParseCompanionReport(const QStringList &args, const Compa
 
 QString ReportFormat(const QString &format, const QString &output)
 {
-    static const QStringList known = {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("html"),
-                                      QStringLiteral("odt")};
+    const QStringList &known = ReportFormats();
     if (!format.isEmpty()) {
         if (!known.contains(format.toLower()))
-            throw AppError(QStringLiteral("Unknown report format '%1': use pdf, txt, html or odt.").arg(format));
+            throw AppError(QStringLiteral("Unknown report format '%1': use %2.").arg(format, ReportFormatList()));
         return format.toLower();
     }
     QString suffix = QFileInfo(output).suffix().toLower();
     if (suffix == QLatin1String("htm"))
         suffix = QStringLiteral("html");
     if (!known.contains(suffix))
-        throw AppError(QStringLiteral("Cannot tell the report format from '%1': give --format pdf, txt, html or odt.")
-                           .arg(output));
+        throw AppError(QStringLiteral("Cannot tell the report format from '%1': give --format %2.")
+                           .arg(output, ReportFormatList()));
     return suffix;
 }
 
@@ -85,11 +85,27 @@ QString CompanionTemplatesFolder(SuiteProgram program)
     return CompanionHomeFolder(program) + QStringLiteral("Templates/");
 }
 
+QString BuiltInTemplatePath(SuiteProgram program, const QString &name)
+{
+    return QStringLiteral(":/templates/") + ProfileOf(program).name + QLatin1Char('/') + name;
+}
+
 void WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
                           SuiteProgram program, const QString &defaultTemplate)
 {
-    const QString templatePath =
-        request.templatePath.isEmpty() ? CompanionTemplatesFolder(program) + defaultTemplate : request.templatePath;
+    QString templatePath = request.templatePath;
+    if (templatePath.isEmpty()) {
+        const QString folder = CompanionTemplatesFolder(program);
+        templatePath = folder + defaultTemplate;
+        // Before the program's first start there is no Templates folder to look in; the
+        // template it would put there serves. A folder without the file is the user's choice.
+        const QString builtIn = BuiltInTemplatePath(program, defaultTemplate);
+        if (!QFileInfo(folder).isDir() && QFileInfo(builtIn).isFile()) {
+            PrintLine(stderr, QStringLiteral("The Templates folder %1 does not exist yet: using the built-in %2.")
+                                  .arg(QDir::toNativeSeparators(folder), defaultTemplate));
+            templatePath = builtIn;
+        }
+    }
     for (const QString &warning : WriteReport(provider, templatePath, request.format, request.output))
         PrintLine(stderr, warning);
 }

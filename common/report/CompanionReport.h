@@ -11,7 +11,7 @@
 class ReportDataProvider;
 
 // The `report` command the programs' command-line companions share:
-//   <companion> report DOCUMENT --output OUT [--format pdf|txt|html|odt] [--template FILE.fr3] [own options]
+//   <companion> report DOCUMENT --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3] [own options]
 // every option given as "--name VALUE" or "--name=VALUE". Nothing is created but OUT.
 
 // What one companion's report command takes besides --output, --format and --template.
@@ -28,7 +28,7 @@ struct CompanionReportRequest
 {
     QString document;     // DOCUMENT; empty when the document option names the document
     QString output;       // OUT
-    QString format;       // "pdf", "txt", "html" or "odt"
+    QString format;       // one of ReportFormats()
     QString templatePath; // --template as given; empty for the program's own template
     std::map<QString, QString> ownOptions; // by name; empty when not given
 
@@ -47,9 +47,12 @@ QString ReportFormat(const QString &format, const QString &output);
 // <documents>/Orvanto/<Program>/ and its Templates/ folder, found without creating anything.
 QString CompanionHomeFolder(SuiteProgram program);
 QString CompanionTemplatesFolder(SuiteProgram program);
+// The template built into the program under `name` (the companion links the templates' resources).
+QString BuiltInTemplatePath(SuiteProgram program, const QString &name);
 
 // Writes `provider`'s report as `request` asks, from --template or else `defaultTemplate` in
-// the program's Templates folder, and prints the layout's warnings on stderr, one a line.
+// the program's Templates folder (the built-in one, said on stderr, while that folder does not
+// exist), and prints the layout's warnings on stderr, one a line.
 // Throws WriteReport's AppError.
 void WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
                           SuiteProgram program, const QString &defaultTemplate);

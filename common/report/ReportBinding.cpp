@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
+
 QString ReportValueText(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -67,8 +69,10 @@ QVariant ReportContext::Variable(const QString &name) const
     QVariant value;
     if (const std::optional<QVariant> v = m_provider.ReportValue(name))
         value = *v;
+    else if (const auto t = m_templateVariables.constFind(key); t != m_templateVariables.cend())
+        value = *t;
     else
-        value = m_templateVariables.value(key);
+        m_unknown << name;
     m_variableCache.insert(key, value);
     return value;
 }
@@ -117,6 +121,17 @@ QString ValueText(const QVariant &value, const QString &numberFormat)
 
 } // namespace
 
+bool ReportContext::ReadField(const QString &expr, ReportTextPart &part) const
+{
+    const qsizetype dot = expr.indexOf(QLatin1String(".\""));
+    if (dot <= 0 || !expr.endsWith(QLatin1Char('"')))
+        return false;
+    part.dataSet = FindDataSet(expr.left(dot));
+    if (part.dataSet >= 0)
+        part.field = m_fieldIndex[part.dataSet].value(expr.mid(dot + 2, expr.size() - dot - 3).toLower(), -1);
+    return true;
+}
+
 ReportText ReportContext::Compile(const QString &source) const
 {
     ReportText out;
@@ -151,22 +166,33 @@ ReportText ReportContext::Compile(const QString &source) const
             expr = expr.mid(1, expr.size() - 2).trimmed();
 
         ReportTextPart part;
-        if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) {
+        static const QRegularExpression aggregate(QStringLiteral("^(SUM|COUNT|MIN|MAX|AVG)\\s*\\((.*)\\)$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0
+            || expr.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0) {
             part.kind = ReportTextPart::Page;
             out.usesPageNumbers = true;
-        } else if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0) {
+        } else if (const QRegularExpressionMatch m = aggregate.match(expr); m.hasMatch()) {
+            part.kind = ReportTextPart::Aggregate;
+            static const QStringList names = {QStringLiteral("SUM"), QStringLiteral("COUNT"), QStringLiteral("MIN"),
+                                              QStringLiteral("MAX"), QStringLiteral("AVG")};
+            part.function = static_cast<ReportTextPart::Function>(names.indexOf(m.captured(1).toUpper()));
+            // The first argument names the field; a band name after the comma only says which
+            // data band, and the footer printing the text knows that already.
+            QString argument = m.captured(2).section(QLatin1Char(','), 0, 0).trimmed();
+            if (argument.startsWith(QLatin1Char('<')) && argument.endsWith(QLatin1Char('>')))
+                argument = argument.mid(1, argument.size() - 2).trimmed();
+            ReadField(argument, part);
+        } else if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0
+                   || expr.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0) {
             part.kind = ReportTextPart::TotalPages;
             out.usesPageNumbers = true;
         } else if (expr.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) {
             part.kind = ReportTextPart::Date;
         } else if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) {
             part.kind = ReportTextPart::Time;
-        } else if (const qsizetype dot = expr.indexOf(QLatin1String(".\"")); dot > 0 && expr.endsWith(QLatin1Char('"'))) {
+        } else if (ReadField(expr, part)) {
             part.kind = ReportTextPart::Field;
-            part.dataSet = FindDataSet(expr.left(dot));
-            const QString field = expr.mid(dot + 2, expr.size() - dot - 3);
-            if (part.dataSet >= 0)
-                part.field = m_fieldIndex[part.dataSet].value(field.toLower(), -1);
         } else {
             part.kind = ReportTextPart::Variable;
             part.text = expr;
@@ -197,6 +223,9 @@ QString ReportContext::Expand(const ReportText &text, const std::vector<int> &ro
                     out += ValueText(set.rows[row][p.field], numberFormat);
             }
             break;
+        case ReportTextPart::Aggregate:
+            out += ValueText(AggregateValue(p), numberFormat);
+            break;
         case ReportTextPart::Page:
             out += pageNumber > 0 ? QString::number(pageNumber) : QString(PageMarker);
             break;
@@ -212,6 +241,47 @@ QString ReportContext::Expand(const ReportText &text, const std::vector<int> &ro
         }
     }
     return out;
+}
+
+QVariant ReportContext::AggregateValue(const ReportTextPart &part) const
+{
+    // COUNT without a field counts the rows of the scope.
+    const int dataSet = part.dataSet >= 0 ? part.dataSet : m_scope.dataSet;
+    if (dataSet < 0 || static_cast<size_t>(dataSet) >= m_dataSets.size())
+        return part.function == ReportTextPart::Count || part.function == ReportTextPart::Sum ? QVariant(0) : QVariant();
+    const auto &rows = m_dataSets[dataSet].rows;
+    int first = 0, last = static_cast<int>(rows.size()) - 1;
+    if (dataSet == m_scope.dataSet) {
+        first = std::max(0, m_scope.first);
+        last = std::min(last, m_scope.last);
+    }
+    int count = 0;
+    double sum = 0, low = 0, high = 0;
+    for (int r = first; r <= last; ++r) {
+        if (part.field < 0) {
+            ++count;
+            continue;
+        }
+        if (part.field >= rows[r].size())
+            continue;
+        const QVariant &v = rows[r][part.field];
+        bool ok = false;
+        const double x = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+        if (!ok)
+            continue; // blanks and texts take no part, as in a spreadsheet
+        low = count == 0 ? x : std::min(low, x);
+        high = count == 0 ? x : std::max(high, x);
+        sum += x;
+        ++count;
+    }
+    switch (part.function) {
+    case ReportTextPart::Sum: return sum;
+    case ReportTextPart::Count: return count;
+    case ReportTextPart::Min: return count ? QVariant(low) : QVariant();
+    case ReportTextPart::Max: return count ? QVariant(high) : QVariant();
+    case ReportTextPart::Avg: return count ? QVariant(sum / count) : QVariant();
+    }
+    return {};
 }
 
 QString ReportContext::FillPageMarkers(QString text, int pageNumber, int totalPages)

@@ -13,16 +13,20 @@
 // template object and expanded for each row:
 //   [VesselName]            a variable of the document (name without case)
 //   [frxDsBallast."Tank"]   a field of the current row of a data set, also <...> inside []
-//   [Page#] [TotalPages#]   page number and page count
+//   [Page#] [TotalPages#]   page number and page count, also [Page] and [TotalPages]
 //   [Date] [Time]           when the report was prepared
+//   [SUM(<frxDsBallast."Weight">, MasterData1)]   SUM, COUNT, MIN, MAX or AVG of a field over
+//                           the rows of the group or data band a footer closes (all rows elsewhere)
 // Anything else, and a name nothing answers, prints empty.
 struct ReportTextPart
 {
-    enum Kind { Literal, Variable, Field, Page, TotalPages, Date, Time };
+    enum Kind { Literal, Variable, Field, Page, TotalPages, Date, Time, Aggregate };
+    enum Function { Sum, Count, Min, Max, Avg };
     Kind kind = Literal;
     QString text;  // literal text, or the variable name
-    int dataSet = -1; // Field: index into ReportContext::DataSets()
-    int field = -1;   // Field: index into that data set's fields; -1 when unknown
+    int dataSet = -1; // Field, Aggregate: index into ReportContext::DataSets()
+    int field = -1;   // Field, Aggregate: index into that data set's fields; -1 when unknown
+    Function function = Sum;
 };
 
 struct ReportText
@@ -52,6 +56,13 @@ public:
                    const QString &numberFormat = QString()) const;
 
     QVariant Variable(const QString &name) const;
+    // Names asked for that neither the document nor the template knows, in the order met.
+    const QStringList &UnknownVariables() const { return m_unknown; }
+
+    // The rows [first, last] of `dataSet` that aggregates in the band being printed run over;
+    // without a scope, or for another data set, they run over all rows.
+    void SetAggregateScope(int dataSet, int first, int last) { m_scope = {dataSet, first, last}; }
+    void ClearAggregateScope() { m_scope = {}; }
 
     static constexpr QChar PageMarker = QChar(0xE000);
     static constexpr QChar TotalPagesMarker = QChar(0xE001);
@@ -63,7 +74,16 @@ private:
     std::vector<QHash<QString, int>> m_fieldIndex; // lower-case field name -> column
     QHash<QString, QString> m_templateVariables;    // lower-case name -> text
     mutable QHash<QString, QVariant> m_variableCache;
+    mutable QStringList m_unknown;
     QDateTime m_now;
+    struct Scope
+    {
+        int dataSet = -1, first = 0, last = -1;
+    } m_scope;
+
+    QVariant AggregateValue(const ReportTextPart &part) const;
+    // `DataSet."Field"` into part's data set and field; false when expr is not of that form.
+    bool ReadField(const QString &expr, ReportTextPart &part) const;
 };
 
 // Text of a value as a report prints it: numbers without locale, dates in ISO form.

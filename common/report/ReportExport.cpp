@@ -111,7 +111,7 @@ void PaintReportPage(QPainter &painter, const PreparedPage &page)
 
 // ---- PDF --------------------------------------------------------------------------------
 
-QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInfo &info)
+QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInfo &info, const ReportProgress &progress)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -144,6 +144,7 @@ QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInf
             painter.resetTransform();
             painter.scale(scale, scale);
             PaintReportPage(painter, report.pages[i]);
+            ReportStep(progress, i + 1, report.pages.size());
         }
         painter.end();
     }
@@ -152,7 +153,7 @@ QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInf
 
 // ---- plain text ---------------------------------------------------------------------------
 
-QByteArray ExportReportText(const PreparedReport &report)
+QByteArray ExportReportText(const PreparedReport &report, const ReportProgress &progress)
 {
     // A character cell of about one Arial 10 pt character and line; lower when a memo's
     // lines stand closer, so that two of its lines never fall into one text line.
@@ -191,6 +192,7 @@ QByteArray ExportReportText(const PreparedReport &report)
             }
         }
         pageTop += page.height;
+        ReportStep(progress, static_cast<size_t>(&page - report.pages.data()) + 1, report.pages.size());
     }
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
         return a.row != b.row ? a.row < b.row : a.x < b.x;
@@ -268,7 +270,7 @@ QString CssColor(qint64 color)
 
 } // namespace
 
-QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentInfo &info)
+QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentInfo &info, const ReportProgress &progress)
 {
     QString h;
     h += QLatin1String("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>")
@@ -341,6 +343,7 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
             h += QStringLiteral("<svg width=\"%1\" height=\"%2\" style=\"left:0;top:0\">\n").arg(page.width).arg(page.height) + svg
                  + QLatin1String("</svg>\n");
         h += text + QLatin1String("</div>\n");
+        ReportStep(progress, static_cast<size_t>(&page - report.pages.data()) + 1, report.pages.size());
     }
     h += QLatin1String("</body>\n</html>\n");
     return h.toUtf8();
@@ -352,22 +355,49 @@ namespace {
 
 [[noreturn]] void UnknownFormat(const QString &format)
 {
-    throw AppError(QStringLiteral("Unknown report format '%1': use pdf, txt, html or odt.").arg(format));
+    throw AppError(QStringLiteral("Unknown report format '%1': use %2.").arg(format, ReportFormatList()));
 }
 
 } // namespace
 
-QByteArray ExportReport(const PreparedReport &report, const QString &format, const ReportDocumentInfo &info)
+const QStringList &ReportFormats()
+{
+    static const QStringList formats = {QStringLiteral("pdf"), QStringLiteral("txt"),  QStringLiteral("html"),
+                                        QStringLiteral("odt"), QStringLiteral("rtf"),  QStringLiteral("ods"),
+                                        QStringLiteral("xlsx")};
+    return formats;
+}
+
+QString ReportFormatList()
+{
+    const QStringList &f = ReportFormats();
+    return f.mid(0, f.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + f.back();
+}
+
+void ReportStep(const ReportProgress &progress, size_t done, size_t total)
+{
+    if (progress && !progress(static_cast<qint64>(done), static_cast<qint64>(total)))
+        throw ReportCancelled();
+}
+
+QByteArray ExportReport(const PreparedReport &report, const QString &format, const ReportDocumentInfo &info,
+                        const ReportProgress &progress)
 {
     const QString kind = format.toLower();
     if (kind == QLatin1String("pdf"))
-        return ExportReportPdf(report, info);
+        return ExportReportPdf(report, info, progress);
     if (kind == QLatin1String("txt"))
-        return ExportReportText(report);
+        return ExportReportText(report, progress);
     if (kind == QLatin1String("html"))
-        return ExportReportHtml(report, info);
+        return ExportReportHtml(report, info, progress);
     if (kind == QLatin1String("odt"))
-        return ExportReportOdt(report, info);
+        return ExportReportOdt(report, info, progress);
+    if (kind == QLatin1String("rtf"))
+        return ExportReportRtf(report, info, progress);
+    if (kind == QLatin1String("ods"))
+        return ExportReportOds(report, info, progress);
+    if (kind == QLatin1String("xlsx"))
+        return ExportReportXlsx(report, info, progress);
     UnknownFormat(format);
 }
 
@@ -377,8 +407,7 @@ QStringList WriteReport(const ReportDataProvider &provider, const QString &templ
     const QFileInfo info(templatePath);
     if (!info.isFile())
         throw AppError(MissingTemplateMessage(info.fileName()));
-    static const QStringList formats = {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("html"), QStringLiteral("odt")};
-    if (!formats.contains(format.toLower()))
+    if (!ReportFormats().contains(format.toLower()))
         UnknownFormat(format); // before any work, and before the output is touched
     const PreparedReport prepared = PrepareReport(ReadReportTemplate(templatePath), provider);
     ReportDocumentInfo doc;

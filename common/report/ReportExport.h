@@ -20,22 +20,43 @@ struct ReportDocumentInfo
 void PaintReportPage(QPainter &painter, const PreparedPage &page);
 
 // The exporters. They only read the prepared pages and return the file's bytes; callers
-// save them with SaveFileAtomic. Need a QGuiApplication (fonts).
-QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInfo &info = {});
+// save them with SaveFileAtomic. Need a QGuiApplication (fonts). `progress` hears of each
+// page; when it answers false the export throws ReportCancelled.
+QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInfo &info = {},
+                           const ReportProgress &progress = {});
 // Plain text on a character grid: no page breaks, no frames, no empty lines, and runs of
 // columns that are blank on every line closed up. UTF-8, LF line ends.
-QByteArray ExportReportText(const PreparedReport &report);
+QByteArray ExportReportText(const PreparedReport &report, const ReportProgress &progress = {});
 // One fixed-width block per page, not centred, no background.
-QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentInfo &info = {});
+QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentInfo &info = {},
+                            const ReportProgress &progress = {});
 // An OpenDocument text file with the pages' objects at their places.
-QByteArray ExportReportOdt(const PreparedReport &report, const ReportDocumentInfo &info = {});
+QByteArray ExportReportOdt(const PreparedReport &report, const ReportDocumentInfo &info = {},
+                           const ReportProgress &progress = {});
+// Rich text: each page a section, its texts and frames in positioned frames, lines and
+// rectangles as drawing objects, the page header's and footer's texts as the section's
+// header and footer.
+QByteArray ExportReportRtf(const PreparedReport &report, const ReportDocumentInfo &info = {},
+                           const ReportProgress &progress = {});
+// Spreadsheets: the texts on a grid of rows and columns taken from their places, one sheet,
+// a page break where a page begins, figures as numbers with the decimals they print with.
+QByteArray ExportReportOds(const PreparedReport &report, const ReportDocumentInfo &info = {},
+                           const ReportProgress &progress = {});
+QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentInfo &info = {},
+                            const ReportProgress &progress = {});
 
-// One of the exporters by its file type: "pdf", "txt", "html" or "odt" (any case).
-// Throws AppError for another type.
-QByteArray ExportReport(const PreparedReport &report, const QString &format, const ReportDocumentInfo &info = {});
+// The export file types by name, as the companions' --format takes them.
+const QStringList &ReportFormats();
+// "pdf, txt, ... or xlsx", for messages.
+QString ReportFormatList();
+// One of the exporters by its file type (any case). Throws AppError for another type.
+QByteArray ExportReport(const PreparedReport &report, const QString &format, const ReportDocumentInfo &info = {},
+                        const ReportProgress &progress = {});
+// Tells `progress` that `done` of `total` steps are done; throws ReportCancelled when told to stop.
+void ReportStep(const ReportProgress &progress, size_t done, size_t total);
 
 // Lays out the template at `templatePath` over `provider` and writes `outPath` in `format`
-// ("pdf", "txt", "html" or "odt"). Throws AppError: "Unable to find '<name>' file." when the
+// (one of ReportFormats()). Throws AppError: "Unable to find '<name>' file." when the
 // template is missing, the reader's message when it is damaged, the saving error otherwise.
 // Returns the layout's warnings.
 QStringList WriteReport(const ReportDataProvider &provider, const QString &templatePath, const QString &format,

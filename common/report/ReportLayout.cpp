@@ -82,7 +82,8 @@ QString StripTags(QString text)
 class Layouter
 {
 public:
-    Layouter(ReportContext &context, PreparedReport &out) : m_context(context), m_out(out)
+    Layouter(ReportContext &context, PreparedReport &out, const ReportProgress &progress, qint64 total)
+        : m_context(context), m_out(out), m_progress(progress), m_total(total)
     {
         m_rows.assign(context.DataSets().size(), 0);
     }
@@ -110,9 +111,21 @@ private:
     void PrintBand(const ReportBand *band, bool isBody = true, int depth = 0);
     void NewPage();
     void FinishPage();
+    void Step();
+
+    // A data band with the bands that belong to it: groups outermost first, their footers
+    // innermost first.
+    struct DataGroup
+    {
+        const ReportBand *header = nullptr, *master = nullptr, *footer = nullptr;
+        std::vector<const ReportBand *> groupHeaders, groupFooters;
+    };
+    void PrintData(const DataGroup &g);
 
     ReportContext &m_context;
     PreparedReport &m_out;
+    const ReportProgress &m_progress;
+    qint64 m_total = 0, m_done = 0;
     std::vector<int> m_rows;
     QHash<QString, FontInfo> m_fonts;
     std::unordered_map<const ReportObject *, ReportText> m_compiled;
@@ -240,6 +253,7 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
         p.font = o.font;
         p.hAlign = o.hAlign;
         p.shape = o.shape;
+        p.band = band.type;
         const ReportObject *deferred = nullptr;
         switch (o.type) {
         case ReportObjectType::Memo: {
@@ -339,6 +353,13 @@ void Layouter::PrintBand(const ReportBand *band, bool isBody, int depth)
 {
     if (!band)
         return;
+    // Data rows break in PrintData, so that the first row stays with its header; page bands
+    // belong to the page they are on.
+    if (band->startNewPage && m_pageHasBody && band->type != ReportBandType::MasterData
+        && band->type != ReportBandType::PageHeader && band->type != ReportBandType::PageFooter) {
+        FinishPage();
+        NewPage();
+    }
     ReadyBand ready = Ready(*band);
     Place(ready, isBody);
     // A child band follows its parent; the depth guard stops a cycle of children.
@@ -416,20 +437,24 @@ void Layouter::LayOutPage(const ReportPage &page)
     }
     m_limit = m_bottom - (m_pageFooter ? m_pageFooter->height : 0);
 
-    // Headers belong to the next data band below them, footers to the last one above.
-    struct Group
-    {
-        const ReportBand *header = nullptr, *master = nullptr, *footer = nullptr;
-    };
-    std::vector<Group> groups;
+    // Headers and group headers belong to the next data band below them, footers and group
+    // footers to the last one above.
+    std::vector<DataGroup> groups;
     const ReportBand *pendingHeader = nullptr;
+    std::vector<const ReportBand *> pendingGroups;
     for (const ReportBand *b : bands) {
         if (b->type == ReportBandType::Header)
             pendingHeader = b;
+        else if (b->type == ReportBandType::GroupHeader)
+            pendingGroups.push_back(b);
         else if (b->type == ReportBandType::MasterData) {
-            groups.push_back({pendingHeader, b, nullptr});
+            groups.push_back({pendingHeader, b, nullptr, std::move(pendingGroups), {}});
             pendingHeader = nullptr;
-        } else if (b->type == ReportBandType::Footer && !groups.empty() && !groups.back().footer)
+            pendingGroups.clear();
+        } else if (b->type == ReportBandType::GroupFooter && !groups.empty()
+                   && groups.back().groupFooters.size() < groups.back().groupHeaders.size())
+            groups.back().groupFooters.push_back(b);
+        else if (b->type == ReportBandType::Footer && !groups.empty() && !groups.back().footer)
             groups.back().footer = b;
     }
 
@@ -450,43 +475,98 @@ void Layouter::LayOutPage(const ReportPage &page)
         PrintBand(title);
     }
 
-    for (const Group &g : groups) {
-        const ReportBand &m = *g.master;
-        int rowCount = m.rowCount;
-        int dataSet = -1;
-        if (!m.dataSetName.isEmpty() || !m.dataSet.isEmpty()) {
-            dataSet = m_context.FindDataSet(m.dataSetName);
-            if (dataSet < 0)
-                dataSet = m_context.FindDataSet(m.dataSet);
-            if (dataSet < 0) {
-                m_out.warnings << QStringLiteral("The data set '%1' of the band '%2' is not available.")
-                                      .arg(m.dataSetName.isEmpty() ? m.dataSet : m.dataSetName, m.name);
-                rowCount = 0;
-            } else {
-                rowCount = static_cast<int>(m_context.DataSets()[dataSet].rows.size());
-            }
-        }
-        if (rowCount <= 0)
-            continue;
-        // A header that comes back on every page gains nothing from a new page.
-        PrintBand(g.header, !(g.header && g.header->reprintOnNewPage));
-        m_repeatHeader = (g.header && g.header->reprintOnNewPage) ? g.header : nullptr;
-        for (int r = 0; r < rowCount; ++r) {
-            if (dataSet >= 0)
-                m_rows[dataSet] = r;
-            if (m.startNewPage && r > 0 && m_pageHasBody) {
-                FinishPage();
-                NewPage();
-            }
-            PrintBand(&m);
-        }
-        m_repeatHeader = nullptr;
-        PrintBand(g.footer);
-        if (dataSet >= 0)
-            m_rows[dataSet] = 0;
-    }
+    for (const DataGroup &g : groups)
+        PrintData(g);
     PrintBand(summary);
     FinishPage();
+}
+
+void Layouter::Step()
+{
+    ++m_done;
+    // Often enough for a progress bar, seldom enough to cost nothing.
+    if (m_progress && (m_done % 64 == 0 || m_done == m_total) && !m_progress(m_done, m_total))
+        throw ReportCancelled();
+}
+
+void Layouter::PrintData(const DataGroup &g)
+{
+    const ReportBand &m = *g.master;
+    int rowCount = m.rowCount;
+    int dataSet = -1;
+    if (!m.dataSetName.isEmpty() || !m.dataSet.isEmpty()) {
+        dataSet = m_context.FindDataSet(m.dataSetName);
+        if (dataSet < 0)
+            dataSet = m_context.FindDataSet(m.dataSet);
+        if (dataSet < 0) {
+            m_out.warnings << QStringLiteral("The data set '%1' of the band '%2' is not available.")
+                                  .arg(m.dataSetName.isEmpty() ? m.dataSet : m.dataSetName, m.name);
+            rowCount = 0;
+        } else {
+            rowCount = static_cast<int>(m_context.DataSets()[dataSet].rows.size());
+        }
+    }
+    if (rowCount <= 0)
+        return;
+    const size_t levels = g.groupHeaders.size();
+    std::vector<ReportText> conditions;
+    for (const ReportBand *h : g.groupHeaders)
+        conditions.push_back(m_context.Compile(h->condition.contains(QLatin1Char('[')) ? h->condition
+                                               : QLatin1Char('[') + h->condition + QLatin1Char(']')));
+    std::vector<QString> keys(levels);
+    std::vector<int> groupStart(levels, 0);
+    const auto setRow = [&](int r) {
+        if (dataSet >= 0)
+            m_rows[dataSet] = r;
+    };
+    // A footer shows the values of the group's last row; its aggregates run over the group.
+    const auto printFooter = [&](const ReportBand *footer, int first, int last) {
+        if (!footer)
+            return;
+        setRow(last);
+        m_context.SetAggregateScope(dataSet, first, last);
+        PrintBand(footer);
+        m_context.ClearAggregateScope();
+    };
+    const auto closeGroups = [&](size_t from, int lastRow) {
+        for (size_t level = levels; level-- > from;) {
+            const size_t footer = levels - 1 - level;
+            printFooter(footer < g.groupFooters.size() ? g.groupFooters[footer] : nullptr, groupStart[level], lastRow);
+        }
+    };
+
+    // A header that comes back on every page gains nothing from a new page.
+    PrintBand(g.header, !(g.header && g.header->reprintOnNewPage));
+    m_repeatHeader = (g.header && g.header->reprintOnNewPage) ? g.header : nullptr;
+    for (int r = 0; r < rowCount; ++r) {
+        setRow(r);
+        size_t changed = levels;
+        std::vector<QString> rowKeys(levels);
+        for (size_t level = 0; level < levels; ++level) {
+            rowKeys[level] = m_context.Expand(conditions[level], m_rows);
+            if (changed == levels && (r == 0 || rowKeys[level] != keys[level]))
+                changed = level;
+        }
+        if (r > 0 && changed < levels) {
+            closeGroups(changed, r - 1);
+            setRow(r);
+        }
+        for (size_t level = changed; level < levels; ++level) {
+            keys[level] = rowKeys[level];
+            groupStart[level] = r;
+            PrintBand(g.groupHeaders[level]);
+        }
+        if (m.startNewPage && r > 0 && m_pageHasBody) {
+            FinishPage();
+            NewPage();
+        }
+        PrintBand(&m);
+        Step();
+    }
+    closeGroups(0, rowCount - 1);
+    m_repeatHeader = nullptr;
+    printFooter(g.footer, 0, rowCount - 1);
+    setRow(0);
 }
 
 void Layouter::FillPageNumbers()
@@ -502,18 +582,31 @@ void Layouter::FillPageNumbers()
 
 } // namespace
 
-PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataProvider &provider, const QDateTime &now)
+PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataProvider &provider, const QDateTime &now,
+                             const ReportProgress &progress)
 {
     PreparedReport out;
     if (!report.pages.empty()) {
         out.paperWidthMm = report.pages.front().paperWidth;
         out.paperHeightMm = report.pages.front().paperHeight;
         out.landscape = report.pages.front().landscape;
+        const ReportPage &first = report.pages.front();
+        out.marginsMm = QMarginsF(first.leftMargin, first.topMargin, first.rightMargin, first.bottomMargin);
     }
     ReportContext context(provider, report, now);
-    Layouter layouter(context, out);
+    qint64 total = 0;
+    if (progress)
+        for (const ReportPage &page : report.pages)
+            for (const ReportBand &b : page.bands)
+                if (b.type == ReportBandType::MasterData) {
+                    const int set = context.FindDataSet(b.dataSetName.isEmpty() ? b.dataSet : b.dataSetName);
+                    total += set >= 0 ? static_cast<qint64>(context.DataSets()[set].rows.size()) : std::max(0, b.rowCount);
+                }
+    Layouter layouter(context, out, progress, total);
     for (const ReportPage &page : report.pages)
         layouter.LayOutPage(page);
     layouter.FillPageNumbers();
+    for (const QString &name : context.UnknownVariables())
+        out.warnings << QStringLiteral("The variable '%1' is not known and prints empty.").arg(name);
     return out;
 }

@@ -7,9 +7,11 @@
 #include <QFont>
 #include <QImage>
 #include <QLineF>
+#include <QMarginsF>
 #include <QRectF>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,7 @@ struct PreparedObject
     qint64 fillColor = ReportColorNone;
     std::vector<PreparedTextLine> lines;
     std::shared_ptr<const QImage> picture;
+    ReportBandType band = ReportBandType::MasterData; // the kind of band that printed it
 };
 
 struct PreparedPage
@@ -52,13 +55,22 @@ struct PreparedReport
     std::vector<PreparedPage> pages;
     double paperWidthMm = 210, paperHeightMm = 297;
     bool landscape = false;
+    QMarginsF marginsMm{10, 10, 10, 10}; // the template's, as page setup shows them
     QStringList warnings; // e.g. a band cut off because it is taller than the page
 };
 
+// Told how far a long job has come (`done` of `total` steps); returning false stops the job,
+// which then throws ReportCancelled.
+using ReportProgress = std::function<bool(qint64 done, qint64 total)>;
+struct ReportCancelled
+{
+};
+
 // Lays the template out over the provider's data. Never loops: a band taller than the
-// space of an empty page is cut off and a warning added.
+// space of an empty page is cut off and a warning added; a variable nothing answers is
+// warned about once.
 PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataProvider &provider,
-                             const QDateTime &now = QDateTime::currentDateTime());
+                             const QDateTime &now = QDateTime::currentDateTime(), const ReportProgress &progress = {});
 
 // The font a template font stands for, sized in pixels and unhinted so that its measures
 // hold on every device. Needs a QGuiApplication.

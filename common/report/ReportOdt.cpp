@@ -1,109 +1,11 @@
 #include "ReportExport.h"
+#include "ReportSheet.h"
+#include "ReportZip.h"
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QtEndian>
-
-#include <array>
 
 namespace {
-
-// ---- a zip archive of stored entries: all an ODF package needs ---------------------------
-
-quint32 Crc32(const QByteArray &data)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : data)
-        crc = table[(crc ^ static_cast<quint8>(ch)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-class StoredZip
-{
-public:
-    void Add(const QByteArray &name, const QByteArray &data)
-    {
-        const quint32 crc = Crc32(data);
-        const quint32 offset = static_cast<quint32>(m_out.size());
-        Put32(m_out, 0x04034b50);
-        Put16(m_out, 10); // version needed
-        Put16(m_out, 0);  // flags
-        Put16(m_out, 0);  // stored
-        Put16(m_out, 0);  // time
-        Put16(m_out, 0x21); // date: 1980-01-01
-        Put32(m_out, crc);
-        Put32(m_out, static_cast<quint32>(data.size()));
-        Put32(m_out, static_cast<quint32>(data.size()));
-        Put16(m_out, static_cast<quint16>(name.size()));
-        Put16(m_out, 0);
-        m_out += name;
-        m_out += data;
-
-        Put32(m_central, 0x02014b50);
-        Put16(m_central, 20); // made by
-        Put16(m_central, 10);
-        Put16(m_central, 0);
-        Put16(m_central, 0);
-        Put16(m_central, 0);
-        Put16(m_central, 0x21);
-        Put32(m_central, crc);
-        Put32(m_central, static_cast<quint32>(data.size()));
-        Put32(m_central, static_cast<quint32>(data.size()));
-        Put16(m_central, static_cast<quint16>(name.size()));
-        Put16(m_central, 0); // extra
-        Put16(m_central, 0); // comment
-        Put16(m_central, 0); // disk
-        Put16(m_central, 0); // internal attributes
-        Put32(m_central, 0); // external attributes
-        Put32(m_central, offset);
-        m_central += name;
-        ++m_count;
-    }
-
-    QByteArray Finish()
-    {
-        QByteArray out = m_out;
-        const quint32 centralOffset = static_cast<quint32>(out.size());
-        out += m_central;
-        Put32(out, 0x06054b50);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, m_count);
-        Put16(out, m_count);
-        Put32(out, static_cast<quint32>(m_central.size()));
-        Put32(out, centralOffset);
-        Put16(out, 0);
-        return out;
-    }
-
-private:
-    static void Put16(QByteArray &b, quint16 v)
-    {
-        char d[2];
-        qToLittleEndian(v, d);
-        b.append(d, 2);
-    }
-    static void Put32(QByteArray &b, quint32 v)
-    {
-        char d[4];
-        qToLittleEndian(v, d);
-        b.append(d, 4);
-    }
-
-    QByteArray m_out;
-    QByteArray m_central;
-    quint16 m_count = 0;
-};
 
 QString Mm(double px)
 {
@@ -190,11 +92,55 @@ const char *OfficeNamespaces =
     "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
     "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
     "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
-    "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" office:version=\"1.2\"";
+    "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" office:version=\"1.2\"";
+
+// The page's paper and orientation, no margins: the report's own margins are in its places.
+QString OdfPageStyles(const PreparedReport &report)
+{
+    double w = report.paperWidthMm, h = report.paperHeightMm;
+    if (report.landscape && w < h)
+        std::swap(w, h);
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles %1>"
+                          "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+                          "fo:page-width=\"%2mm\" fo:page-height=\"%3mm\" style:print-orientation=\"%4\" fo:margin-top=\"0mm\" "
+                          "fo:margin-bottom=\"0mm\" fo:margin-left=\"0mm\" fo:margin-right=\"0mm\"/></style:page-layout></office:automatic-styles>"
+                          "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/></office:master-styles>"
+                          "</office:document-styles>\n")
+        .arg(QLatin1String(OfficeNamespaces), QString::number(w), QString::number(h),
+             report.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+}
+
+QByteArray OdfPackage(const char *mediaType, const QString &content, const QString &styles, const ReportDocumentInfo &info)
+{
+    const QString meta =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta %1><office:meta>"
+                       "<dc:title>%2</dc:title><dc:subject>%3</dc:subject><meta:initial-creator>%4</meta:initial-creator>"
+                       "<dc:creator>%4</dc:creator><dc:language>en</dc:language><meta:generator>%4</meta:generator>"
+                       "</office:meta></office:document-meta>\n")
+            .arg(QLatin1String(OfficeNamespaces), Esc(info.title), Esc(info.subject), Esc(info.creator));
+    const QByteArray manifest =
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
+                   " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" manifest:media-type=\"")
+        + mediaType
+        + "\"/>\n"
+          " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
+          " <manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n"
+          " <manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>\n"
+          "</manifest:manifest>\n";
+    // The package type comes first and uncompressed so that it can be recognised by its bytes.
+    return ZipParts({{"mimetype", mediaType},
+                     {"content.xml", content.toUtf8()},
+                     {"styles.xml", styles.toUtf8()},
+                     {"meta.xml", meta.toUtf8()},
+                     {"META-INF/manifest.xml", manifest}});
+}
 
 } // namespace
 
-QByteArray ExportReportOdt(const PreparedReport &report, const ReportDocumentInfo &info)
+QByteArray ExportReportOdt(const PreparedReport &report, const ReportDocumentInfo &info, const ReportProgress &progress)
 {
     Styles styles;
     QString body;
@@ -247,6 +193,7 @@ QByteArray ExportReportOdt(const PreparedReport &report, const ReportDocumentInf
             }
         }
         body += QLatin1String("</text:p>");
+        ReportStep(progress, pageIndex + 1, report.pages.size());
     }
 
     const QString content =
@@ -257,41 +204,96 @@ QByteArray ExportReportOdt(const PreparedReport &report, const ReportDocumentInf
                        "%2</office:automatic-styles><office:body><office:text>%3</office:text></office:body></office:document-content>\n")
             .arg(QLatin1String(OfficeNamespaces), styles.All(), body);
 
-    double w = report.paperWidthMm, h = report.paperHeightMm;
-    if (report.landscape && w < h)
-        std::swap(w, h);
-    const QString stylesXml =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles %1>"
-                       "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties "
-                       "fo:page-width=\"%2mm\" fo:page-height=\"%3mm\" style:print-orientation=\"%4\" fo:margin-top=\"0mm\" "
-                       "fo:margin-bottom=\"0mm\" fo:margin-left=\"0mm\" fo:margin-right=\"0mm\"/></style:page-layout></office:automatic-styles>"
-                       "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/></office:master-styles>"
-                       "</office:document-styles>\n")
-            .arg(QLatin1String(OfficeNamespaces), QString::number(w), QString::number(h),
-                 report.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    const QString stylesXml = OdfPageStyles(report);
+    return OdfPackage("application/vnd.oasis.opendocument.text", content, stylesXml, info);
+}
 
-    const QString meta =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta %1><office:meta>"
-                       "<dc:title>%2</dc:title><dc:subject>%3</dc:subject><meta:initial-creator>%4</meta:initial-creator>"
-                       "<dc:creator>%4</dc:creator><dc:language>en</dc:language><meta:generator>%4</meta:generator>"
-                       "</office:meta></office:document-meta>\n")
-            .arg(QLatin1String(OfficeNamespaces), Esc(info.title), Esc(info.subject), Esc(info.creator));
+// ---- spreadsheet ------------------------------------------------------------------------
 
-    const QByteArray manifest =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
-        " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
-        " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
-        " <manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n"
-        " <manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>\n"
-        "</manifest:manifest>\n";
+QByteArray ExportReportOds(const PreparedReport &report, const ReportDocumentInfo &info, const ReportProgress &progress)
+{
+    const ReportSheet sheet = BuildReportSheet(report, progress);
+    QString styles;
+    QHash<QString, QString> named; // style text -> name
+    const auto style = [&](const QString &prefix, const QString &family, const QString &body, const QString &extra = {}) {
+        const QString key = family + body + extra;
+        auto it = named.constFind(key);
+        if (it != named.cend())
+            return *it;
+        const QString name = prefix + QString::number(named.size() + 1);
+        named.insert(key, name);
+        styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"%2\"%3>%4</style:style>").arg(name, family, extra, body);
+        return name;
+    };
+    styles += QLatin1String("<style:style style:name=\"ta1\" style:family=\"table\" style:master-page-name=\"Standard\">"
+                            "<style:table-properties table:display=\"true\"/></style:style>");
 
-    StoredZip zip;
-    // The package type comes first and uncompressed so that it can be recognised by its bytes.
-    zip.Add("mimetype", "application/vnd.oasis.opendocument.text");
-    zip.Add("content.xml", content.toUtf8());
-    zip.Add("styles.xml", stylesXml.toUtf8());
-    zip.Add("meta.xml", meta.toUtf8());
-    zip.Add("META-INF/manifest.xml", manifest);
-    return zip.Finish();
+    QString body = QStringLiteral("<table:table table:name=\"Report\" table:style-name=\"ta1\">");
+    for (double w : sheet.columnWidths)
+        body += QStringLiteral("<table:table-column table:style-name=\"%1\"/>")
+                    .arg(style(QStringLiteral("co"), QStringLiteral("table-column"),
+                               QStringLiteral("<style:table-column-properties style:column-width=\"%1\"/>").arg(Mm(w))));
+    size_t next = 0;
+    size_t page = 0;
+    for (int row = 0; row < static_cast<int>(sheet.rowHeights.size()); ++row) {
+        const bool pageStart = row > 0 && page + 1 < sheet.pageFirstRows.size() && sheet.pageFirstRows[page + 1] == row;
+        if (pageStart)
+            ++page;
+        body += QStringLiteral("<table:table-row table:style-name=\"%1\">")
+                    .arg(style(QStringLiteral("ro"), QStringLiteral("table-row"),
+                               QStringLiteral("<style:table-row-properties style:row-height=\"%1\"%2 style:use-optimal-row-height=\"false\"/>")
+                                   .arg(Mm(sheet.rowHeights[row]), pageStart ? QStringLiteral(" fo:break-before=\"page\"") : QString())));
+        int column = 0;
+        for (; next < sheet.cells.size() && sheet.cells[next].row == row; ++next) {
+            const ReportSheetCell &cell = sheet.cells[next];
+            if (cell.column > column)
+                body += QStringLiteral("<table:table-cell table:number-columns-repeated=\"%1\"/>").arg(cell.column - column);
+            const PreparedObject &o = *cell.source;
+            QString dataStyle;
+            if (cell.isNumber) {
+                const QString name = QStringLiteral("N%1").arg(cell.decimals);
+                if (!named.contains(name)) {
+                    named.insert(name, name);
+                    styles += QStringLiteral("<number:number-style style:name=\"%1\"><number:number number:decimal-places=\"%2\" "
+                                             "number:min-integer-digits=\"1\"/></number:number-style>")
+                                  .arg(name).arg(cell.decimals);
+                }
+                dataStyle = QStringLiteral(" style:data-style-name=\"%1\"").arg(name);
+            }
+            const char *align = o.hAlign == ReportHAlign::Right ? "end" : o.hAlign == ReportHAlign::Center ? "center" : "start";
+            QString text = QStringLiteral("<style:text-properties style:font-name=\"%1\" fo:font-family=\"&apos;%1&apos;\" fo:font-size=\"%2pt\" fo:color=\"%3\"%4%5/>")
+                               .arg(Esc(o.font.name), QString::number(std::abs(o.font.height) * 0.75, 'f', 2), ReportQColor(o.font.color).name(),
+                                    (o.font.style & FontBold) ? QStringLiteral(" fo:font-weight=\"bold\"") : QString(),
+                                    (o.font.style & FontItalic) ? QStringLiteral(" fo:font-style=\"italic\"") : QString());
+            const QString cellStyle = style(
+                QStringLiteral("ce"), QStringLiteral("table-cell"),
+                QStringLiteral("<style:table-cell-properties style:vertical-align=\"top\" fo:wrap-option=\"%1\"%2/>"
+                               "<style:paragraph-properties fo:text-align=\"%3\"/>")
+                        .arg(cell.text.contains(QLatin1Char('\n')) ? QStringLiteral("wrap") : QStringLiteral("no-wrap"),
+                             o.fillColor == ReportColorNone ? QString() : QStringLiteral(" fo:background-color=\"%1\"").arg(ReportQColor(o.fillColor).name()),
+                             QLatin1String(align))
+                    + text,
+                dataStyle);
+            QString paragraphs;
+            for (const QString &line : cell.text.split(QLatin1Char('\n')))
+                paragraphs += QStringLiteral("<text:p>%1</text:p>").arg(Esc(line));
+            if (cell.isNumber)
+                body += QStringLiteral("<table:table-cell table:style-name=\"%1\" office:value-type=\"float\" office:value=\"%2\">%3</table:table-cell>")
+                            .arg(cellStyle, QString::number(cell.value, 'g', 17), paragraphs);
+            else
+                body += QStringLiteral("<table:table-cell table:style-name=\"%1\" office:value-type=\"string\">%2</table:table-cell>")
+                            .arg(cellStyle, paragraphs);
+            column = cell.column + 1;
+        }
+        if (column == 0)
+            body += QLatin1String("<table:table-cell/>");
+        body += QLatin1String("</table:table-row>");
+    }
+    body += QLatin1String("</table:table>");
+
+    const QString content = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content %1>"
+                                           "<office:automatic-styles>%2</office:automatic-styles>"
+                                           "<office:body><office:spreadsheet>%3</office:spreadsheet></office:body></office:document-content>\n")
+                                .arg(QLatin1String(OfficeNamespaces), styles, body);
+    return OdfPackage("application/vnd.oasis.opendocument.spreadsheet", content, OdfPageStyles(report), info);
 }

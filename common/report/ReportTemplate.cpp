@@ -165,6 +165,7 @@ constexpr BandTag BandTags[] = {
     {ReportBandType::Header, "TfrxHeader"},           {ReportBandType::MasterData, "TfrxMasterData"},
     {ReportBandType::Footer, "TfrxFooter"},           {ReportBandType::ReportSummary, "TfrxReportSummary"},
     {ReportBandType::PageFooter, "TfrxPageFooter"},   {ReportBandType::Child, "TfrxChild"},
+    {ReportBandType::GroupHeader, "TfrxGroupHeader"}, {ReportBandType::GroupFooter, "TfrxGroupFooter"},
 };
 
 bool BandTypeOf(const QString &tag, ReportBandType &type)
@@ -253,6 +254,7 @@ ReportBand ReadBand(pugi::xml_node node, ReportBandType type, const QString &sou
         else if (type == ReportBandType::MasterData && Is(n, "DataSetName")) b.dataSetName = v;
         else if (type == ReportBandType::MasterData && Is(n, "RowCount")) b.rowCount = static_cast<int>(r.Integer());
         else if (type == ReportBandType::Header && Is(n, "ReprintOnNewPage")) b.reprintOnNewPage = r.Boolean();
+        else if (type == ReportBandType::GroupHeader && Is(n, "Condition")) b.condition = v;
         else return false;
         return true;
     });
@@ -440,6 +442,8 @@ void WriteBand(XmlElement &parent, const ReportBand &b)
     }
     if (b.type == ReportBandType::Header && b.reprintOnNewPage)
         e.SetAttribute(QStringLiteral("ReprintOnNewPage"), Bool(true));
+    if (b.type == ReportBandType::GroupHeader)
+        e.SetAttribute(QStringLiteral("Condition"), b.condition);
     SetAttributes(e, b.extraAttributes);
     WriteChildren(e, b.objects, b.extraChildren, [&](const ReportObject &o) { WriteObject(e, o); });
 }

@@ -96,7 +96,8 @@ struct ReportObject
     bool operator==(const ReportObject &) const = default;
 };
 
-enum class ReportBandType { ReportTitle, PageHeader, Header, MasterData, Footer, ReportSummary, PageFooter, Child };
+enum class ReportBandType { ReportTitle, PageHeader, Header, MasterData, Footer, ReportSummary, PageFooter, Child,
+                            GroupHeader, GroupFooter };
 
 struct ReportBand
 {
@@ -109,6 +110,8 @@ struct ReportBand
     bool stretched = false;       // grows to its tallest stretched object
     bool startNewPage = false;
     bool reprintOnNewPage = false; // Header: repeated at the top of each new page
+    // GroupHeader: the expression ("frxDsBallast.\"Kind\"" or "[Kind]") whose change starts a group
+    QString condition;
     QString child;                 // name of a TfrxChild band printed right after this one
     std::vector<ReportObject> objects;
 

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Prompts.h"
+#include "ReportProgressDialog.h"
 #include "TFormPreview.h"
 #include "Utils.h"
 #include "Xml.h"
@@ -54,26 +55,43 @@ ReportDocumentInfo ReportService::InfoFor(const QString &path) const
     return info;
 }
 
-bool ReportService::Prepare(const ReportDataProvider &document, const QString &path, PreparedReport &out)
+bool ReportService::Prepare(const ReportDataProvider &document, const QString &path, PreparedReport &out,
+                            ReportTemplate *read)
 {
     // A damaged template is the engine's error, shown as such; the document is untouched.
     try {
-        out = PrepareReport(ReadReportTemplate(path), document);
-        return true;
+        ReportTemplate report = ReadReportTemplate(path);
+        auto prepared = RunReportJob(m_window, QStringLiteral("Preparing the report..."), [&](const ReportProgress &progress) {
+            return PrepareReport(report, document, QDateTime::currentDateTime(), progress);
+        });
+        if (!prepared)
+            return false; // cancelled
+        out = std::move(*prepared);
+        if (read)
+            *read = std::move(report);
     } catch (const AppError &e) {
         m_prompts.ShowMessage(e.message(), MessageKind::Error);
         return false;
     }
+    if (!out.warnings.isEmpty())
+        m_prompts.ShowMessage(ReportWarningsText(out.warnings), MessageKind::Warning);
+    return true;
 }
 
 void ReportService::Run(const ReportDataProvider &document, const QString &path, Action action)
 {
     PreparedReport prepared;
-    if (!Prepare(document, path, prepared))
+    ReportTemplate report;
+    if (!Prepare(document, path, prepared, &report))
         return;
     if (action == Action::Preview) {
         TFormPreview preview(std::move(prepared), m_prompts, InfoFor(path), m_window);
         preview.choosePrinter = choosePrinter;
+        preview.openFile = openFile;
+        // Page setup lays the same template out again over the document's current values.
+        preview.relayout = [&](const ReportPageSetup &setup, const ReportProgress &progress) {
+            return PrepareReport(WithPageSetup(report, setup), document, QDateTime::currentDateTime(), progress);
+        };
         if (showPreview)
             showPreview(preview);
         else
@@ -107,20 +125,9 @@ void ReportService::ExportAsText(const ReportDataProvider &document, const QStri
     PreparedReport prepared;
     if (!Prepare(document, path, prepared))
         return;
-    FileDialogRequest request;
-    request.title = QStringLiteral("Export to Text");
-    request.filter = QStringLiteral("Text files (*.txt)|*.txt");
-    request.defaultExt = QStringLiteral("txt");
-    request.proposedName = QFileInfo(path).completeBaseName() + QStringLiteral(".txt");
-    const QString target = m_prompts.SaveFileDialog(request);
+    const QString target = ExportPreparedReport(prepared, QStringLiteral("txt"), InfoFor(path), m_prompts, m_window);
     if (target.isEmpty())
         return;
-    try {
-        SaveFileAtomic(target, ExportReportText(prepared));
-    } catch (const AppError &) {
-        m_prompts.ShowMessage(QStringLiteral("Unable to export to the file: ") + target, MessageKind::Error);
-        return;
-    }
     try {
         openFile(target);
     } catch (const AppError &e) {

@@ -46,7 +46,10 @@ public:
 
 private:
     enum class Action { Preview, Print };
-    bool Prepare(const ReportDataProvider &document, const QString &path, PreparedReport &out);
+    // Reads and lays out the template with a progress dialog, showing its errors and warnings;
+    // false when it failed or the user cancelled. `read` receives the template read.
+    bool Prepare(const ReportDataProvider &document, const QString &path, PreparedReport &out,
+                 ReportTemplate *read = nullptr);
     QString StandardTemplate(const QString &templateName);
     QString ChooseTemplate();
     void Run(const ReportDataProvider &document, const QString &path, Action action);

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Prompts.h"
+#include "ReportProgressDialog.h"
 #include "Xml.h"
 
 #include <QAction>
@@ -65,13 +66,66 @@ struct ExportKind
     const char *filter;
 };
 constexpr ExportKind ExportKinds[] = {
+    {"txt", "Text file", "Export to Text", "Text files (*.txt)|*.txt"},
+    {"rtf", "Rich Text file", "Export to RTF", "Rich Text files (*.rtf)|*.rtf"},
     {"pdf", "PDF file", "Export to PDF", "PDF files (*.pdf)|*.pdf"},
+    {"ods", "OpenDocument spreadsheet", "Export to OpenDocument Spreadsheet", "OpenDocument spreadsheet files (*.ods)|*.ods"},
     {"odt", "OpenDocument text", "Export to OpenDocument Text", "OpenDocument text files (*.odt)|*.odt"},
     {"html", "HTML file", "Export to HTML", "HTML files (*.html)|*.html"},
-    {"txt", "Text file", "Export to Text", "Text files (*.txt)|*.txt"},
+    {"xlsx", "Excel workbook", "Export to Excel", "Excel workbooks (*.xlsx)|*.xlsx"},
 };
 
+const ExportKind *FindExportKind(const QString &format)
+{
+    for (const ExportKind &k : ExportKinds)
+        if (format.compare(QLatin1String(k.format), Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
 } // namespace
+
+QString ExportPreparedReport(const PreparedReport &report, const QString &format, const ReportDocumentInfo &info,
+                             Prompts &prompts, QWidget *parent)
+{
+    const ExportKind *kind = FindExportKind(format);
+    if (!kind)
+        return {};
+    FileDialogRequest request;
+    request.title = QLatin1String(kind->title);
+    request.filter = QLatin1String(kind->filter);
+    request.defaultExt = QLatin1String(kind->format);
+    request.proposedName = info.title.isEmpty() ? QString() : info.title + QLatin1Char('.') + request.defaultExt;
+    const QString path = prompts.SaveFileDialog(request);
+    if (path.isEmpty())
+        return {};
+    try {
+        const auto bytes = RunReportJob(parent, QStringLiteral("Exporting the report..."), [&](const ReportProgress &progress) {
+            return ExportReport(report, request.defaultExt, info, progress);
+        });
+        if (!bytes)
+            return {};
+        SaveFileAtomic(path, *bytes);
+    } catch (const AppError &) {
+        prompts.ShowMessage(QStringLiteral("Unable to export to the file: ") + path, MessageKind::Error);
+        return {};
+    }
+    return path;
+}
+
+ReportTemplate WithPageSetup(ReportTemplate report, const ReportPageSetup &setup)
+{
+    for (ReportPage &page : report.pages) {
+        page.paperWidth = setup.widthMm;
+        page.paperHeight = setup.heightMm;
+        page.landscape = setup.landscape;
+        page.leftMargin = setup.marginsMm.left();
+        page.topMargin = setup.marginsMm.top();
+        page.rightMargin = setup.marginsMm.right();
+        page.bottomMargin = setup.marginsMm.bottom();
+    }
+    return report;
+}
 
 TFormPreview::TFormPreview(PreparedReport report, Prompts &prompts, ReportDocumentInfo info, QWidget *parent)
     : QDialog(parent), m_report(std::move(report)), m_prompts(prompts), m_info(std::move(info)),
@@ -107,6 +161,11 @@ TFormPreview::TFormPreview(PreparedReport report, Prompts &prompts, ReportDocume
     exportButton->setMenu(exportMenu);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     m_bar->addWidget(exportButton);
+
+    QAction *quickExport = m_bar->addAction(QIcon::fromTheme(QStringLiteral("text-x-generic"), style()->standardIcon(QStyle::SP_FileIcon)),
+                                            QStringLiteral("&Quick Export"), this, &TFormPreview::QuickExport);
+    quickExport->setObjectName(QStringLiteral("btnPreviewQuickExport"));
+    quickExport->setToolTip(QStringLiteral("Export the report as text and open it"));
 
     QAction *pageSetup = m_bar->addAction(QIcon::fromTheme(QStringLiteral("document-page-setup"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
                                           QStringLiteral("Page Set&up"), this, &TFormPreview::PageSetup);
@@ -194,10 +253,11 @@ void TFormPreview::GoToPage(int page)
 {
     page = std::clamp(page, 1, std::max(1, PageCount()));
     m_view->setCurrentPage(page);
-    // The widget centres the page; a page taller than the window is read from its top.
+    // The widget centres the page; a page taller or wider than the window is read from its
+    // top left.
     if (const QRectF r = PageArea(page); !r.isEmpty())
         if (auto *view = m_view->findChild<QGraphicsView *>())
-            view->ensureVisible(QRectF(r.left(), r.top(), r.width(), 1), 0, 8);
+            view->ensureVisible(QRectF(r.left(), r.top(), 1, 1), 8, 8); // and from its left edge when wider
     UpdateNavigation();
 }
 
@@ -262,30 +322,75 @@ void TFormPreview::PrintReport()
 
 void TFormPreview::PageSetup()
 {
+    // The dialog shows the report's paper and the template's margins; printing itself draws
+    // the whole paper, so the printer gets its full-page setting back afterwards.
+    double w = m_report.paperWidthMm, h = m_report.paperHeightMm;
+    if (w > h)
+        std::swap(w, h);
+    m_printer->setFullPage(false);
+    m_printer->setPageLayout(QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                                         m_report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                         m_report.marginsMm, QPageLayout::Millimeter));
     QPageSetupDialog dialog(m_printer.get(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_view->updatePreview();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const QPageLayout chosen = m_printer->pageLayout();
+    SetUpPrinter(*m_printer, m_report);
+    if (!accepted)
+        return;
+    ReportPageSetup setup;
+    const QSizeF size = chosen.pageSize().size(QPageSize::Millimeter);
+    setup.widthMm = std::min(size.width(), size.height());
+    setup.heightMm = std::max(size.width(), size.height());
+    setup.landscape = chosen.orientation() == QPageLayout::Landscape;
+    setup.marginsMm = chosen.margins(QPageLayout::Millimeter);
+    ApplyPageSetup(setup);
+}
+
+void TFormPreview::ApplyPageSetup(const ReportPageSetup &setup)
+{
+    if (relayout) {
+        auto report = RunReportJob(this, QStringLiteral("Preparing the report..."),
+                                   [&](const ReportProgress &progress) { return relayout(setup, progress); });
+        if (!report)
+            return; // cancelled: the pages as they were
+        m_report = std::move(*report);
+        ShowWarnings();
+    } else {
+        m_report.paperWidthMm = setup.widthMm;
+        m_report.paperHeightMm = setup.heightMm;
+        m_report.landscape = setup.landscape;
+    }
+    SetUpPrinter(*m_printer, m_report);
+    m_page->setRange(1, std::max(1, PageCount()));
+    m_pageCount->setText(QStringLiteral(" of %1 ").arg(PageCount()));
+    m_view->updatePreview();
+    GoToPage(1);
+}
+
+void TFormPreview::ShowWarnings()
+{
+    if (!m_report.warnings.isEmpty())
+        m_prompts.ShowMessage(ReportWarningsText(m_report.warnings), MessageKind::Warning);
 }
 
 void TFormPreview::Export(const QString &format)
 {
-    const ExportKind *kind = nullptr;
-    for (const ExportKind &k : ExportKinds)
-        if (format == QLatin1String(k.format))
-            kind = &k;
-    if (!kind)
-        return;
-    FileDialogRequest request;
-    request.title = QLatin1String(kind->title);
-    request.filter = QLatin1String(kind->filter);
-    request.defaultExt = format;
-    request.proposedName = m_info.title.isEmpty() ? QString() : m_info.title + QLatin1Char('.') + format;
-    const QString path = m_prompts.SaveFileDialog(request);
-    if (path.isEmpty())
+    ExportPreparedReport(m_report, format, m_info, m_prompts, this);
+}
+
+void TFormPreview::QuickExport()
+{
+    const QString path = ExportPreparedReport(m_report, QStringLiteral("txt"), m_info, m_prompts, this);
+    if (path.isEmpty() || !openFile)
         return;
     try {
-        SaveFileAtomic(path, ExportReport(m_report, format, m_info));
-    } catch (const AppError &) {
-        m_prompts.ShowMessage(QStringLiteral("Unable to export to the file: ") + path, MessageKind::Error);
+        openFile(path);
+    } catch (const AppError &e) {
+        m_prompts.ShowMessage(e.message(), MessageKind::Error);
     }
+}
+
+QString ReportWarningsText(const QStringList &warnings)
+{
+    return QStringLiteral("The report was prepared with these problems:\n") + warnings.join(QLatin1Char('\n'));
 }

@@ -1,7 +1,7 @@
 // keelmark-cli: opens a survey as Keelmark's Open does and prints what it computes, or
 // writes its report.
 //   keelmark-cli values SURVEY.kmf [--data-dir DIR]
-//   keelmark-cli report SURVEY.kmf --output OUT [--format pdf|txt|html|odt] [--template FILE.fr3] [--data-dir DIR]
+//   keelmark-cli report SURVEY.kmf --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3] [--data-dir DIR]
 // Never creates folders or writes the user's files other than the report asked for.
 // Failures print Keelmark's message on stderr, exit code 1.
 #include "SurveyFile.h"
@@ -20,14 +20,15 @@ namespace {
 
 const char *const UsageText =
     "usage: keelmark-cli values SURVEY.kmf [--data-dir DIR]\n"
-    "       keelmark-cli report SURVEY.kmf --output OUT [--format pdf|txt|html|odt]\n"
+    "       keelmark-cli report SURVEY.kmf --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx]\n"
     "                           [--template FILE.fr3] [--data-dir DIR]\n"
     "\n"
     "values  prints every report variable of the survey as NAME=VALUE.\n"
     "report  writes the survey's report to OUT. Without --format the format follows\n"
-    "        OUT's extension (.pdf, .txt, .html or .htm, .odt). Without --template the\n"
-    "        report uses RepKeelmark.fr3 in Keelmark's Templates folder\n"
-    "        (<documents>/Orvanto/Keelmark/Templates/).\n"
+    "        OUT's extension (.pdf, .txt, .html or .htm, .odt, .rtf, .ods, .xlsx).\n"
+    "        Without --template the report uses RepKeelmark.fr3 in Keelmark's Templates\n"
+    "        folder (<documents>/Orvanto/Keelmark/Templates/), or the built-in one while\n"
+    "        that folder does not exist.\n"
     "--data-dir DIR  where an automatic survey's ship file is looked for\n"
     "                (default <documents>/Orvanto/Keelmark/Data/).";
 

@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -143,6 +145,12 @@ private slots:
     void stretchedMemoPushesTheNextBandDown();
     void titleComesBeforePageHeader();
     void missingDataSetPrintsNothingAndWarns();
+    void groupsWithTotals_data();
+    void groupsWithTotals();
+    void pageVariablesAndNewPageOnAnyBand_data();
+    void pageVariablesAndNewPageOnAnyBand();
+    void unknownVariableIsWarnedOnce();
+    void cancelledLayoutStops();
 
     void textExportFollowsTheTextRules();
     void textExportKeepsEveryLineOfAMemo_data();
@@ -150,6 +158,9 @@ private slots:
     void pdfIsA4AndHoldsTheValues();
     void htmlHoldsEveryPage();
     void odtIsAValidPackage();
+    void spreadsheetsKeepWhatStandsSideBySideInOneRow_data();
+    void spreadsheetsKeepWhatStandsSideBySideInOneRow();
+    void rtfHasEachPagesHeaderAndFooterAsText();
 
     void writeReportMissingTemplate_data();
     void writeReportMissingTemplate();
@@ -573,8 +584,198 @@ void TestReportEngine::missingDataSetPrintsNothingAndWarns()
     QCOMPARE(r.pages.size(), size_t(1));
     QVERIFY(Named(r.pages[0], QStringLiteral("Row")).empty());
     QVERIFY(Named(r.pages[0], QStringLiteral("ColTank")).empty());
-    QCOMPARE(r.warnings.size(), 1);
+    QVERIFY2(r.warnings.size() >= 1, qPrintable(r.warnings.join(QLatin1Char('\n'))));
     QVERIFY(r.warnings[0].contains(QLatin1String("frxDsBallast")));
+    QCOMPARE(r.warnings.filter(QLatin1String("frxDsBallast")).size(), 1);
+}
+
+// Group header and footer around the rows of each "Kind", totals over each group in the
+// group footer and over all rows in the footer.
+ReportTemplate GroupTemplate(const QString &sumFormat)
+{
+    ReportPage page;
+    ReportBand gh = Band(ReportBandType::GroupHeader, QStringLiteral("GroupHeader1"), 20, 20);
+    gh.condition = QStringLiteral("frxDsBallast.\"Kind\"");
+    gh.objects.push_back(Memo(QStringLiteral("GroupTitle"), 0, 0, 300, 20, QStringLiteral("[frxDsBallast.\"Kind\"]")));
+    ReportBand master = Band(ReportBandType::MasterData, QStringLiteral("MasterData1"), 50, 16);
+    master.dataSetName = QStringLiteral("frxDsBallast");
+    master.objects.push_back(Memo(QStringLiteral("Row"), 0, 0, 200, 16, QStringLiteral("[frxDsBallast.\"Weight\"]")));
+    ReportBand gf = Band(ReportBandType::GroupFooter, QStringLiteral("GroupFooter1"), 80, 20);
+    ReportObject sum = Memo(QStringLiteral("GroupSum"), 0, 0, 150, 20, QStringLiteral("[SUM(<frxDsBallast.\"Weight\">,MasterData1)]"));
+    if (!sumFormat.isEmpty()) {
+        sum.displayKind = QStringLiteral("fkNumeric");
+        sum.displayFormat = sumFormat;
+    }
+    gf.objects.push_back(sum);
+    gf.objects.push_back(Memo(QStringLiteral("GroupCount"), 150, 0, 100, 20, QStringLiteral("[COUNT(MasterData1)]")));
+    gf.objects.push_back(Memo(QStringLiteral("GroupMin"), 250, 0, 100, 20, QStringLiteral("[MIN(frxDsBallast.\"Weight\")]")));
+    gf.objects.push_back(Memo(QStringLiteral("GroupMax"), 350, 0, 100, 20, QStringLiteral("[max(<frxDsBallast.\"Weight\">, MasterData1)]")));
+    gf.objects.push_back(Memo(QStringLiteral("GroupAvg"), 450, 0, 200, 20, QStringLiteral("[AVG(<frxDsBallast.\"Weight\">)]")));
+    ReportBand footer = Band(ReportBandType::Footer, QStringLiteral("Footer1"), 110, 20);
+    footer.objects.push_back(Memo(QStringLiteral("Total"), 0, 0, 300, 20, QStringLiteral("Total [SUM(<frxDsBallast.\"Weight\">,MasterData1)]")));
+    page.bands = {footer, gf, master, gh};
+    ReportTemplate t;
+    t.pages.push_back(page);
+    return t;
+}
+
+void TestReportEngine::groupsWithTotals_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("groupSize");
+    QTest::addColumn<QString>("sumFormat");
+    QTest::newRow("1000 rows in groups of 37") << 1000 << 37 << QString();
+    QTest::newRow("1000 rows, formatted sums") << 1000 << 250 << QStringLiteral("%2.3f");
+    QTest::newRow("one row") << 1 << 5 << QString();
+}
+
+void TestReportEngine::groupsWithTotals()
+{
+    QFETCH(int, rows);
+    QFETCH(int, groupSize);
+    QFETCH(QString, sumFormat);
+    MapProvider p;
+    ReportDataSet set;
+    set.name = QStringLiteral("frxDsBallast");
+    set.fields = {QStringLiteral("Kind"), QStringLiteral("Weight")};
+    // Weights in eighths add up exactly; text and numbers mixed as documents give them.
+    QStringList kinds;
+    std::vector<std::vector<double>> groups;
+    for (int i = 0; i < rows; ++i) {
+        const double w = ((i * 389) % 1000) / 8.0;
+        const QString kind = QStringLiteral("Kind %1").arg(i / groupSize, 3, 10, QLatin1Char('0'));
+        if (kinds.isEmpty() || kinds.back() != kind) {
+            kinds << kind;
+            groups.emplace_back();
+        }
+        groups.back().push_back(w);
+        set.rows.push_back({kind, i % 2 ? QVariant(w) : QVariant(QString::number(w, 'f', 3))});
+    }
+    p.sets.push_back(set);
+    const PreparedReport r = PrepareReport(GroupTemplate(sumFormat), p);
+    QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
+
+    // Everything in reading order: a header, its rows, its footer, then the next group.
+    QStringList order;
+    std::vector<const PreparedObject *> titles, sums, counts, mins, maxes, avgs, totals;
+    for (const PreparedPage &page : r.pages)
+        for (const PreparedObject &o : page.objects) {
+            if (o.name == QLatin1String("GroupTitle")) titles.push_back(&o), order << QStringLiteral("H");
+            else if (o.name == QLatin1String("Row")) order << QStringLiteral("R");
+            else if (o.name == QLatin1String("GroupSum")) sums.push_back(&o), order << QStringLiteral("F");
+            else if (o.name == QLatin1String("GroupCount")) counts.push_back(&o);
+            else if (o.name == QLatin1String("GroupMin")) mins.push_back(&o);
+            else if (o.name == QLatin1String("GroupMax")) maxes.push_back(&o);
+            else if (o.name == QLatin1String("GroupAvg")) avgs.push_back(&o);
+            else if (o.name == QLatin1String("Total")) totals.push_back(&o), order << QStringLiteral("T");
+        }
+    QStringList expectedOrder;
+    for (const auto &g : groups)
+        expectedOrder << QStringLiteral("H") << QStringList(static_cast<int>(g.size()), QStringLiteral("R")) << QStringLiteral("F");
+    expectedOrder << QStringLiteral("T");
+    QCOMPARE(order, expectedOrder);
+
+    QCOMPARE(titles.size(), groups.size());
+    double all = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        QCOMPARE(titles[g]->text, kinds[static_cast<int>(g)]);
+        double sum = 0, low = groups[g].front(), high = low;
+        for (double w : groups[g]) {
+            sum += w;
+            low = std::min(low, w);
+            high = std::max(high, w);
+        }
+        all += sum;
+        if (sumFormat.isEmpty())
+            QCOMPARE(sums[g]->text.toDouble(), sum);
+        else
+            QCOMPARE(sums[g]->text, QString::number(sum, 'f', 3));
+        QCOMPARE(counts[g]->text, QString::number(groups[g].size()));
+        QCOMPARE(mins[g]->text.toDouble(), low);
+        QCOMPARE(maxes[g]->text.toDouble(), high);
+        QVERIFY(qAbs(avgs[g]->text.toDouble() - sum / static_cast<double>(groups[g].size())) < 1e-9);
+    }
+    QCOMPARE(totals.size(), size_t(1));
+    QCOMPARE(totals[0]->text, QStringLiteral("Total ") + QString::number(all, 'g', 15));
+}
+
+void TestReportEngine::pageVariablesAndNewPageOnAnyBand_data()
+{
+    QTest::addColumn<int>("band"); // ReportBandType given StartNewPage
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("firstOnPage2");
+    QTest::newRow("none") << -1 << 1 << QString();
+    QTest::newRow("footer") << int(ReportBandType::Footer) << 2 << QStringLiteral("EndOfTanks");
+    QTest::newRow("summary") << int(ReportBandType::ReportSummary) << 2 << QStringLiteral("Total");
+    QTest::newRow("header") << int(ReportBandType::Header) << 2 << QStringLiteral("ColTank");
+}
+
+void TestReportEngine::pageVariablesAndNewPageOnAnyBand()
+{
+    QFETCH(int, band);
+    QFETCH(int, pages);
+    QFETCH(QString, firstOnPage2);
+    ReportTemplate t = ListTemplate();
+    // A title to stand before the header, so that a new page has something to follow.
+    ReportBand title = Band(ReportBandType::ReportTitle, QStringLiteral("Title1"), -20, 20);
+    title.objects.push_back(Memo(QStringLiteral("TitleText"), 0, 0, 300, 20, QStringLiteral("Title")));
+    t.pages[0].bands.push_back(title);
+    for (ReportBand &b : t.pages[0].bands) {
+        if (static_cast<int>(b.type) == band)
+            b.startNewPage = true;
+        for (ReportObject &o : b.objects)
+            if (o.name == QLatin1String("PageNo"))
+                o.text = QStringLiteral("[Page] / [TotalPages] ([Page#])");
+    }
+    const MapProvider p = ListProvider(3);
+    const PreparedReport r = PrepareReport(t, p);
+    QVERIFY(r.warnings.isEmpty());
+    QCOMPARE(static_cast<int>(r.pages.size()), pages);
+    for (int i = 0; i < pages; ++i)
+        QCOMPARE(LinesText(*Named(r.pages[i], QStringLiteral("PageNo"))[0]), QStringLiteral("%1 / %2 (%1)").arg(i + 1).arg(pages));
+    if (pages > 1) {
+        // The band with StartNewPage opens page 2, right under the page header.
+        const PreparedObject *first = nullptr;
+        for (const PreparedObject &o : r.pages[1].objects)
+            if (o.name != QLatin1String("Caption") && o.name != QLatin1String("PageNo") && (!first || o.rect.top() < first->rect.top()))
+                first = &o;
+        QVERIFY(first);
+        QCOMPARE(first->name, firstOnPage2);
+        QVERIFY(Named(r.pages[0], firstOnPage2).empty());
+    }
+}
+
+void TestReportEngine::unknownVariableIsWarnedOnce()
+{
+    ReportTemplate t = ListTemplate();
+    t.pages[0].bands[1].objects.push_back(Memo(QStringLiteral("Odd"), 0, 0, 50, 16, QStringLiteral("[NoSuchValue]")));
+    const MapProvider p = ListProvider(40);
+    const PreparedReport r = PrepareReport(t, p);
+    QCOMPARE(r.warnings, QStringList{QStringLiteral("The variable 'NoSuchValue' is not known and prints empty.")});
+    QCOMPARE(Named(r.pages[0], QStringLiteral("Odd"))[0]->text, QString());
+}
+
+void TestReportEngine::cancelledLayoutStops()
+{
+    const MapProvider p = ListProvider(1000);
+    qint64 lastDone = 0, told = 0;
+    const ReportProgress progress = [&](qint64 done, qint64 total) {
+        lastDone = done;
+        told = total;
+        return done < 256;
+    };
+    QVERIFY_THROWS_EXCEPTION(ReportCancelled, PrepareReport(ListTemplate(), p, QDateTime::currentDateTime(), progress));
+    QCOMPARE(told, qint64(1000));
+    QCOMPARE(lastDone, qint64(256));
+    // Heard to the end, it finishes.
+    qint64 calls = 0;
+    const PreparedReport r = PrepareReport(ListTemplate(), p, QDateTime::currentDateTime(), [&](qint64 done, qint64 total) {
+        ++calls;
+        return done <= total;
+    });
+    QVERIFY(calls > 0);
+    QCOMPARE(lastDone, qint64(256));
+    QVERIFY(!r.pages.empty());
 }
 
 void TestReportEngine::textExportFollowsTheTextRules()
@@ -733,6 +934,131 @@ void TestReportEngine::odtIsAValidPackage()
     }
 }
 
+struct SheetRow
+{
+    QStringList texts;
+    QList<double> numbers;
+    bool pageBreak = false;
+};
+
+// The rows of a spreadsheet export as unzip and an XML reader see them.
+std::vector<SheetRow> ReadSheetRows(const QString &unzip, const QString &path, bool ods, int *breaks)
+{
+    const auto part = [&](const char *name) { return RunTool(unzip, {QStringLiteral("-p"), path, QLatin1String(name)}).toUtf8(); };
+    std::vector<SheetRow> rows;
+    QStringList shared;
+    if (!ods) {
+        QXmlStreamReader strings(part("xl/sharedStrings.xml"));
+        while (!strings.atEnd())
+            if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("si"))
+                shared << strings.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    QXmlStreamReader xml(part(ods ? "content.xml" : "xl/worksheets/sheet1.xml"));
+    QSet<QString> breakingStyles;
+    QString style, cellType;
+    *breaks = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = xml.attributes();
+        const QStringView name = xml.name();
+        if (ods) {
+            if (name == QLatin1String("style"))
+                style = a.value(QLatin1String("style:name")).toString();
+            else if (name == QLatin1String("table-row-properties") && a.value(QLatin1String("fo:break-before")) == QLatin1String("page"))
+                breakingStyles << style;
+            else if (name == QLatin1String("table-row")) {
+                rows.push_back({});
+                rows.back().pageBreak = breakingStyles.contains(a.value(QLatin1String("table:style-name")).toString());
+                *breaks += rows.back().pageBreak;
+            } else if (name == QLatin1String("table-cell") && a.value(QLatin1String("office:value-type")) == QLatin1String("float"))
+                rows.back().numbers << a.value(QLatin1String("office:value")).toDouble();
+            else if (name == QLatin1String("table-cell") && a.value(QLatin1String("office:value-type")) == QLatin1String("string"))
+                rows.back().texts << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else {
+            if (name == QLatin1String("row"))
+                rows.push_back({});
+            else if (name == QLatin1String("c"))
+                cellType = a.value(QLatin1String("t")).toString();
+            else if (name == QLatin1String("v")) {
+                const QString v = xml.readElementText();
+                if (cellType == QLatin1String("s"))
+                    rows.back().texts << shared.value(v.toInt());
+                else
+                    rows.back().numbers << v.toDouble();
+            } else if (name == QLatin1String("rowBreaks"))
+                *breaks = a.value(QLatin1String("count")).toInt();
+        }
+    }
+    return rows;
+}
+
+void TestReportEngine::spreadsheetsKeepWhatStandsSideBySideInOneRow_data()
+{
+    QTest::addColumn<bool>("ods");
+    QTest::newRow("ods") << true;
+    QTest::newRow("xlsx") << false;
+}
+
+void TestReportEngine::spreadsheetsKeepWhatStandsSideBySideInOneRow()
+{
+    QFETCH(bool, ods);
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        QSKIP("unzip not installed");
+    const MapProvider p = ListProvider(120);
+    const PreparedReport r = PrepareReport(ListTemplate(), p);
+    QVERIFY(r.pages.size() >= 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ods ? QStringLiteral("r.ods") : QStringLiteral("r.xlsx"));
+    SaveFileAtomic(path, ods ? ExportReportOds(r) : ExportReportXlsx(r));
+    int breaks = -1;
+    const std::vector<SheetRow> rows = ReadSheetRows(unzip, path, ods, &breaks);
+    // Each tank with its weight, as a number, in one row, in the report's order.
+    int next = 1;
+    for (const SheetRow &row : rows) {
+        const QStringList tanks = row.texts.filter(QStringLiteral("Tank 0"));
+        if (tanks.isEmpty())
+            continue;
+        QCOMPARE(tanks, QStringList{QStringLiteral("Tank %1").arg(next, 5, 10, QLatin1Char('0'))});
+        QCOMPARE(row.numbers, QList<double>{10.0 * next});
+        ++next;
+    }
+    QCOMPARE(next, 121);
+    // A page break where each page begins.
+    QCOMPARE(breaks, int(r.pages.size()) - 1);
+    // Figures keep the decimals they print with.
+    const QByteArray styles = RunTool(unzip, {QStringLiteral("-p"), path, ods ? QStringLiteral("content.xml") : QStringLiteral("xl/styles.xml")}).toUtf8();
+    QVERIFY(styles.contains(ods ? "number:decimal-places=\"3\"" : "formatCode=\"0.000\""));
+}
+
+void TestReportEngine::rtfHasEachPagesHeaderAndFooterAsText()
+{
+    const MapProvider p = ListProvider(200);
+    const PreparedReport r = PrepareReport(ListTemplate(), p);
+    const int pages = static_cast<int>(r.pages.size());
+    QVERIFY(pages >= 4);
+    const QString rtf = QString::fromLatin1(ExportReportRtf(r, {QStringLiteral("Tanks"), QString(), QStringLiteral("Orvanto")}));
+    QVERIFY(rtf.startsWith(QLatin1String("{\\rtf1")));
+    QVERIFY(rtf.trimmed().endsWith(QLatin1Char('}')));
+    const QStringList sections = rtf.split(QStringLiteral("\\sect\n"));
+    QCOMPARE(sections.size(), pages);
+    static const QRegularExpression header(QStringLiteral("\\{\\\\header [^{}]*Tank Report of MV Example[^{}]*\\}"));
+    static const QRegularExpression footer(QStringLiteral("\\{\\\\footer [^{}]*Page (\\d+) of (\\d+)[^{}]*\\}"));
+    for (int i = 0; i < pages; ++i) {
+        QVERIFY2(header.match(sections[i]).hasMatch(), qPrintable(sections[i].left(600)));
+        const QRegularExpressionMatch f = footer.match(sections[i]);
+        QVERIFY(f.hasMatch());
+        QCOMPARE(f.captured(1).toInt(), i + 1);
+        QCOMPARE(f.captured(2).toInt(), pages);
+        // The header's text is not repeated among the page's framed texts.
+        QCOMPARE(sections[i].count(QStringLiteral("Tank Report of MV Example")), 1);
+        // Every row of the page in a frame placed on the page.
+        for (const PreparedObject *row : Named(r.pages[i], QStringLiteral("Row")))
+            QVERIFY(sections[i].contains(QStringLiteral("\\posy%1").arg(qRound(row->rect.top() * 15)) ));
+    }
+}
+
 void TestReportEngine::writeReportMissingTemplate_data()
 {
     QTest::addColumn<QString>("name");
@@ -762,7 +1088,10 @@ void TestReportEngine::writeReportWritesEachFormat_data()
     QTest::newRow("txt") << "TXT" << QByteArray("Ballast Report of MV Example");
     QTest::newRow("html") << "html" << QByteArray("<!DOCTYPE html>");
     QTest::newRow("odt") << "odt" << QByteArray("PK\x03\x04");
-    QTest::newRow("unknown") << "rtf" << QByteArray();
+    QTest::newRow("rtf") << "rtf" << QByteArray("{\\rtf1");
+    QTest::newRow("ods") << "ods" << QByteArray("PK\x03\x04");
+    QTest::newRow("xlsx") << "XLSX" << QByteArray("PK\x03\x04");
+    QTest::newRow("unknown") << "docx" << QByteArray();
 }
 
 void TestReportEngine::writeReportWritesEachFormat()

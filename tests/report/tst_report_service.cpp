@@ -1,10 +1,18 @@
 #include "Prompts.h"
+#include "ReportProgressDialog.h"
 #include "ReportService.h"
 #include "TFormPreview.h"
 #include "TestReportData.h"
 #include "Xml.h"
 
 #include <QAction>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsView>
@@ -81,6 +89,10 @@ private slots:
     void damagedTemplateIsReported();
     void designReportOpensTheTemplate();
     void previewWindow();
+    void pageSetupLaysTheReportOutAgain();
+    void quickExportWritesTextAndOpensIt();
+    void layoutWarningsAreShown();
+    void longJobShowsProgressAndCancels();
 };
 
 void TestReportService::missingStandardTemplate_data()
@@ -283,6 +295,154 @@ void TestReportService::previewWindow()
     preview.choosePrinter = [&](QPrinter &) { ++asked; return false; };
     preview.findChild<QAction *>(QStringLiteral("btnPreviewPrint"))->trigger();
     QCOMPARE(asked, 1);
+}
+
+void TestReportService::pageSetupLaysTheReportOutAgain()
+{
+    Fixture f;
+    f.Install(QStringLiteral("RepKeelmark.fr3"));
+    f.document.sets = {NumberedRows(QStringLiteral("frxDsBallast"), 150)};
+    int portraitPages = 0;
+    PreparedReport landscape;
+    double marginShown = -1;
+    f.service.showPreview = [&](TFormPreview &preview) {
+        portraitPages = preview.PageCount();
+        preview.show();
+        // The user picks Landscape in the page setup dialog and confirms.
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (auto *top = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("topMargin")))
+                marginShown = top->value();
+            auto *turn = dialog->findChild<QRadioButton *>(QStringLiteral("landscape"));
+            QVERIFY(turn);
+            turn->click();
+            QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
+            dialog->grab().save(QStringLiteral(SUITE_SCREENSHOT_DIR "/report_page_setup.png"));
+            dialog->accept();
+        });
+        preview.findChild<QAction *>(QStringLiteral("btnPreviewPageSetup"))->trigger();
+        landscape = preview.Report();
+        QCOMPARE(preview.PageCount(), int(landscape.pages.size()));
+        QCOMPARE(preview.View()->pageCount(), int(landscape.pages.size()));
+        preview.grab().save(QStringLiteral(SUITE_SCREENSHOT_DIR "/report_preview_landscape.png"));
+    };
+    f.service.PreviewReport(f.document, QStringLiteral("RepKeelmark.fr3"));
+    // The template's top margin (12.5 mm) is what the dialog showed.
+    QCOMPARE(marginShown, 12.5);
+
+    QVERIFY(landscape.landscape);
+    QVERIFY(landscape.warnings.isEmpty());
+    QVERIFY(int(landscape.pages.size()) > portraitPages);
+    QStringList tanks;
+    for (const PreparedPage &page : landscape.pages) {
+        QVERIFY(qAbs(page.width - 297 * ReportPixelsPerMm) < 1e-6);
+        QVERIFY(qAbs(page.height - 210 * ReportPixelsPerMm) < 1e-6);
+        // Nothing below the bottom margin: the lower part is on the next page, not cut off.
+        for (const PreparedObject &o : page.objects) {
+            QVERIFY2(o.rect.bottom() <= page.height - 10 * ReportPixelsPerMm + 1e-6, qPrintable(o.name));
+            if (o.name == QLatin1String("Tank"))
+                tanks << o.text;
+        }
+    }
+    QCOMPARE(tanks.size(), 150);
+    QCOMPARE(tanks.back(), QStringLiteral("Tank 00150"));
+}
+
+void TestReportService::quickExportWritesTextAndOpensIt()
+{
+    Fixture f;
+    const PreparedReport prepared = PrepareReport(ReadReportTemplate(OwnTemplate()), f.document);
+    TFormPreview preview(prepared, f.prompts, {QStringLiteral("Ballast"), QString(), QStringLiteral("Orvanto")});
+    QStringList opened;
+    preview.openFile = [&](const QString &path) { opened << path; };
+    const QString target = f.dir.filePath(QStringLiteral("quick.txt"));
+    f.prompts.ChooseFile(target);
+    preview.findChild<QAction *>(QStringLiteral("btnPreviewQuickExport"))->trigger();
+    QCOMPARE(f.prompts.Last().dialog.title, QStringLiteral("Export to Text"));
+    QCOMPARE(f.prompts.Last().dialog.proposedName, QStringLiteral("Ballast.txt"));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), ExportReportText(prepared));
+    QCOMPARE(opened, QStringList{target});
+
+    // Cancelled: nothing opened.
+    f.prompts.CancelDialog();
+    preview.QuickExport();
+    QCOMPARE(opened.size(), 1);
+
+    // The export menu offers every format, each written as the exporter makes it.
+    for (const QString &format : ReportFormats()) {
+        QAction *action = preview.findChild<QAction *>(QStringLiteral("btnExport_") + format);
+        QVERIFY2(action, qPrintable(format));
+        const QString path = f.dir.filePath(QStringLiteral("menu.") + format);
+        f.prompts.ChooseFile(path);
+        action->trigger();
+        QCOMPARE(f.prompts.Last().dialog.defaultExt, format);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        const QByteArray expected = ExportReport(prepared, format, {QStringLiteral("Ballast"), QString(), QStringLiteral("Orvanto")});
+        // Zip entries carry the time they were made; their size and start are the same.
+        QCOMPARE(bytes.size(), expected.size());
+        QCOMPARE(bytes.left(4), expected.left(4));
+    }
+    QCOMPARE(opened.size(), 1);
+}
+
+void TestReportService::layoutWarningsAreShown()
+{
+    Fixture f;
+    QFile own(OwnTemplate());
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    QByteArray bytes = own.readAll();
+    bytes.replace("Ballast Report of [VesselName]", "Ballast Report of [VesselNme]");
+    QFile bad(f.Templates() + QStringLiteral("RepRoute.fr3"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(bytes);
+    bad.close();
+    f.service.PreviewReport(f.document, QStringLiteral("RepRoute.fr3"));
+    QCOMPARE(f.prompts.Shown().size(), size_t(1));
+    QCOMPARE(f.prompts.Last().messageKind, MessageKind::Warning);
+    QVERIFY2(f.prompts.Last().text.contains(QLatin1String("'VesselNme'")), qPrintable(f.prompts.Last().text));
+    // The report is still shown, the misspelt name printing empty.
+    QCOMPARE(f.previews.size(), size_t(1));
+    QVERIFY(LastLines(f.previews[0]).contains(QLatin1String("Ballast Report of \n")));
+}
+
+void TestReportService::longJobShowsProgressAndCancels()
+{
+    // A job quicker than half a second shows nothing and returns its result.
+    const auto quick = RunReportJob(nullptr, QStringLiteral("Preparing the report..."), [](const ReportProgress &progress) {
+        for (int i = 1; i <= 10; ++i)
+            progress(i, 10);
+        return 7;
+    });
+    QCOMPARE(quick, std::optional<int>(7));
+
+    // A slow one brings the dialog up; its Cancel stops the job at the next step.
+    int steps = 0;
+    bool seen = false;
+    QString label;
+    const auto slow = RunReportJob(nullptr, QStringLiteral("Preparing the report..."), [&](const ReportProgress &progress) -> int {
+        for (steps = 1; steps <= 2000; ++steps) {
+            QThread::msleep(5);
+            if (!progress(steps, 2000))
+                throw ReportCancelled();
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && !seen) {
+                seen = true;
+                label = dialog->labelText();
+                dialog->grab().save(QStringLiteral(SUITE_SCREENSHOT_DIR "/report_progress.png"));
+                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            }
+        }
+        return 1;
+    });
+    QVERIFY(seen);
+    QCOMPARE(label, QStringLiteral("Preparing the report..."));
+    QVERIFY(!slow.has_value());
+    QVERIFY(steps < 2000);
 }
 
 QTEST_MAIN(TestReportService)

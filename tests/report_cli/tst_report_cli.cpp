@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -86,6 +87,64 @@ QString Squeezed(const QString &text)
     return s;
 }
 
+QByteArray RunTool(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// What a spreadsheet shows, read by other programs than the one that wrote it: unzip for
+// the package, Qt's XML reader for its parts. Texts one a line; figures also as numbers.
+struct SheetContent
+{
+    QString text;
+    QList<double> numbers;
+};
+
+SheetContent ReadOds(const QString &path)
+{
+    SheetContent out;
+    QXmlStreamReader xml(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("content.xml")}));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("table-cell") && xml.attributes().value(QLatin1String("office:value-type")) == QLatin1String("float"))
+            out.numbers << xml.attributes().value(QLatin1String("office:value")).toDouble();
+        else if (xml.name() == QLatin1String("p"))
+            out.text += xml.readElementText(QXmlStreamReader::IncludeChildElements) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+SheetContent ReadXlsx(const QString &path)
+{
+    SheetContent out;
+    QStringList shared;
+    QXmlStreamReader strings(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")}));
+    while (!strings.atEnd())
+        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("si"))
+            shared << strings.readElementText(QXmlStreamReader::IncludeChildElements);
+    QXmlStreamReader sheet(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")}));
+    QString type;
+    while (!sheet.atEnd()) {
+        if (sheet.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (sheet.name() == QLatin1String("c"))
+            type = sheet.attributes().value(QLatin1String("t")).toString();
+        else if (sheet.name() == QLatin1String("v")) {
+            const QString v = sheet.readElementText();
+            if (type == QLatin1String("s"))
+                out.text += shared.value(v.toInt()) + QLatin1Char('\n');
+            else
+                out.numbers << v.toDouble();
+        }
+    }
+    return out;
+}
+
 QStringList FilesUnder(const QString &folder)
 {
     QStringList found;
@@ -109,6 +168,8 @@ private slots:
     void defaultTemplateFromTheTemplatesFolder();
     void formatOverridesTheExtension_data();
     void formatOverridesTheExtension();
+    void builtInTemplateBeforeFirstStart_data();
+    void builtInTemplateBeforeFirstStart();
     void missingTemplate_data();
     void missingTemplate();
     void refused_data();
@@ -193,7 +254,8 @@ void TestReportCli::reportShowsTheDocument_data()
     const QStringList library{QStringLiteral("--library"), Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))};
     const QStringList advanced{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))};
     const QStringList alternative{Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))};
-    for (const QString format : {QStringLiteral("pdf"), QStringLiteral("txt")}) {
+    for (const QString format : {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("ods"),
+                                 QStringLiteral("xlsx")}) {
         const QByteArray f = format.toLatin1();
         QTest::addRow("survey %s", f.constData()) << "Keelmark" << survey << "RepKeelmark.fr3" << format;
         QTest::addRow("manual imperial survey %s", f.constData()) << "Keelmark" << imperial << "RepKeelmark.fr3" << format;
@@ -210,9 +272,15 @@ void TestReportCli::reportShowsTheDocument()
     QFETCH(QStringList, document);
     QFETCH(QString, templateName);
     QFETCH(QString, format);
+    // The independent readers each format is checked with.
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (format == QLatin1String("pdf") && pdftotext.isEmpty())
         QSKIP("pdftotext is not installed");
+    const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    if (format == QLatin1String("rtf") && unrtf.isEmpty())
+        QSKIP("unrtf is not installed");
+    if ((format == QLatin1String("ods") || format == QLatin1String("xlsx")) && QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        QSKIP("unzip is not installed");
 
     const QStringList expected = ExpectedTexts(program, document);
     for (const QString &text : expected)
@@ -229,22 +297,33 @@ void TestReportCli::reportShowsTheDocument()
     QVERIFY(run.out.isEmpty());
 
     QString text;
+    QList<double> numbers;
     if (format == QLatin1String("pdf")) {
         QFile pdf(out);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
-        QProcess p;
-        p.start(pdftotext, {QStringLiteral("-layout"), out, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(60000));
-        text = QString::fromUtf8(p.readAllStandardOutput());
+        text = QString::fromUtf8(RunTool(pdftotext, {QStringLiteral("-layout"), out, QStringLiteral("-")}));
+    } else if (format == QLatin1String("rtf")) {
+        text = QString::fromUtf8(RunTool(unrtf, {QStringLiteral("--text"), out}));
+    } else if (format == QLatin1String("ods") || format == QLatin1String("xlsx")) {
+        const SheetContent sheet = format == QLatin1String("ods") ? ReadOds(out) : ReadXlsx(out);
+        text = sheet.text;
+        numbers = sheet.numbers;
+        QVERIFY(!numbers.isEmpty());
     } else {
         text = ReadAll(out);
         QVERIFY(!text.contains(QLatin1Char('\f')));
         QVERIFY(!text.contains(QStringLiteral("\n\n")));
     }
+    QVERIFY(!text.isEmpty());
     const QString squeezed = Squeezed(text);
-    for (const QString &value : expected)
-        QVERIFY2(squeezed.contains(Squeezed(value)), qPrintable(value + QStringLiteral(" not in:\n") + text));
+    for (const QString &value : expected) {
+        // A figure in a spreadsheet may be a number cell, shown through its number format.
+        bool isNumber = false;
+        const double figure = value.toDouble(&isNumber);
+        const bool asNumber = isNumber && std::any_of(numbers.cbegin(), numbers.cend(), [&](double n) { return qAbs(n - figure) < 1e-9; });
+        QVERIFY2(asNumber || squeezed.contains(Squeezed(value)), qPrintable(value + QStringLiteral(" not in:\n") + text));
+    }
 }
 
 void TestReportCli::defaultTemplateFromTheTemplatesFolder_data()
@@ -286,6 +365,10 @@ void TestReportCli::formatOverridesTheExtension_data()
     QTest::newRow("odt") << "odt" << QByteArray("PK");
     QTest::newRow("HTML") << "HTML" << QByteArray("<");
     QTest::newRow("pdf") << "Pdf" << QByteArray("%PDF-");
+    QTest::newRow("rtf") << "rtf" << QByteArray("{\\rtf1");
+    // An OpenDocument package names its type first, uncompressed, right after the entry's header.
+    QTest::newRow("ods") << "ODS" << QByteArray("PK\x03\x04").append(26, '?').append("mimetypeapplication/vnd.oasis.opendocument.spreadsheet");
+    QTest::newRow("xlsx") << "xlsx" << QByteArray("PK\x03\x04");
 }
 
 void TestReportCli::formatOverridesTheExtension()
@@ -302,7 +385,45 @@ void TestReportCli::formatOverridesTheExtension()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.read(start.size()), start);
+    const QByteArray bytes = f.read(start.size());
+    QCOMPARE(bytes.size(), start.size());
+    for (qsizetype i = 0; i < start.size(); ++i)
+        QVERIFY2(start[i] == '?' || bytes[i] == start[i], qPrintable(QStringLiteral("byte %1").arg(i)));
+}
+
+void TestReportCli::builtInTemplateBeforeFirstStart_data()
+{
+    AddStandardTemplateRows();
+}
+
+void TestReportCli::builtInTemplateBeforeFirstStart()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, document);
+    QFETCH(QString, templateName);
+    // A home where the program has never run: no Templates folder.
+    QTemporaryDir home;
+    const QString out = m_dir.filePath(QTest::currentDataTag() + QStringLiteral("-built-in.txt"));
+    const Run run = RunCli(Cli(program),
+                           QStringList{QStringLiteral("report")} + document + QStringList{QStringLiteral("--output"), out},
+                           home.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString folder = home.filePath(QStringLiteral("Documents/Orvanto/") + program + QStringLiteral("/Templates/"));
+    QCOMPARE(run.err, QStringLiteral("The Templates folder %1 does not exist yet: using the built-in %2.\n").arg(folder, templateName));
+    // The report is the standard one: the same text as from the template file itself.
+    const QString fromFile = m_dir.filePath(QTest::currentDataTag() + QStringLiteral("-file.txt"));
+    const Run direct = RunCli(Cli(program),
+                              QStringList{QStringLiteral("report")} + document
+                                  + QStringList{QStringLiteral("--template"), DefaultTemplate(program, templateName),
+                                                QStringLiteral("--output"), fromFile},
+                              home.path());
+    QVERIFY2(direct.exitCode == 0, qPrintable(direct.err));
+    const QString text = ReadAll(out);
+    QVERIFY(!text.isEmpty());
+    // Only the time of printing may differ.
+    static const QRegularExpression stamp(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
+    QCOMPARE(QString(text).remove(stamp), ReadAll(fromFile).remove(stamp));
+    QCOMPARE(FilesUnder(home.path()), QStringList());
 }
 
 void TestReportCli::missingTemplate_data()
@@ -319,7 +440,11 @@ void TestReportCli::missingTemplate()
     QFETCH(QString, program);
     QFETCH(QStringList, document);
     QFETCH(QString, templateName);
+    // The program has run (its Templates folder exists) but the template was taken away.
     QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("Documents/Orvanto/") + program + QStringLiteral("/Templates"));
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList before = FilesUnder(home.path());
     const QString out = m_dir.filePath(QStringLiteral("missing.pdf"));
     const Run run = RunCli(Cli(program),
                            QStringList{QStringLiteral("report")} + document + QStringList{QStringLiteral("--output"), out},
@@ -328,8 +453,8 @@ void TestReportCli::missingTemplate()
     QVERIFY2(run.err.contains(QStringLiteral("Unable to find '") + templateName + QStringLiteral("' file.\n")),
              qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(out));
-    // The companion made no folder of its own on the way.
-    QCOMPARE(FilesUnder(home.path()), QStringList());
+    // The companion made nothing of its own on the way.
+    QCOMPARE(FilesUnder(home.path()), before);
 }
 
 void TestReportCli::refused_data()
@@ -341,14 +466,14 @@ void TestReportCli::refused_data()
     const QString route = Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"));
     const QString library = Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"));
     const QString calc = Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"));
-    const QString bad = QStringLiteral("Unknown report format 'docx': use pdf, txt, html or odt.");
+    const QString bad = QStringLiteral("Unknown report format 'docx': use pdf, txt, html, odt, rtf, ods or xlsx.");
     QTest::newRow("Keelmark bad format") << "Keelmark" << QStringList{"report", survey, "--format", "docx", "--output", "%1"} << bad;
     QTest::newRow("Wayloft bad format") << "Wayloft" << QStringList{"report", route, "--format=docx", "--output", "%1"} << bad;
     QTest::newRow("Cinchwell bad format") << "Cinchwell" << QStringList{"report", calc, "--output", "%1", "--format", "docx"}
                                           << bad;
     QTest::newRow("format not told by the output")
         << "Cinchwell" << QStringList{"report", calc, "--output", "%1.docx"}
-        << "Cannot tell the report format from '%1.docx': give --format pdf, txt, html or odt.";
+        << "Cannot tell the report format from '%1.docx': give --format pdf, txt, html, odt, rtf, ods or xlsx.";
     QTest::newRow("no output") << "Keelmark" << QStringList{"report", survey, "--format", "pdf"} << "usage: keelmark-cli";
     QTest::newRow("option without value") << "Cinchwell" << QStringList{"report", calc, "--output"} << "usage: cinchwell-cli";
     QTest::newRow("route and library") << "Wayloft" << QStringList{"report", route, "--library", library, "--output", "%1"}

@@ -1,2 +1,3 @@
 add_executable(wayloft-cli ${CMAKE_CURRENT_LIST_DIR}/cli.cpp)
-target_link_libraries(wayloft-cli PRIVATE wayloft_core)
+# suite_templates: the built-in template serves until the Templates folder exists.
+target_link_libraries(wayloft-cli PRIVATE wayloft_core suite_templates)

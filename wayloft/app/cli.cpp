@@ -101,14 +101,15 @@ int Convert(const QStringList &args)
 const char *const UsageText =
     "Usage: wayloft-cli legs FILE\n"
     "       wayloft-cli convert IN OUT\n"
-    "       wayloft-cli report ROUTE --output OUT [--format pdf|txt|html|odt] [--template FILE.fr3]\n"
-    "       wayloft-cli report --library FILE.xml --output OUT [--format pdf|txt|html|odt] [--template FILE.fr3]\n"
+    "       wayloft-cli report ROUTE --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3]\n"
+    "       wayloft-cli report --library FILE.xml --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3]\n"
     "\n"
     "FILE, IN and ROUTE are route plans (.wlf), GPX (.gpx) or RT3 (.rt3) files.\n"
     "report writes the route's report (RepRoute.fr3) or, with --library, the waypoint\n"
     "library's report (RepLibrary.fr3) to OUT. Without --format the format follows OUT's\n"
-    "extension (.pdf, .txt, .html or .htm, .odt). Without --template the template is taken\n"
-    "from Wayloft's Templates folder (<documents>/Orvanto/Wayloft/Templates/).\n";
+    "extension (.pdf, .txt, .html or .htm, .odt, .rtf, .ods, .xlsx). Without --template\n"
+    "the template is taken from Wayloft's Templates folder\n"
+    "(<documents>/Orvanto/Wayloft/Templates/), or built in while that folder does not exist.\n";
 
 // report ROUTE | report --library FILE.xml
 int Report(const QStringList &args)

@@ -1,0 +1,108 @@
+#include "AppError.h"
+#include "ReportExport.h"
+#include "ReportSheet.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+
+namespace {
+
+lxw_color_t Rgb(qint64 color)
+{
+    return static_cast<lxw_color_t>(ReportQColor(color).rgb() & 0xFFFFFF);
+}
+
+// The paper codes of the spreadsheet format for the sizes reports use.
+uint8_t PaperCode(double widthMm, double heightMm)
+{
+    const double w = std::min(widthMm, heightMm), h = std::max(widthMm, heightMm);
+    const auto near = [&](double a, double b) { return std::abs(w - a) < 2 && std::abs(h - b) < 2; };
+    if (near(215.9, 279.4)) return 1;  // Letter
+    if (near(215.9, 355.6)) return 5;  // Legal
+    if (near(297, 420)) return 8;      // A3
+    if (near(148, 210)) return 11;     // A5
+    return 9;                          // A4
+}
+
+} // namespace
+
+QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentInfo &info, const ReportProgress &progress)
+{
+    const ReportSheet sheet = BuildReportSheet(report, progress);
+    // The library writes only to a file: a private folder of our own, removed afterwards.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw AppError(QStringLiteral("No temporary folder for the spreadsheet."));
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("report.xlsx")));
+    lxw_workbook *book = workbook_new(path.constData());
+    if (!book)
+        throw AppError(QStringLiteral("The spreadsheet could not be started."));
+    const QByteArray title = info.title.toUtf8(), subject = info.subject.toUtf8(), creator = info.creator.toUtf8();
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char *>(title.constData());
+    properties.subject = const_cast<char *>(subject.constData());
+    properties.author = const_cast<char *>(creator.constData());
+    properties.company = const_cast<char *>(creator.constData());
+    workbook_set_properties(book, &properties);
+
+    lxw_worksheet *ws = workbook_add_worksheet(book, "Report");
+    worksheet_set_paper(ws, PaperCode(report.paperWidthMm, report.paperHeightMm));
+    if (report.landscape)
+        worksheet_set_landscape(ws);
+    worksheet_set_margins(ws, 0.2, 0.2, 0.2, 0.2);
+    for (size_t c = 0; c < sheet.columnWidths.size(); ++c)
+        // Column widths count characters of the default font, about 7 px each.
+        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), sheet.columnWidths[c] / 7.0, nullptr);
+    for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
+        worksheet_set_row(ws, static_cast<lxw_row_t>(r), sheet.rowHeights[r] * 0.75, nullptr);
+    std::vector<lxw_row_t> breaks;
+    for (size_t p = 1; p < sheet.pageFirstRows.size(); ++p)
+        if (sheet.pageFirstRows[p] > 0)
+            breaks.push_back(static_cast<lxw_row_t>(sheet.pageFirstRows[p]));
+    breaks.push_back(0);
+    if (breaks.size() > 1)
+        worksheet_set_h_pagebreaks(ws, breaks.data());
+
+    QHash<QString, lxw_format *> formats;
+    for (const ReportSheetCell &cell : sheet.cells) {
+        const PreparedObject &o = *cell.source;
+        const bool wrap = cell.text.contains(QLatin1Char('\n'));
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                                .arg(o.font.name).arg(o.font.height).arg(o.font.style).arg(o.font.color)
+                                .arg(static_cast<int>(o.hAlign)).arg(o.fillColor).arg(cell.isNumber ? cell.decimals : -1).arg(wrap);
+        lxw_format *&format = formats[key];
+        if (!format) {
+            format = workbook_add_format(book);
+            format_set_font_name(format, o.font.name.toUtf8().constData());
+            format_set_font_size(format, std::abs(o.font.height) * 0.75);
+            format_set_font_color(format, Rgb(o.font.color));
+            if (o.font.style & FontBold) format_set_bold(format);
+            if (o.font.style & FontItalic) format_set_italic(format);
+            if (o.font.style & FontUnderline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
+            format_set_align(format, o.hAlign == ReportHAlign::Right ? LXW_ALIGN_RIGHT
+                                     : o.hAlign == ReportHAlign::Center ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
+            format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+            if (wrap) format_set_text_wrap(format);
+            if (o.fillColor != ReportColorNone) format_set_bg_color(format, Rgb(o.fillColor));
+            if (cell.isNumber)
+                format_set_num_format(format, cell.decimals > 0 ? ("0." + QByteArray(cell.decimals, '0')).constData() : "0");
+        }
+        const auto row = static_cast<lxw_row_t>(cell.row);
+        const auto column = static_cast<lxw_col_t>(cell.column);
+        if (cell.isNumber)
+            worksheet_write_number(ws, row, column, cell.value, format);
+        else
+            worksheet_write_string(ws, row, column, cell.text.toUtf8().constData(), format);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw AppError(QStringLiteral("The spreadsheet could not be written."));
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("The spreadsheet could not be read back."));
+    return file.readAll();
+}
