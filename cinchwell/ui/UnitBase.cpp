@@ -21,56 +21,6 @@
 #include <algorithm>
 #include <cmath>
 
-// ---- Number field -----------------------------------------------------------------------
-
-QLocale PointLocale()
-{
-    QLocale locale = QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return locale;
-}
-
-TNumberEdit::TNumberEdit(int decimals, QWidget *parent) : QLineEdit(parent), m_decimals(decimals)
-{
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *validator = new QDoubleValidator(this);
-    validator->setLocale(PointLocale());
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    setValidator(validator);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
-        // Partial entries ("-", ".") read 0 until they become numbers.
-        bool ok = false;
-        const double v = PointLocale().toDouble(text.trimmed(), &ok);
-        m_value = ok ? v : 0.0;
-        emit ValueEdited(m_value);
-    });
-    ShowFormatted();
-}
-
-void TNumberEdit::SetValue(double value)
-{
-    m_value = value;
-    if (hasFocus())
-        setText(QString::number(m_value, 'g', 15));
-    else
-        ShowFormatted();
-}
-
-void TNumberEdit::ShowFormatted() { setText(QString::number(m_value, 'f', m_decimals)); }
-
-void TNumberEdit::focusInEvent(QFocusEvent *event)
-{
-    setText(QString::number(m_value, 'g', 15));
-    QLineEdit::focusInEvent(event);
-    selectAll();
-}
-
-void TNumberEdit::focusOutEvent(QFocusEvent *event)
-{
-    QLineEdit::focusOutEvent(event);
-    ShowFormatted();
-}
-
 // ---- Document window --------------------------------------------------------------------
 
 namespace

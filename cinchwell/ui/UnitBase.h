@@ -2,10 +2,9 @@
 
 #include "DocumentLifecycle.h"
 #include "DocumentReports.h"
+#include "NumberEdit.h"
 #include "SecuringDocument.h"
 
-#include <QLineEdit>
-#include <QLocale>
 #include <QWidget>
 
 #include <memory>
@@ -17,35 +16,6 @@ class ReportService;
 class QPlainTextEdit;
 class QSplitter;
 class QVBoxLayout;
-
-// The C locale without group separators: "7,5" is no number, "." the only decimal point.
-QLocale PointLocale();
-
-// A right-aligned number field: the display format while it is not being edited, the full
-// value while it is. "." is the decimal point whatever the locale; an empty field reads 0.
-class TNumberEdit : public QLineEdit
-{
-    Q_OBJECT
-
-public:
-    explicit TNumberEdit(int decimals, QWidget *parent = nullptr);
-    double Value() const { return m_value; }
-    // Shows a value without announcing it as the user's edit.
-    void SetValue(double value);
-
-signals:
-    void ValueEdited(double value);
-
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    void ShowFormatted();
-
-    int m_decimals;
-    double m_value = 0;
-};
 
 // The document window of Cinchwell: the inputs, the lashing grid and the result text of
 // one securing calculation, embedded in the main window. It presents a SecuringDocument;
