@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QStringList>
+
+class QButtonGroup;
+class QDialog;
+class QPushButton;
+class QBoxLayout;
+
+// An option group: a captioned box of radio buttons named "<group>_<index>", of which one
+// is selected. Its hint shows over the whole group.
+class TRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    TRadioGroup(const QString &objectName, const QString &caption, const QStringList &items,
+                const QString &hint = {}, QWidget *parent = nullptr);
+
+    int ItemIndex() const;
+    // Selects an item without announcing it as the user's choice.
+    void SetItemIndex(int index);
+    // Replaces the item texts (the same number of items).
+    void SetItems(const QStringList &items);
+
+signals:
+    void ItemIndexChanged(int index);
+
+private:
+    QButtonGroup *m_buttons;
+};
+
+// A right-aligned number field: the display format with its unit while it is not being
+// edited, the full value while it is. "." is the decimal point whatever the locale; an
+// emptied field reads 0.
+class TShipNumberEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    TShipNumberEdit(const QString &objectName, int decimals, const QString &unit = {}, QWidget *parent = nullptr);
+    double Value() const { return m_value; }
+    void SetValue(double value);
+    // The unit after the number ("m", "ft"); empty for none.
+    void SetUnit(const QString &unit);
+
+signals:
+    void ValueEdited(double value);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void ShowFormatted();
+
+    int m_decimals;
+    QString m_unit;
+    double m_value = 0;
+};
+
+// Number text as the ship windows read it: the C locale, no group separators.
+double ReadPointNumber(const QString &text, bool *ok = nullptr);
+
+// "&OK" (default, "btnOK") and "&Cancel" (cancel button, "btnCancel") at the right of a row
+// added to `layout`; Cancel rejects the dialog. Returns the OK button.
+QPushButton *AddOkCancel(QDialog &dialog, QBoxLayout &layout);
+
+// The dialog's font and its least size: the given size, or more when its contents need it.
+void FinishDialog(QDialog &dialog, int minWidth, int minHeight);
