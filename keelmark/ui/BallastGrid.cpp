@@ -101,6 +101,7 @@ bool BallastModel::setData(const QModelIndex &index, const QVariant &value, int 
         m_survey.BallastSetCell(row, column, value.isValid() ? std::optional<double>(value.toDouble()) : std::nullopt);
     }
     emit dataChanged(this->index(row, 0), this->index(row, BallastColumnCount - 1));
+    emit edited();
     return true;
 }
 
@@ -134,6 +135,7 @@ void BallastModel::RemoveTank(int row)
     m_survey.BallastRemove(row);
     m_changingRows = false;
     endRemoveRows();
+    emit edited();
 }
 
 void BallastModel::Reload()
@@ -291,6 +293,7 @@ void BallastView::RunCommand(void (SurveyDocument::*command)(std::optional<Balla
     survey.BallastSetCurrentRow(row < survey.Ballast().RowCount() ? row : 0);
     (survey.*command)(focused);
     m_ballast->Refresh();
+    m_ballast->Edited();
     if (m_ballast->rowCount() > 0)
         setCurrentIndex(m_ballast->index(0, column));
 }

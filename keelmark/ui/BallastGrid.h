@@ -44,6 +44,11 @@ public:
     // Rows changed as a whole (an opened file).
     void Reload();
     SurveyDocument &Survey() const { return m_survey; }
+    // Announces the user's change of the table.
+    void Edited() { emit edited(); }
+
+signals:
+    void edited();
 
 private:
     // A renamed tank has moved to its sorted place: the indexes between follow it.

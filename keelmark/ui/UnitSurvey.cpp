@@ -182,6 +182,9 @@ QWidget *TFormBase::BuildSurveyPage(int survey)
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
+    // The page never narrows below its captions, also while it is hidden when they change:
+    // the tab scrolls instead.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     auto *head = new QHBoxLayout;
     auto *upper = new QHBoxLayout;
     auto *lower = new QHBoxLayout;
@@ -228,6 +231,7 @@ QWidget *TFormBase::BuildBallastPage()
     m_model = new BallastModel(*m_survey, page);
     m_grid = new BallastView(page);
     m_grid->SetBallastModel(m_model);
+    connect(m_model, &BallastModel::edited, this, &TFormBase::changed);
 
     using Cell = GridStrip::Cell;
     m_bands = new GridStrip(*m_grid, [] {

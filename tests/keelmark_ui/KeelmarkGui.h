@@ -28,7 +28,8 @@ inline QString KeelmarkHome()
 // Delete the returned timer to stop waiting.
 inline QPointer<QTimer> OnModal(const std::function<void(QDialog &)> &answer, QString *failure = nullptr)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setObjectName(QStringLiteral("OnModal"));
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, answer, failure] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -46,6 +47,13 @@ inline QPointer<QTimer> OnModal(const std::function<void(QDialog &)> &answer, QS
     });
     timer->start();
     return timer;
+}
+
+// Ends the waits a failed test left behind, before their captures go.
+inline void StopWaitingForModals()
+{
+    for (QTimer *timer : QCoreApplication::instance()->findChildren<QTimer *>(QStringLiteral("OnModal")))
+        delete timer;
 }
 
 // A child of a dialog by name; throws when it is missing so that OnModal reports it.
@@ -70,12 +78,23 @@ inline void ChooseShip(QDialog &dialog, const QString &ship)
     ships.setCurrentIndex(at);
 }
 
+// Focus and shortcuts need the window active again once a dialog has gone.
+inline void Activate(QWidget &widget)
+{
+    QWidget *window = widget.window();
+    if (QApplication::activeWindow() == window)
+        return;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
 // Types into a box of the survey window as a user does: into the box, replacing its text.
 inline void Type(TFormBase &form, const QString &name, const QString &text)
 {
     auto *box = qobject_cast<QLineEdit *>(form.Box(SurveyDocument::FieldIndex(name)));
     QVERIFY2(box, qPrintable(name));
     QVERIFY2(!box->isReadOnly(), qPrintable(name + " is read-only"));
+    Activate(*box);
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, text);
@@ -91,12 +110,13 @@ inline QString Shown(const TFormBase &form, const QString &name)
 // Types into a grid cell and posts it with Enter.
 inline void TypeInCell(BallastView &grid, int row, int column, const QString &text)
 {
+    Activate(grid);
     grid.setFocus();
     const QModelIndex cell = grid.model()->index(row, column);
     grid.setCurrentIndex(cell);
     QTest::keyClicks(&grid, text.left(1)); // typing starts the edit
-    QWidget *editor = QApplication::focusWidget();
-    QVERIFY(editor && editor != &grid);
+    QWidget *editor = grid.indexWidget(cell);
+    QVERIFY(editor);
     QTest::keyClicks(editor, text.mid(1));
     QTest::keyClick(editor, Qt::Key_Return);
 }
@@ -113,6 +133,9 @@ inline int RowOf(const BallastView &grid, const QString &tank)
 // Every box's text, to compare a survey before and after a round trip.
 inline QStringList AllShown(const TFormBase &form)
 {
+    // A box being edited shows the whole number, not the display form.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     QStringList texts;
     for (const SurveyFieldInfo &f : SurveyDocument::Fields())
         texts << QLatin1String(f.name) + QLatin1Char('=') + Shown(form, QLatin1String(f.name));

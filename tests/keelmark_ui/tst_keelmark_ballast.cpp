@@ -71,6 +71,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        StopWaitingForModals();
         m_form->Lifecycle().SetDirty(false);
         m_form.reset();
         QCOMPARE(m_prompts.Pending(), 0);

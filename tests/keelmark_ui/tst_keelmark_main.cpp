@@ -26,7 +26,7 @@ QStringList CutCaptions(const TFormBase &form)
     for (int i = 0; i < int(SurveyDocument::Fields().size()); ++i) {
         QLabel *caption = form.CaptionOf(i);
         if (caption && caption->isVisible() && !ShowsWholeText(*caption))
-            cut << caption->text();
+            cut << caption->text() + QStringLiteral(" (%1 < %2)").arg(caption->contentsRect().width()).arg(caption->fontMetrics().horizontalAdvance(caption->text()));
     }
     return cut;
 }
@@ -95,7 +95,8 @@ class TestKeelmarkMain : public QObject
         for (int t = 0; t < pages->count(); ++t) {
             pages->setCurrentIndex(t);
             SaveScreenshot(f, name + "-" + tabs[t] + "-minimum");
-            QCOMPARE(CutCaptions(*f.FormBase()), QStringList());
+            const QStringList cut = CutCaptions(*f.FormBase());
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
         }
         pages->setCurrentIndex(0);
         f.resize(full);
@@ -115,6 +116,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        StopWaitingForModals();
         m_form->Lifecycle().SetDirty(false);
         m_form.reset();
         QCOMPARE(m_prompts.Pending(), 0);
@@ -282,6 +284,7 @@ private Q_SLOTS:
             Press(dialog, "rgCondition_1");
             Press(dialog, "btnOK");
         }, &m_dialogFailure);
+        Activate(f);
         QTest::keyClick(&f, Qt::Key_F6);
         QCOMPARE(m_dialogFailure, QString());
         QCOMPARE(f.StatusText(2), QString("Discharging"));
@@ -433,6 +436,7 @@ private Q_SLOTS:
         PlaceShip("Example Bulker.xml");
         QVERIFY2(NewAuto("rgUnits_0", "rgCondition_1", false, "Example Bulker"), qPrintable(m_dialogFailure));
         OnModal(record);
+        Activate(*m_form);
         QTest::keyClick(m_form.get(), Qt::Key_F4);
         QCOMPARE(opened, (QStringList{"manager", "manager"}));
         // The survey keeps its ship.
@@ -471,6 +475,7 @@ private Q_SLOTS:
         QCOMPARE(Shown(*m_form->FormBase(), "txtLoadingPort"), QString("Narvik"));
 
         // F5 recalculates, which marks the survey; Save writes in place.
+        Activate(*m_form);
         QTest::keyClick(m_form.get(), Qt::Key_F5);
         QCOMPARE(m_form->windowTitle(), "Keelmark [" + fixture + "*]");
         m_form->Click("btnSave");
