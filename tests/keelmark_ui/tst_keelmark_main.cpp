@@ -290,7 +290,6 @@ private Q_SLOTS:
         QCOMPARE(f.StatusText(2), QString("Discharging"));
         QCOMPARE(Shown(*f.FormBase(), "txtConstant"), QString("0.000"));
         QCOMPARE(Shown(*f.FormBase(), "txtTotalCargo"), QString("18305.101"));
-        m_prompts.ChooseFile(path);
         f.Click("btnSave");
         QCOMPARE(f.windowTitle(), QString("Keelmark [Example.kmf]"));
         // Cancel recalculates all the same, which marks the survey.
