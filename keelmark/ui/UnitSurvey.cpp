@@ -120,7 +120,7 @@ QWidget *TFormBase::CreateBox(int field)
     QWidget *box = nullptr;
     if (f.kind == FieldKind::Number) {
         auto *edit = new TNumberEdit(f.decimals, this);
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 12);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 10);
         connect(edit, &TNumberEdit::ValueEdited, this, [this, field](double value) {
             m_editing = field;
             m_survey->SetNumber(field, value);
