@@ -1,8 +1,6 @@
 #include "UnitBase.h"
 
 #include "LashingGrid.h"
-#include "MainFrame.h"
-#include "ReportService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -333,65 +331,4 @@ void TFormBase::OpenVoyage(const QString &newFileName) { m_document->OpenVoyage(
 
 void TFormBase::CalculateAll() { m_document->CalculateAll(); }
 
-void TFormBase::Execute(QWidget *parent)
-{
-    // The main window has its own client area for documents.
-    if (auto *frame = qobject_cast<MainFrame *>(parent)) {
-        frame->DockDocument(this);
-        return;
-    }
-    setParent(parent, Qt::Widget);
-    if (parent) {
-        if (!parent->layout()) {
-            auto *fill = new QVBoxLayout(parent);
-            fill->setContentsMargins(0, 0, 0, 0);
-        }
-        parent->layout()->addWidget(this);
-    }
-    show();
-}
-
-void TFormBase::SetReportEnvironment(Prompts &prompts, const QString &templatesFolder)
-{
-    m_reports = std::make_unique<ReportService>(prompts, this);
-    m_reports->SetTemplatesFolder(templatesFolder);
-    m_reports->SetSubject(QStringLiteral("Cinchwell report"));
-}
-
-// The report engine asks the document afresh each time, so the lashing data set is
-// refilled before every preview, print and export.
-void TFormBase::ExportAsText()
-{
-    if (m_reports)
-        m_reports->ExportAsText(*m_document, m_document->TemplateName());
-}
-
-void TFormBase::PreviewReport()
-{
-    if (m_reports)
-        m_reports->PreviewReport(*m_document, m_document->TemplateName());
-}
-
-void TFormBase::PrintReport()
-{
-    if (m_reports)
-        m_reports->PrintReport(*m_document, m_document->TemplateName());
-}
-
-void TFormBase::DesignReport()
-{
-    if (m_reports)
-        m_reports->DesignReport(m_document->TemplateName());
-}
-
-void TFormBase::PreviewDesignReport()
-{
-    if (m_reports)
-        m_reports->PreviewDesignReport(*m_document);
-}
-
-void TFormBase::PrintDesignReport()
-{
-    if (m_reports)
-        m_reports->PrintDesignReport(*m_document);
-}
+void TFormBase::Execute(QWidget *parent) { ExecuteDocumentWindow(*this, parent); }

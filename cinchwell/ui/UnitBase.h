@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DocumentLifecycle.h"
-#include "DocumentReports.h"
+#include "DocumentWindow.h"
 #include "NumberEdit.h"
 #include "SecuringDocument.h"
 
@@ -11,8 +11,6 @@
 
 class LashingModel;
 class LashingView;
-class Prompts;
-class ReportService;
 class QPlainTextEdit;
 class QSplitter;
 class QVBoxLayout;
@@ -20,7 +18,7 @@ class QVBoxLayout;
 // The document window of Cinchwell: the inputs, the lashing grid and the result text of
 // one securing calculation, embedded in the main window. It presents a SecuringDocument;
 // every calculation happens there.
-class TFormBase : public QWidget, public LifecycleDocument, public DocumentReports
+class TFormBase : public QWidget, public LifecycleDocument, public DocumentWindowReports
 {
     Q_OBJECT
 
@@ -31,13 +29,7 @@ public:
     virtual void SetupUI();
     void SaveVoyage(const QString &newFileName) override;
     void OpenVoyage(const QString &newFileName) override;
-    void ExportAsText() override;
     void CalculateAll() override;
-    void PreviewReport() override;
-    void PrintReport() override;
-    void DesignReport() override;
-    void PreviewDesignReport() override;
-    void PrintDesignReport() override;
 
     // Makes the window a borderless child of parent that fills its client area, and shows it.
     void Execute(QWidget *parent);
@@ -47,10 +39,6 @@ public:
     LashingModel *GridModel() const { return m_model; }
     QPlainTextEdit *ResultMemo() const { return m_result; }
 
-    // Where the report commands find their templates and how they talk to the user; until
-    // this is called the report commands do nothing.
-    void SetReportEnvironment(Prompts &prompts, const QString &templatesFolder);
-    ReportService *Reports() const { return m_reports.get(); }
 
 signals:
     // The document changed: the main window's SetDirty(true).
@@ -58,6 +46,11 @@ signals:
 
 protected:
     TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent);
+
+    QWidget *ReportParent() override { return this; }
+    const ReportDataProvider &ReportData() const override { return *m_document; }
+    QString ReportTemplate() const override { return m_document->TemplateName(); }
+    QString ReportSubject() const override { return QStringLiteral("Cinchwell report"); }
 
     // Room under the grid for what a method adds (the advanced method's footer sums).
     QVBoxLayout *GridLayout() const { return m_gridLayout; }
@@ -74,5 +67,4 @@ private:
     QVBoxLayout *m_gridLayout = nullptr;
     QPlainTextEdit *m_result = nullptr;
     QSplitter *m_splitter = nullptr;
-    std::unique_ptr<ReportService> m_reports;
 };

@@ -1,9 +1,7 @@
 #include "UnitSurvey.h"
 
 #include "BallastGrid.h"
-#include "MainFrame.h"
 #include "NumberEdit.h"
-#include "ReportService.h"
 
 #include <SurveyFile.h>
 
@@ -316,23 +314,7 @@ void TFormBase::ShowBallast()
     m_footer->update();
 }
 
-void TFormBase::Execute(QWidget *parent)
-{
-    // The main window has its own client area for documents.
-    if (auto *frame = qobject_cast<MainFrame *>(parent)) {
-        frame->DockDocument(this);
-        return;
-    }
-    setParent(parent, Qt::Widget);
-    if (parent) {
-        if (!parent->layout()) {
-            auto *fill = new QVBoxLayout(parent);
-            fill->setContentsMargins(0, 0, 0, 0);
-        }
-        parent->layout()->addWidget(this);
-    }
-    show();
-}
+void TFormBase::Execute(QWidget *parent) { ExecuteDocumentWindow(*this, parent); }
 
 void TFormBase::SaveVoyage(const QString &newFileName) { m_survey->SaveVoyage(newFileName); }
 
@@ -349,50 +331,6 @@ void TFormBase::CalculateAll()
 {
     m_grid->CommitEdit();
     m_survey->CalculateAll();
-}
-
-void TFormBase::SetReportEnvironment(Prompts &prompts, const QString &templatesFolder)
-{
-    m_reports = std::make_unique<ReportService>(prompts, this);
-    m_reports->SetTemplatesFolder(templatesFolder);
-    m_reports->SetSubject(QStringLiteral("Keelmark report"));
-}
-
-// The report engine asks the survey afresh each time, so a report shows what the window shows.
-void TFormBase::ExportAsText()
-{
-    if (m_reports)
-        m_reports->ExportAsText(*m_survey, TemplateName());
-}
-
-void TFormBase::PreviewReport()
-{
-    if (m_reports)
-        m_reports->PreviewReport(*m_survey, TemplateName());
-}
-
-void TFormBase::PrintReport()
-{
-    if (m_reports)
-        m_reports->PrintReport(*m_survey, TemplateName());
-}
-
-void TFormBase::DesignReport()
-{
-    if (m_reports)
-        m_reports->DesignReport(TemplateName());
-}
-
-void TFormBase::PreviewDesignReport()
-{
-    if (m_reports)
-        m_reports->PreviewDesignReport(*m_survey);
-}
-
-void TFormBase::PrintDesignReport()
-{
-    if (m_reports)
-        m_reports->PrintDesignReport(*m_survey);
 }
 
 TFormMetricManual::TFormMetricManual(std::unique_ptr<SurveyDocument> survey)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DocumentLifecycle.h"
-#include "DocumentReports.h"
+#include "DocumentWindow.h"
 
 #include <UnitBase.h>
 
@@ -13,17 +13,15 @@
 class BallastModel;
 class BallastView;
 class GridStrip;
-class Prompts;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
-class ReportService;
 
 // The survey window: the shared values over the tabs "Initial Survey", "Final Survey" and
 // "Ballast Table", the remarks under them. It presents a SurveyDocument: the boxes, their
 // captions and which of them take input come from the survey's field table; every
 // calculation happens in the survey.
-class TFormBase : public QWidget, public LifecycleDocument, public DocumentReports
+class TFormBase : public QWidget, public LifecycleDocument, public DocumentWindowReports
 {
     Q_OBJECT
 
@@ -47,18 +45,6 @@ public:
     // Fills the survey from the file and prepares it as Open does (no calculation).
     void OpenVoyage(const QString &newFileName) override;
     void CalculateAll() override;
-    void ExportAsText() override;
-    void PreviewReport() override;
-    void PrintReport() override;
-    void DesignReport() override;
-    void PreviewDesignReport() override;
-    void PrintDesignReport() override;
-
-    // Where the report commands find their templates and how they talk to the user; until
-    // this is called the report commands do nothing.
-    void SetReportEnvironment(Prompts &prompts, const QString &templatesFolder);
-    ReportService *Reports() const { return m_reports.get(); }
-    static QString TemplateName() { return QStringLiteral("RepKeelmark.fr3"); }
 
     QTabWidget *Pages() const { return m_pages; }
     BallastView *Grid() const { return m_grid; }
@@ -73,6 +59,11 @@ signals:
 
 protected:
     TFormBase(std::unique_ptr<SurveyDocument> survey, QWidget *parent = nullptr);
+
+    QWidget *ReportParent() override { return this; }
+    const ReportDataProvider &ReportData() const override { return *m_survey; }
+    QString ReportTemplate() const override { return QStringLiteral("RepKeelmark.fr3"); }
+    QString ReportSubject() const override { return QStringLiteral("Keelmark report"); }
 
 private:
     QWidget *BuildShared();
@@ -91,7 +82,6 @@ private:
     GridStrip *m_bands = nullptr;
     GridStrip *m_footer = nullptr;
     int m_editing = -1; // the box the user is typing in: the survey's echo must not retype it
-    std::unique_ptr<ReportService> m_reports;
 };
 
 // The four kinds of survey window.

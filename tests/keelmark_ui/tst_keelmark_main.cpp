@@ -148,6 +148,8 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(KeelmarkHome() + sub).isDir());
         QVERIFY(QFileInfo::exists(KeelmarkHome() + "Templates/RepKeelmark.fr3"));
         SaveScreenshot(f, "keelmark-start");
+        f.resize(f.minimumSize());
+        SaveScreenshot(f, "keelmark-start-minimum");
     }
 
     void commandTable_data()
@@ -368,6 +370,45 @@ private Q_SLOTS:
         auto *side = qobject_cast<QLineEdit *>(f.FormBase()->Box(SurveyDocument::FieldIndex("txtTpcPort1")));
         QVERIFY(side->isReadOnly());
         QCOMPARE(Shown(*f.FormBase(), "txtListCor1"), QString("0.000"));
+    }
+
+    // Drafts beyond the ship's table: the calculation says so and goes on at the table's end.
+    void draftOutsideTableIsReported()
+    {
+        PlaceShip("Example Bulker.xml");
+        QVERIFY2(NewAuto("rgUnits_0", "rgCondition_0", false, "Example Bulker"), qPrintable(m_dialogFailure));
+        TFormBase &form = *m_form->FormBase();
+        for (const char *name : {"txtFwdPort1", "txtFwdStbd1", "txtAftPort1", "txtAftStbd1", "txtMidPort1", "txtMidStbd1"})
+            Type(form, name, "12");
+        QVERIFY(!m_prompts.Messages().isEmpty());
+        QCOMPARE(m_prompts.Messages().last(), QString("Value of input draft more than maximum table draft value.\n\r"
+                                                      "Input Draft = 12\n\rMaximum Table Draft = 10\n\r"
+                                                      "Using Maximum Table Draft.\n\r"));
+        QCOMPARE(int(m_prompts.Last().messageKind), int(MessageKind::Information));
+        QCOMPARE(Shown(form, "txtDispl1"), QString("37000.000"));
+    }
+
+    void reportCommandsWithoutTemplate()
+    {
+        QVERIFY(QFile::remove(m_form->Paths().templates + "RepKeelmark.fr3"));
+        QVERIFY2(NewManual([](QDialog &dialog) { Press(dialog, "rgUnits_0"); }), qPrintable(m_dialogFailure));
+        for (const char *command : {"btnExport", "btnPreview", "btnPrint", "btnDesign"}) {
+            m_prompts.Clear();
+            m_form->Click(QLatin1String(command));
+            QCOMPARE(m_prompts.Messages(), QStringList{"Unable to find 'RepKeelmark.fr3' file."});
+            QCOMPARE(int(m_prompts.Last().messageKind), int(MessageKind::Error));
+        }
+        // A chosen template still prints the survey.
+        const QString chosen = m_form->Paths().templates + "Mine.fr3";
+        QVERIFY(QFile::copy(QStringLiteral(SUITE_TEST_DATA_DIR "/../../templates/Keelmark/RepKeelmark.fr3"), chosen));
+        m_prompts.Clear();
+        int pages = 0;
+        m_form->FormBase()->Reports()->showPreview = [&pages](TFormPreview &preview) { pages = preview.PageCount(); };
+        m_prompts.ChooseFile(chosen);
+        m_form->Click("btnPreviewDesignedReport");
+        QCOMPARE(m_prompts.Last().dialog.title, QString("Select Report Template"));
+        QVERIFY(pages >= 1);
+        QVERIFY(m_prompts.Messages().isEmpty());
     }
 
     // A text changes no figure, but it is part of the survey: Close asks before it is lost.
