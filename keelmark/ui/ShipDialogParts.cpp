@@ -1,14 +1,18 @@
 #include "ShipDialogParts.h"
 
+#include "Prompts.h"
 #include "SurveyDialogs.h"
 #include "VistaFuncs.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -132,6 +136,39 @@ void TShipNumberEdit::focusOutEvent(QFocusEvent *event)
 
 // ---- Dialog frame -----------------------------------------------------------------------
 
+std::pair<TRadioGroup *, TRadioGroup *> AddUnitsAndCondition(QDialog &dialog, QBoxLayout &layout)
+{
+    using namespace SurveyDialogTexts;
+    auto *units = new TRadioGroup(QStringLiteral("rgUnits"), UnitsCaption, UnitsItems, {}, &dialog);
+    auto *condition = new TRadioGroup(QStringLiteral("rgCondition"), ConditionCaption, ConditionItems, {}, &dialog);
+    auto *row = new QHBoxLayout;
+    row->addWidget(units, 1);
+    row->addWidget(condition, 1);
+    layout.addLayout(row);
+    return {units, condition};
+}
+
+QCheckBox *AddListCorrection(QDialog &dialog, QBoxLayout &layout, const QString &hint, bool &choice)
+{
+    auto *list = new QCheckBox(SurveyDialogTexts::ListCaption, &dialog);
+    list->setObjectName(QStringLiteral("chkListCorrection"));
+    list->setToolTip(hint);
+    list->setChecked(choice);
+    QObject::connect(list, &QCheckBox::toggled, &dialog, [&choice](bool on) { choice = on; });
+    layout.addWidget(list);
+    return list;
+}
+
+QString ChooseShipFileToImport(Prompts &prompts)
+{
+    FileDialogRequest request;
+    request.title = SurveyDialogTexts::AddDialogTitle;
+    request.filter = SurveyDialogTexts::AddDialogFilter;
+    request.defaultExt = SurveyDialogTexts::AddDialogExtension;
+    request.startFolder = QCoreApplication::applicationDirPath();
+    return prompts.OpenFileDialog(request);
+}
+
 QPushButton *AddOkCancel(QDialog &dialog, QBoxLayout &layout)
 {
     auto *row = new QHBoxLayout;
@@ -158,4 +195,14 @@ void FinishDialog(QDialog &dialog, int minWidth, int minHeight)
     const QSize least = dialog.minimumSizeHint().expandedTo(QSize(minWidth, minHeight));
     dialog.setMinimumSize(least);
     dialog.resize(least);
+}
+
+void ReleaseChildrenFirst(QObject &window)
+{
+    // Widgets first: views hold indexes of the models that other children own.
+    QList<QPointer<QObject>> widgets, others;
+    for (QObject *child : window.children())
+        (child->isWidgetType() ? widgets : others) << child;
+    for (const QPointer<QObject> &child : widgets + others)
+        delete child.data();
 }

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QStringList>
 
+class Prompts;
 class QButtonGroup;
+class QCheckBox;
 class QDialog;
 class QPushButton;
 class QBoxLayout;
@@ -64,9 +66,19 @@ private:
 // Number text as the ship windows read it: the C locale, no group separators.
 double ReadPointNumber(const QString &text, bool *ok = nullptr);
 
+// "Measure Units" and "Condition" side by side, added to `layout`.
+std::pair<TRadioGroup *, TRadioGroup *> AddUnitsAndCondition(QDialog &dialog, QBoxLayout &layout);
+// "Apply List Correction" with its hint, added to `layout`; it keeps `choice` up to date.
+QCheckBox *AddListCorrection(QDialog &dialog, QBoxLayout &layout, const QString &hint, bool &choice);
+// The open dialog of "&Add...": the chosen ship file, empty when cancelled.
+QString ChooseShipFileToImport(Prompts &prompts);
+
 // "&OK" (default, "btnOK") and "&Cancel" (cancel button, "btnCancel") at the right of a row
 // added to `layout`; Cancel rejects the dialog. Returns the OK button.
 QPushButton *AddOkCancel(QDialog &dialog, QBoxLayout &layout);
 
 // The dialog's font and its least size: the given size, or more when its contents need it.
 void FinishDialog(QDialog &dialog, int minWidth, int minHeight);
+
+// Deletes a window's children (grids, their models) while the tables they show still exist.
+void ReleaseChildrenFirst(QObject &window);

@@ -4,9 +4,7 @@
 #include "Prompts.h"
 #include "ShipDialogParts.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -21,12 +19,7 @@ TFormNewAuto::TFormNewAuto(Prompts &prompts, const QString &dataFolder, QWidget 
     setWindowTitle(NewAutoTitle);
     auto *layout = new QVBoxLayout(this);
 
-    auto *units = new TRadioGroup(QStringLiteral("rgUnits"), UnitsCaption, UnitsItems, {}, this);
-    auto *condition = new TRadioGroup(QStringLiteral("rgCondition"), ConditionCaption, ConditionItems, {}, this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(units, 1);
-    top->addWidget(condition, 1);
-    layout->addLayout(top);
+    const auto [units, condition] = AddUnitsAndCondition(*this, *layout);
 
     auto *shipsBox = new QGroupBox(ShipsCaption, this);
     shipsBox->setObjectName(QStringLiteral("gbShips"));
@@ -46,10 +39,7 @@ TFormNewAuto::TFormNewAuto(Prompts &prompts, const QString &dataFolder, QWidget 
     auto *perp = new TRadioGroup(QStringLiteral("rgPerp"), PerpCaption, PerpItems, PerpHint, this);
     perp->SetItemIndex(m_model.Perp);
     layout->addWidget(perp);
-    auto *list = new QCheckBox(ListCaption, this);
-    list->setObjectName(QStringLiteral("chkListCorrection"));
-    list->setToolTip(NewListHint);
-    layout->addWidget(list);
+    AddListCorrection(*this, *layout, NewListHint, m_model.ListCorrection);
     layout->addStretch(1);
     QPushButton *ok = AddOkCancel(*this, *layout);
 
@@ -59,7 +49,6 @@ TFormNewAuto::TFormNewAuto(Prompts &prompts, const QString &dataFolder, QWidget 
     });
     connect(condition, &TRadioGroup::ItemIndexChanged, this, [this](int i) { m_model.Condition = i; });
     connect(perp, &TRadioGroup::ItemIndexChanged, this, [this](int i) { m_model.Perp = i; });
-    connect(list, &QCheckBox::toggled, this, [this](bool on) { m_model.ListCorrection = on; });
     connect(m_ships, &QComboBox::currentIndexChanged, this, [this](int i) { m_model.Selected = i; });
     connect(add, &QPushButton::clicked, this, &TFormNewAuto::btnAddClick);
     connect(ok, &QPushButton::clicked, this, &TFormNewAuto::btnOKClick);
@@ -77,12 +66,7 @@ void TFormNewAuto::ShowShips()
 
 void TFormNewAuto::btnAddClick()
 {
-    FileDialogRequest request;
-    request.title = AddDialogTitle;
-    request.filter = AddDialogFilter;
-    request.defaultExt = AddDialogExtension;
-    request.startFolder = QCoreApplication::applicationDirPath();
-    const QString path = m_prompts.OpenFileDialog(request);
+    const QString path = ChooseShipFileToImport(m_prompts);
     if (path.isEmpty())
         return;
     try {

@@ -2,7 +2,6 @@
 
 #include "ShipDialogParts.h"
 
-#include <QCheckBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,12 +24,7 @@ TRadioGroup *AddGroup(QDialog &dialog, QVBoxLayout &layout, const char *name, co
 template <typename Model>
 void AddListAndButtons(QDialog &dialog, QVBoxLayout &layout, Model &model)
 {
-    auto *list = new QCheckBox(ListCaption, &dialog);
-    list->setObjectName(QStringLiteral("chkListCorrection"));
-    list->setToolTip(PropertiesListHint);
-    list->setChecked(model.ListCorrection);
-    QObject::connect(list, &QCheckBox::toggled, &dialog, [&model](bool on) { model.ListCorrection = on; });
-    layout.addWidget(list);
+    AddListCorrection(dialog, layout, PropertiesListHint, model.ListCorrection);
     layout.addStretch(1);
     QPushButton *ok = AddOkCancel(dialog, layout);
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog, &model] {

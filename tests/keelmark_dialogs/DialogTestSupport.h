@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,6 +28,18 @@ template <typename T> T *Child(QWidget &w, const QString &name)
     return child;
 }
 
+inline QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void ShowAndWait(QWidget &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
 inline void Click(QWidget &w, const QString &name)
 {
     // Radio buttons and check boxes take clicks on their indicator and text only.
@@ -40,6 +53,8 @@ inline void Type(QWidget &w, const QString &name, const QString &text)
     auto *edit = Child<QLineEdit>(w, name);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
 }
 

@@ -15,24 +15,12 @@ Q_DECLARE_METATYPE(TProgramState)
 namespace
 {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList Items(QComboBox &combo)
 {
     QStringList items;
     for (int i = 0; i < combo.count(); ++i)
         items << combo.itemText(i);
     return items;
-}
-
-void ShowAndWait(QDialog &dialog)
-{
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "DataModule.h"
+#include "ShipEditing.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <vector>
+
+class Prompts;
+
+// A ship's hydrostatic or ballast table as a grid, with a new-row line at the bottom:
+// editing a cell there appends a record with the new-record values and the typed one.
+// Captions and hints follow the ship's unit system.
+class TShipTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void SetUnits(bool metric, bool mctPerMeter);
+    TShipColumn Column(int column) const { return m_columns[size_t(column)]; }
+    static bool IsText(TShipColumn column) { return column == TShipColumn::Tank; }
+    bool IsNewRowLine(int row) const { return row == RecordCount(); }
+    // The value a new record starts with in a column.
+    virtual QVariant NewRecordValue(TShipColumn column) const = 0;
+    virtual int RecordCount() const = 0;
+    virtual void RemoveRecord(int row) = 0;
+
+protected:
+    TShipTableModel(std::vector<TShipColumn> columns, QObject *parent);
+    virtual QVariant Value(int row, TShipColumn column) const = 0;
+    // Stores a value of an existing record.
+    virtual void SetValue(int row, TShipColumn column, const QVariant &value) = 0;
+    // Appends a new record holding `value` in `column`.
+    virtual void Append(TShipColumn column, const QVariant &value) = 0;
+
+private:
+    std::vector<TShipColumn> m_columns;
+    bool m_metric = true;
+    bool m_mctPerMeter = false;
+};
+
+// The hydrostatic table, ascending by draft: a record whose draft is typed moves to its
+// place and the cell being edited goes with it.
+class THydrostaticModel : public TShipTableModel
+{
+    Q_OBJECT
+
+public:
+    THydrostaticModel(THydrostaticTable &table, QObject *parent = nullptr);
+    QVariant NewRecordValue(TShipColumn column) const override;
+    int RecordCount() const override { return m_table.Count(); }
+    void RemoveRecord(int row) override;
+
+protected:
+    QVariant Value(int row, TShipColumn column) const override;
+    void SetValue(int row, TShipColumn column, const QVariant &value) override;
+    void Append(TShipColumn column, const QVariant &value) override;
+
+private:
+    // Moves the persistent indexes (the current cell, the open editor) of row `from` to
+    // row `to`, shifting the rows between.
+    void MoveRow(int from, int to);
+    THydrostaticTable &m_table;
+};
+
+// The ballast tanks in the order entered.
+class TBallastModel : public TShipTableModel
+{
+    Q_OBJECT
+
+public:
+    TBallastModel(std::vector<TBallastRecord> &rows, QObject *parent = nullptr);
+    QVariant NewRecordValue(TShipColumn column) const override;
+    int RecordCount() const override { return int(m_rows.size()); }
+    void RemoveRecord(int row) override;
+
+protected:
+    QVariant Value(int row, TShipColumn column) const override;
+    void SetValue(int row, TShipColumn column, const QVariant &value) override;
+    void Append(TShipColumn column, const QVariant &value) override;
+
+private:
+    std::vector<TBallastRecord> &m_rows;
+};
+
+// A point-decimal line for numbers, a 30-character line for tank names; Enter posts the
+// cell and goes on like Tab.
+class TShipGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    QWidget *OpenEditor() const { return m_editor; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    mutable QPointer<QWidget> m_editor;
+};
+
+// Tab and Enter move to the next cell and on to the next row; Ctrl+Del and the context
+// menu delete the current record after the user confirms.
+class TShipGridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    TShipGridView(Prompts &prompts, const QString &objectName, QWidget *parent = nullptr);
+    void SetShipModel(TShipTableModel *model);
+    // Posts the cell being edited, as leaving it would.
+    void CommitEdit();
+    // Asks, then deletes the current record; the new-row line is no record.
+    void DeleteCurrentRecord();
+    // Columns wide enough for their captions.
+    void FitColumns();
+    static QString DeleteQuestion();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Prompts &m_prompts;
+    TShipTableModel *m_model = nullptr;
+    TShipGridDelegate *m_delegate;
+};
