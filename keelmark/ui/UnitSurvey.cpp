@@ -332,23 +332,3 @@ void TFormBase::CalculateAll()
     m_grid->CommitEdit();
     m_survey->CalculateAll();
 }
-
-TFormMetricManual::TFormMetricManual(std::unique_ptr<SurveyDocument> survey)
-    : TFormBase(survey ? std::move(survey) : CreateSurvey(psManualMetric))
-{
-}
-
-TFormImperialManual::TFormImperialManual(std::unique_ptr<SurveyDocument> survey)
-    : TFormBase(survey ? std::move(survey) : CreateSurvey(psManualImperial))
-{
-}
-
-TFormMetricAuto::TFormMetricAuto(std::unique_ptr<SurveyDocument> survey)
-    : TFormBase(survey ? std::move(survey) : CreateSurvey(psAutoMetric))
-{
-}
-
-TFormImperialAuto::TFormImperialAuto(std::unique_ptr<SurveyDocument> survey)
-    : TFormBase(survey ? std::move(survey) : CreateSurvey(psAutoImperial))
-{
-}

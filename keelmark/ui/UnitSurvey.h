@@ -84,31 +84,18 @@ private:
     int m_editing = -1; // the box the user is typing in: the survey's echo must not retype it
 };
 
-// The four kinds of survey window.
-class TFormMetricManual : public TFormBase
+// The four kinds of survey window; each makes an empty survey of its kind when given none
+// (Open fills it from the file).
+template <TProgramState State>
+class TSurveyForm : public TFormBase
 {
-    Q_OBJECT
 public:
-    explicit TFormMetricManual(std::unique_ptr<SurveyDocument> survey = nullptr);
+    explicit TSurveyForm(std::unique_ptr<SurveyDocument> survey = nullptr)
+        : TFormBase(survey ? std::move(survey) : CreateSurvey(State))
+    {
+    }
 };
-
-class TFormImperialManual : public TFormBase
-{
-    Q_OBJECT
-public:
-    explicit TFormImperialManual(std::unique_ptr<SurveyDocument> survey = nullptr);
-};
-
-class TFormMetricAuto : public TFormBase
-{
-    Q_OBJECT
-public:
-    explicit TFormMetricAuto(std::unique_ptr<SurveyDocument> survey = nullptr);
-};
-
-class TFormImperialAuto : public TFormBase
-{
-    Q_OBJECT
-public:
-    explicit TFormImperialAuto(std::unique_ptr<SurveyDocument> survey = nullptr);
-};
+using TFormMetricManual = TSurveyForm<psManualMetric>;
+using TFormImperialManual = TSurveyForm<psManualImperial>;
+using TFormMetricAuto = TSurveyForm<psAutoMetric>;
+using TFormImperialAuto = TSurveyForm<psAutoImperial>;

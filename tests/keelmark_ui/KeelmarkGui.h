@@ -5,6 +5,7 @@
 
 #include "BallastGrid.h"
 #include "GuiTestSupport.h"
+#include "Prompts.h"
 #include "UnitMain.h"
 #include "UnitSurvey.h"
 
@@ -21,6 +22,28 @@
 inline QString KeelmarkHome()
 {
     return QDir::homePath() + QStringLiteral("/Documents/Orvanto/Keelmark/");
+}
+
+// The program as main() builds it, started in a clean Documents folder and shown.
+inline std::unique_ptr<TFormMain> StartKeelmark(ScriptedPrompts &prompts)
+{
+    QDir(KeelmarkHome()).removeRecursively();
+    prompts.Clear();
+    auto form = std::make_unique<TFormMain>(&prompts);
+    form->show();
+    form->activateWindow();
+    return form;
+}
+
+inline void StopWaitingForModals();
+
+// Closes the program without the question to save; true when every scripted answer was used.
+inline bool EndKeelmark(std::unique_ptr<TFormMain> &form, const ScriptedPrompts &prompts)
+{
+    StopWaitingForModals();
+    form->Lifecycle().SetDirty(false);
+    form.reset();
+    return prompts.Pending() == 0;
 }
 
 // Runs `answer` on the next modal dialog as soon as it shows. What went wrong in there is

@@ -61,21 +61,11 @@ class TestKeelmarkBallast : public QObject
 private Q_SLOTS:
     void init()
     {
-        QDir(KeelmarkHome()).removeRecursively();
-        m_prompts.Clear();
         m_failure.clear();
-        m_form = std::make_unique<TFormMain>(&m_prompts);
-        m_form->show();
-        m_form->activateWindow();
+        m_form = StartKeelmark(m_prompts);
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     }
-    void cleanup()
-    {
-        StopWaitingForModals();
-        m_form->Lifecycle().SetDirty(false);
-        m_form.reset();
-        QCOMPARE(m_prompts.Pending(), 0);
-    }
+    void cleanup() { QVERIFY(EndKeelmark(m_form, m_prompts)); }
 
     void bandsCaptionsAndFooter()
     {
