@@ -8,9 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QScrollBar>
 #include <QSpinBox>
 
 // ---- Model ------------------------------------------------------------------------------
@@ -236,94 +234,40 @@ void LashingDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
     model->setData(index, value);
 }
 
-bool LashingDelegate::eventFilter(QObject *object, QEvent *event)
-{
-    // Enter in an editor posts the cell and goes on to the next one, as Tab does.
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            if (auto *editor = qobject_cast<QWidget *>(object)) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
-                return true;
-            }
-        }
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
-}
-
 // ---- View -------------------------------------------------------------------------------
 
-LashingView::LashingView(QWidget *parent) : QTableView(parent)
+LashingView::LashingView(QWidget *parent) : GridView(parent)
 {
-    setTabKeyNavigation(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
-    setSortingEnabled(false);
-    setAlternatingRowColors(false);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")));
-    horizontalHeader()->setHighlightSections(false);
     setItemDelegate(new LashingDelegate(this));
 }
 
 void LashingView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
-        const QModelIndex next = moveCursor(MoveNext, event->modifiers());
-        if (next.isValid())
-            setCurrentIndex(next);
-        return;
-    }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
         if (auto *lashings = qobject_cast<LashingModel *>(model()))
             lashings->RemoveLashing(currentIndex().row());
         return;
     }
-    QTableView::keyPressEvent(event);
+    GridView::keyPressEvent(event);
 }
-
 
 // ---- Footer -----------------------------------------------------------------------------
 
 LashingFooter::LashingFooter(QTableView &view, SecuringDocument &document, std::vector<Sum> sums, QWidget *parent)
-    : QWidget(parent), m_view(view), m_document(document), m_sums(std::move(sums))
+    : GridStrip(view,
+                [&document, sums] {
+                    std::vector<Cell> cells;
+                    for (const Sum &s : sums)
+                        cells.push_back({s.column, s.column, QString::number(document.ColumnSum(s.column), 'f', s.decimals)});
+                    return cells;
+                },
+                parent)
 {
     setObjectName(QStringLiteral("gvDataFooter"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
     auto repaint = [this] { update(); };
-    connect(m_view.horizontalHeader(), &QHeaderView::sectionResized, this, repaint);
-    connect(m_view.horizontalHeader(), &QHeaderView::sectionMoved, this, repaint);
-    connect(m_view.horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
-    connect(&m_document, &SecuringDocument::cellChanged, this, repaint);
-    connect(&m_document, &SecuringDocument::rowsReset, this, repaint);
-    connect(&m_document, &SecuringDocument::rowsInserted, this, repaint);
-    connect(&m_document, &SecuringDocument::rowsRemoved, this, repaint);
-}
-
-QSize LashingFooter::sizeHint() const { return {100, fontMetrics().height() + 8}; }
-
-QString LashingFooter::SumText(int column) const
-{
-    for (const Sum &s : m_sums)
-        if (s.column == column)
-            return QString::number(m_document.ColumnSum(column), 'f', s.decimals);
-    return {};
-}
-
-void LashingFooter::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setPen(palette().color(QPalette::Mid));
-    p.drawLine(0, 0, width(), 0);
-    p.setPen(palette().color(QPalette::ButtonText));
-    const int offset = m_view.frameWidth() + m_view.verticalHeader()->width();
-    for (const Sum &s : m_sums) {
-        const int x = offset + m_view.horizontalHeader()->sectionViewportPosition(s.column);
-        const QRect cell(x, 0, m_view.horizontalHeader()->sectionSize(s.column), height());
-        p.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, SumText(s.column));
-    }
+    connect(&document, &SecuringDocument::cellChanged, this, repaint);
+    connect(&document, &SecuringDocument::rowsReset, this, repaint);
+    connect(&document, &SecuringDocument::rowsInserted, this, repaint);
+    connect(&document, &SecuringDocument::rowsRemoved, this, repaint);
 }

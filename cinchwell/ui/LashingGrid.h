@@ -1,9 +1,8 @@
 #pragma once
 
+#include "GridView.h"
+
 #include <QAbstractTableModel>
-#include <QStyledItemDelegate>
-#include <QTableView>
-#include <QWidget>
 
 #include <vector>
 
@@ -39,22 +38,19 @@ private:
 };
 
 // Editors by cell kind: a fixed list, a whole-number box or a point-decimal line.
-class LashingDelegate : public QStyledItemDelegate
+class LashingDelegate : public GridDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridDelegate::GridDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override;
 };
 
-// Tab and Enter move to the next cell and on to the next row; Ctrl+Del removes a lashing.
-class LashingView : public QTableView
+// Ctrl+Del removes a lashing.
+class LashingView : public GridView
 {
     Q_OBJECT
 
@@ -66,7 +62,7 @@ protected:
 };
 
 // Sums under their columns, kept in line with the view's header.
-class LashingFooter : public QWidget
+class LashingFooter : public GridStrip
 {
     Q_OBJECT
 
@@ -77,16 +73,6 @@ public:
         int decimals;
     };
     LashingFooter(QTableView &view, SecuringDocument &document, std::vector<Sum> sums, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
     // The sum's text as shown ("0" or "0.0" formats).
-    QString SumText(int column) const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QTableView &m_view;
-    SecuringDocument &m_document;
-    std::vector<Sum> m_sums;
+    QString SumText(int column) const { return TextAt(column); }
 };

@@ -1,8 +1,6 @@
 #include "UnitBase.h"
 
 #include "LashingGrid.h"
-#include "MainFrame.h"
-#include "ReportService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,56 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// ---- Number field -----------------------------------------------------------------------
-
-QLocale PointLocale()
-{
-    QLocale locale = QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return locale;
-}
-
-TNumberEdit::TNumberEdit(int decimals, QWidget *parent) : QLineEdit(parent), m_decimals(decimals)
-{
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *validator = new QDoubleValidator(this);
-    validator->setLocale(PointLocale());
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    setValidator(validator);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
-        // Partial entries ("-", ".") read 0 until they become numbers.
-        bool ok = false;
-        const double v = PointLocale().toDouble(text.trimmed(), &ok);
-        m_value = ok ? v : 0.0;
-        emit ValueEdited(m_value);
-    });
-    ShowFormatted();
-}
-
-void TNumberEdit::SetValue(double value)
-{
-    m_value = value;
-    if (hasFocus())
-        setText(QString::number(m_value, 'g', 15));
-    else
-        ShowFormatted();
-}
-
-void TNumberEdit::ShowFormatted() { setText(QString::number(m_value, 'f', m_decimals)); }
-
-void TNumberEdit::focusInEvent(QFocusEvent *event)
-{
-    setText(QString::number(m_value, 'g', 15));
-    QLineEdit::focusInEvent(event);
-    selectAll();
-}
-
-void TNumberEdit::focusOutEvent(QFocusEvent *event)
-{
-    QLineEdit::focusOutEvent(event);
-    ShowFormatted();
-}
 
 // ---- Document window --------------------------------------------------------------------
 
@@ -383,49 +331,4 @@ void TFormBase::OpenVoyage(const QString &newFileName) { m_document->OpenVoyage(
 
 void TFormBase::CalculateAll() { m_document->CalculateAll(); }
 
-void TFormBase::Execute(QWidget *parent) { DockDocumentWindow(this, parent); }
-
-void TFormBase::SetReportEnvironment(Prompts &prompts, const QString &templatesFolder)
-{
-    m_reports = std::make_unique<ReportService>(prompts, this);
-    m_reports->SetTemplatesFolder(templatesFolder);
-    m_reports->SetSubject(QStringLiteral("Cinchwell report"));
-}
-
-// The report engine asks the document afresh each time, so the lashing data set is
-// refilled before every preview, print and export.
-void TFormBase::ExportAsText()
-{
-    if (m_reports)
-        m_reports->ExportAsText(*m_document, m_document->TemplateName());
-}
-
-void TFormBase::PreviewReport()
-{
-    if (m_reports)
-        m_reports->PreviewReport(*m_document, m_document->TemplateName());
-}
-
-void TFormBase::PrintReport()
-{
-    if (m_reports)
-        m_reports->PrintReport(*m_document, m_document->TemplateName());
-}
-
-void TFormBase::DesignReport()
-{
-    if (m_reports)
-        m_reports->DesignReport(m_document->TemplateName());
-}
-
-void TFormBase::PreviewDesignReport()
-{
-    if (m_reports)
-        m_reports->PreviewDesignReport(*m_document);
-}
-
-void TFormBase::PrintDesignReport()
-{
-    if (m_reports)
-        m_reports->PrintDesignReport(*m_document);
-}
+void TFormBase::Execute(QWidget *parent) { ExecuteDocumentWindow(*this, parent); }

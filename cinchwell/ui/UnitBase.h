@@ -1,56 +1,24 @@
 #pragma once
 
 #include "DocumentLifecycle.h"
-#include "DocumentReports.h"
+#include "DocumentWindow.h"
+#include "NumberEdit.h"
 #include "SecuringDocument.h"
 
-#include <QLineEdit>
-#include <QLocale>
 #include <QWidget>
 
 #include <memory>
 
 class LashingModel;
 class LashingView;
-class Prompts;
-class ReportService;
 class QPlainTextEdit;
 class QSplitter;
 class QVBoxLayout;
 
-// The C locale without group separators: "7,5" is no number, "." the only decimal point.
-QLocale PointLocale();
-
-// A right-aligned number field: the display format while it is not being edited, the full
-// value while it is. "." is the decimal point whatever the locale; an empty field reads 0.
-class TNumberEdit : public QLineEdit
-{
-    Q_OBJECT
-
-public:
-    explicit TNumberEdit(int decimals, QWidget *parent = nullptr);
-    double Value() const { return m_value; }
-    // Shows a value without announcing it as the user's edit.
-    void SetValue(double value);
-
-signals:
-    void ValueEdited(double value);
-
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    void ShowFormatted();
-
-    int m_decimals;
-    double m_value = 0;
-};
-
 // The document window of Cinchwell: the inputs, the lashing grid and the result text of
 // one securing calculation, embedded in the main window. It presents a SecuringDocument;
 // every calculation happens there.
-class TFormBase : public QWidget, public LifecycleDocument, public DocumentReports
+class TFormBase : public QWidget, public LifecycleDocument, public DocumentWindowReports
 {
     Q_OBJECT
 
@@ -61,13 +29,7 @@ public:
     virtual void SetupUI();
     void SaveVoyage(const QString &newFileName) override;
     void OpenVoyage(const QString &newFileName) override;
-    void ExportAsText() override;
     void CalculateAll() override;
-    void PreviewReport() override;
-    void PrintReport() override;
-    void DesignReport() override;
-    void PreviewDesignReport() override;
-    void PrintDesignReport() override;
 
     // Makes the window a borderless child of parent that fills its client area, and shows it.
     void Execute(QWidget *parent);
@@ -77,10 +39,6 @@ public:
     LashingModel *GridModel() const { return m_model; }
     QPlainTextEdit *ResultMemo() const { return m_result; }
 
-    // Where the report commands find their templates and how they talk to the user; until
-    // this is called the report commands do nothing.
-    void SetReportEnvironment(Prompts &prompts, const QString &templatesFolder);
-    ReportService *Reports() const { return m_reports.get(); }
 
 signals:
     // The document changed: the main window's SetDirty(true).
@@ -88,6 +46,11 @@ signals:
 
 protected:
     TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent);
+
+    QWidget *ReportParent() override { return this; }
+    const ReportDataProvider &ReportData() const override { return *m_document; }
+    QString ReportTemplate() const override { return m_document->TemplateName(); }
+    QString ReportSubject() const override { return QStringLiteral("Cinchwell report"); }
 
     // Room under the grid for what a method adds (the advanced method's footer sums).
     QVBoxLayout *GridLayout() const { return m_gridLayout; }
@@ -104,5 +67,4 @@ private:
     QVBoxLayout *m_gridLayout = nullptr;
     QPlainTextEdit *m_result = nullptr;
     QSplitter *m_splitter = nullptr;
-    std::unique_ptr<ReportService> m_reports;
 };

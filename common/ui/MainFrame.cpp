@@ -476,24 +476,6 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void DockDocumentWindow(QWidget *window, QWidget *parent)
-{
-    // The main window has its own client area for documents.
-    if (auto *frame = qobject_cast<MainFrame *>(parent)) {
-        frame->DockDocument(window);
-        return;
-    }
-    window->setParent(parent, Qt::Widget);
-    if (parent) {
-        if (!parent->layout()) {
-            auto *fill = new QVBoxLayout(parent);
-            fill->setContentsMargins(0, 0, 0, 0);
-        }
-        parent->layout()->addWidget(window);
-    }
-    window->show();
-}
-
 CommandSpec CommandRow(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
                        const char *icon, QStyle::StandardPixmap fallback)
 {

@@ -18,10 +18,6 @@ class QMenu;
 class QStackedWidget;
 class QToolBar;
 
-// A program's document window Execute: docked into the main window's client area, or as a
-// borderless child filling any other parent, and shown.
-void DockDocumentWindow(QWidget *window, QWidget *parent);
-
 // One command of a program: a QAction named after the item (objectName "btnOpen").
 // A command that other entries name as their menu becomes a menu (top-level or sub-menu).
 struct CommandSpec

@@ -1,10 +1,13 @@
 #include "UnitMain.h"
 
-#include "AppError.h"
-#include "XmlValue.h"
+#include "UnitManager.h"
+#include "UnitNewAuto.h"
+#include "UnitNewManual.h"
+#include "UnitProperties.h"
+#include "UnitSurvey.h"
 
-#include <QAction>
-#include <QFileInfo>
+#include <SurveyDialogs.h>
+#include <SurveyFile.h>
 
 namespace {
 
@@ -75,21 +78,31 @@ FrameSpec TFormMain::FrameDefinition()
 TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinition(), prompts, parent)
 {
     Lifecycle().Settings().kindOfFile = [this](const XmlDocument &document, const QString &) {
-        return KindOfFile(document);
+        return KeelmarkKindOfFile(document, Paths().data);
     };
-    UpdateStatusBar(0);
+    // Open creates the window of the file's kind ("CalcMethod") and fills it from the file.
+    for (TProgramState state : {psManualMetric, psManualImperial, psAutoMetric, psAutoImperial})
+        RegisterDocumentKind(state, [this, state]() -> std::unique_ptr<LifecycleDocument> {
+            std::unique_ptr<SurveyDocument> survey = CreateSurvey(state);
+            survey->DataFolder = WithTrailingSeparator(Paths().data);
+            ConnectSurvey(*survey);
+            return SurveyWindow(std::move(survey));
+        });
+    UpdateStatusBar(psEmpty);
 
-    SetCommandHandler("btnNewManual", [this] { NewSurvey(m_newManual); });
-    SetCommandHandler("btnNewAuto", [this] { NewSurvey(m_newAuto); });
+    SetCommandHandler("btnNewManual", [this] { NewManualSurvey(); });
+    SetCommandHandler("btnNewAuto", [this] { NewAutoSurvey(); });
     SetCommandHandler("btnOpen", [this] { Open(); });
     SetCommandHandler("btnClose", [this] { Lifecycle().CloseDocument(); });
     SetCommandHandler("btnSave", [this] { Lifecycle().SaveDocument(SaveMode::Save); });
     SetCommandHandler("btnSaveAs", [this] { Lifecycle().SaveDocument(SaveMode::SaveAs); });
     SetCommandHandler("btnExit", [this] { close(); });
     SetCommandHandler("btnCalculate", [this] {
-        if (LifecycleDocument *survey = Lifecycle().Document())
+        if (TFormBase *survey = FormBase())
             survey->CalculateAll();
     });
+    SetCommandHandler("btnShipManager", [this] { ShipManager(); });
+    SetCommandHandler("btnProperties", [this] { Properties(); });
     WireReportCommands({"btnExport", "btnPreview", "btnPrint", "btnDesign", "btnPrintDesignReport",
                         "btnPreviewDesignedReport"});
     SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
@@ -108,54 +121,104 @@ void TFormMain::UpdateStatusBar(int state, bool loading)
     SetStatusText(2, loading ? QStringLiteral("Loading") : QStringLiteral("Discharging"));
 }
 
-void TFormMain::NewSurvey(const NewSurveyFactory &factory)
+TFormBase *TFormMain::FormBase() const
 {
-    if (!factory)
-        return;
-    int state = 0;
-    bool loading = false;
-    const bool created = Lifecycle().NewDocument([&](int &kind) {
-        auto survey = factory(state, loading);
-        kind = state;
-        return survey;
+    return dynamic_cast<TFormBase *>(const_cast<TFormMain *>(this)->Lifecycle().Document());
+}
+
+void TFormMain::ConnectSurvey(SurveyDocument &survey)
+{
+    survey.SetDirty = [this](bool dirty) { SetDirty(dirty); };
+    survey.OnNotice = [this](const QString &text) { UserPrompts().ShowMessage(text, MessageKind::Information); };
+}
+
+std::unique_ptr<TFormBase> TFormMain::SurveyWindow(std::unique_ptr<SurveyDocument> survey)
+{
+    std::unique_ptr<TFormBase> form = TFormBase::Create(std::move(survey));
+    if (!form)
+        return nullptr;
+    form->SetReportEnvironment(UserPrompts(), Paths().templates);
+    connect(form.get(), &TFormBase::changed, this, [this] { SetDirty(true); });
+    return form;
+}
+
+bool TFormMain::NewSurvey(const std::function<std::unique_ptr<SurveyDocument>()> &create)
+{
+    return Lifecycle().NewDocument([&](int &kind) -> std::unique_ptr<LifecycleDocument> {
+        std::unique_ptr<SurveyDocument> survey = create();
+        if (!survey)
+            return nullptr;
+        kind = survey->MState;
+        return SurveyWindow(std::move(survey));
     });
-    if (created)
-        UpdateStatusBar(state, loading);
 }
 
-void TFormMain::Open()
+bool TFormMain::NewManualSurvey()
 {
-    if (Lifecycle().OpenDocument())
-        UpdateStatusBar(Lifecycle().Kind(), m_openedLoading);
+    return NewSurvey([this]() -> std::unique_ptr<SurveyDocument> {
+        TFormNewManual dlg(this);
+        if (dlg.exec() != QDialog::Accepted)
+            return nullptr;
+        return CreateNewManualSurvey(dlg.Model(), [this](SurveyDocument &survey) { ConnectSurvey(survey); });
+    });
 }
 
-int TFormMain::KindOfFile(const XmlDocument &document)
+bool TFormMain::NewAutoSurvey()
 {
-    const DocumentHeader header = ReadDocumentHeader(document);
-    const int state = header.CalcMethodIn(1, 4);
-    // An automatic survey needs its ship file; the message names that file.
-    if (state == 3 || state == 4) {
-        QString shipFile = NodeText(FindFirst(document.Node(), "DataBase"));
-        shipFile = shipFile.mid(qMax(shipFile.lastIndexOf(QLatin1Char('\\')), shipFile.lastIndexOf(QLatin1Char('/'))) + 1);
-        const QString shipPath = Paths().data + shipFile;
-        if (!QFileInfo(shipPath).isFile())
-            throw AppError(OpenFailureText + shipPath);
+    return NewSurvey([this]() -> std::unique_ptr<SurveyDocument> {
+        TFormNewAuto dlg(UserPrompts(), Paths().data, this);
+        if (dlg.exec() != QDialog::Accepted)
+            return nullptr;
+        return CreateNewAutoSurvey(dlg.Model(), Paths().data, [this](SurveyDocument &survey) { ConnectSurvey(survey); });
+    });
+}
+
+bool TFormMain::Open()
+{
+    return Lifecycle().OpenDocument();
+}
+
+void TFormMain::Properties()
+{
+    TFormBase *form = FormBase();
+    if (!form)
+        return;
+    SurveyDocument &survey = form->Document();
+    bool accepted = false;
+    if (survey.IsManual()) {
+        TFormPropertiesManual dlg(PropertiesManualFor(survey), this);
+        accepted = dlg.exec() == QDialog::Accepted;
+        if (accepted)
+            ApplyProperties(survey, dlg.Model());
+    } else {
+        TFormPropertiesAuto dlg(PropertiesAutoFor(survey), this);
+        accepted = dlg.exec() == QDialog::Accepted;
+        if (accepted)
+            ApplyProperties(survey, dlg.Model());
     }
-    if (!header.IsFrom(QStringLiteral("Keelmark")) || state == 0)
-        return 0;
-    m_openedLoading = false;
-    const pugi::xml_node loading = FindFirst(document.Node(), "Loading");
-    if (loading) {
-        try {
-            m_openedLoading = NodeBoolean(loading);
-        } catch (const AppError &) {
-            return 0;
-        }
+    if (accepted) {
+        form->SetupUI();
+        form->SetTextBoxes();
+        UpdateStatusBar(survey.MState, survey.IsLoading);
     }
-    return state;
+    // Cancel recalculates as well.
+    form->CalculateAll();
+}
+
+void TFormMain::ShipManager()
+{
+    // An open automatic survey keeps the ship it loaded.
+    TFormManager(UserPrompts(), Paths().data, this).exec();
+}
+
+void TFormMain::DocumentShown(int kind)
+{
+    // After OpenVoyage: the condition is the file's.
+    if (TFormBase *form = FormBase())
+        UpdateStatusBar(kind, form->Document().IsLoading);
 }
 
 void TFormMain::DocumentClosing(int)
 {
-    UpdateStatusBar(0);
+    UpdateStatusBar(psEmpty);
 }

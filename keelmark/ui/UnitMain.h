@@ -2,8 +2,17 @@
 
 #include "MainFrame.h"
 
+#include <SurveyTypes.h>
+
+#include <memory>
+
+class SurveyDocument;
+class TFormBase;
+
 // Keelmark's main window: the survey commands, the status bar with the survey's kind and
-// condition, and the lifecycle of the one open survey.
+// condition, and the lifecycle of the one open survey. Building it wires everything the
+// program uses: the survey windows of the four kinds, the dialogs, the ship manager and the
+// report commands.
 class TFormMain : public MainFrame
 {
     Q_OBJECT
@@ -15,27 +24,29 @@ public:
     // survey's condition; state 0 empties both.
     void UpdateStatusBar(int state, bool loading = false);
 
-    // New manual and New automatic surveys: shows the new-survey dialog and builds the
-    // survey window; returns null when the dialog is cancelled. `loading` receives the
-    // condition chosen, for the status bar.
-    using NewSurveyFactory = std::function<std::unique_ptr<LifecycleDocument>(int &state, bool &loading)>;
-    void SetNewManualSurvey(NewSurveyFactory factory) { m_newManual = std::move(factory); }
-    void SetNewAutoSurvey(NewSurveyFactory factory) { m_newAuto = std::move(factory); }
+    // The survey commands; each returns whether it went through.
+    bool NewManualSurvey();
+    bool NewAutoSurvey();
+    bool Open();
+    void Properties();
+    void ShipManager();
 
-    // The survey commands.
-    void NewSurvey(const NewSurveyFactory &factory);
-    void Open();
+    // The open survey window (`frmBase`), or none.
+    TFormBase *FormBase() const;
 
     // The command table, menus, toolbar, status panels and lifecycle texts of the program.
     static FrameSpec FrameDefinition();
 
 protected:
+    void DocumentShown(int kind) override;
     void DocumentClosing(int kind) override;
 
 private:
-    int KindOfFile(const XmlDocument &document);
-
-    NewSurveyFactory m_newManual;
-    NewSurveyFactory m_newAuto;
-    bool m_openedLoading = false;
+    // The survey's ties to this window: its calculation marks the document changed, its
+    // notices are shown.
+    void ConnectSurvey(SurveyDocument &survey);
+    // The window of a survey, tied to this window: its edits mark the document, its
+    // reports use this window's prompts and Templates folder.
+    std::unique_ptr<TFormBase> SurveyWindow(std::unique_ptr<SurveyDocument> survey);
+    bool NewSurvey(const std::function<std::unique_ptr<SurveyDocument>()> &create);
 };

@@ -1,15 +1,15 @@
-#include "GuiTestSupport.h"
+#include "KeelmarkGui.h"
 #include "Prompts.h"
-#include "UnitMain.h"
+#include "ReportService.h"
+#include "TFormPreview.h"
+#include "UnitManager.h"
 #include "Xml.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
-#include <QSignalSpy>
-#include <QTest>
+#include <QTabWidget>
 
 namespace {
 
@@ -17,9 +17,28 @@ const QStringList DocumentCommands{"btnClose", "btnSave", "btnSaveAs", "btnExpor
                                    "btnCalculate", "btnProperties", "btnDesign", "btnPrintDesignReport",
                                    "btnPreviewDesignedReport"};
 
-QString DocumentsHome()
+QString Fixture(const QString &name) { return QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark/") + name; }
+
+// Every caption of the survey tab that shows has room for its whole text.
+QStringList CutCaptions(const TFormBase &form)
 {
-    return QDir::homePath() + QStringLiteral("/Documents/Orvanto/Keelmark/");
+    QStringList cut;
+    for (int i = 0; i < int(SurveyDocument::Fields().size()); ++i) {
+        QLabel *caption = form.CaptionOf(i);
+        if (caption && caption->isVisible() && !ShowsWholeText(*caption))
+            cut << caption->text() + QStringLiteral(" (%1 < %2)").arg(caption->contentsRect().width()).arg(caption->fontMetrics().horizontalAdvance(caption->text()));
+    }
+    return cut;
+}
+
+// The texts of a prepared report, page by page.
+QString PreparedText(const PreparedReport &report)
+{
+    QString all;
+    for (const PreparedPage &page : report.pages)
+        for (const PreparedObject &object : page.objects)
+            all += object.text + QLatin1Char('\n');
+    return all;
 }
 
 } // namespace
@@ -30,45 +49,68 @@ class TestKeelmarkMain : public QObject
 
     ScriptedPrompts m_prompts;
     std::unique_ptr<TFormMain> m_form;
+    QString m_dialogFailure;
 
-    // New surveys of a chosen kind without the new-survey dialog.
-    void WireFakeSurveys(int state, bool loading)
+    void PlaceShip(const QString &name)
     {
-        auto make = [this, state, loading](int &chosen, bool &isLoading) -> std::unique_ptr<LifecycleDocument> {
-            chosen = state;
-            isLoading = loading;
-            return std::make_unique<FakeDocumentWindow>(*m_form, "Keelmark", "Keelmark", QString::number(state));
-        };
-        m_form->SetNewManualSurvey(make);
-        m_form->SetNewAutoSurvey(make);
-        for (int kind = 1; kind <= 4; ++kind)
-            m_form->RegisterDocumentKind(kind, [this, kind] {
-                return std::make_unique<FakeDocumentWindow>(*m_form, "Keelmark", "Keelmark", QString::number(kind));
-            });
+        const QString target = m_form->Paths().data + name;
+        QFile::remove(target);
+        QVERIFY(QFile::copy(Fixture(name), target));
     }
 
-    QString SurveyFile(const QString &name, const QByteArray &body)
+    // New, Auto Survey through the real dialog: the units, condition and list correction
+    // chosen, the ship picked from the drop-down.
+    bool NewAuto(const char *units, const char *condition, bool listCorrection, const QString &ship)
     {
-        const QString path = m_form->Paths().archive + name;
-        SaveFileAtomic(path, body);
-        return path;
+        OnModal([=](QDialog &dialog) {
+            Press(dialog, units);
+            Press(dialog, condition);
+            auto &list = Part<QAbstractButton>(dialog, "chkListCorrection");
+            if (list.isChecked() != listCorrection)
+                list.click();
+            ChooseShip(dialog, ship);
+            Press(dialog, "btnOK");
+        }, &m_dialogFailure);
+        m_form->Click("btnNewAuto");
+        return m_dialogFailure.isEmpty() && m_form->FormBase();
+    }
+
+    bool NewManual(const std::function<void(QDialog &)> &choose)
+    {
+        OnModal([=](QDialog &dialog) {
+            choose(dialog);
+            Press(dialog, "btnOK");
+        }, &m_dialogFailure);
+        m_form->Click("btnNewManual");
+        return m_dialogFailure.isEmpty() && m_form->FormBase();
+    }
+
+    void Screens(const QString &name)
+    {
+        TFormMain &f = *m_form;
+        const QSize full = f.size();
+        f.resize(f.minimumSize());
+        QTabWidget *pages = f.FormBase()->Pages();
+        const QStringList tabs{"initial", "final", "ballast"};
+        for (int t = 0; t < pages->count(); ++t) {
+            pages->setCurrentIndex(t);
+            SaveScreenshot(f, name + "-" + tabs[t] + "-minimum");
+            const QStringList cut = CutCaptions(*f.FormBase());
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        }
+        pages->setCurrentIndex(0);
+        f.resize(full);
+        SaveScreenshot(f, name);
     }
 
 private Q_SLOTS:
     void init()
     {
-        QDir(DocumentsHome()).removeRecursively();
-        m_prompts.Clear();
-        m_form = std::make_unique<TFormMain>(&m_prompts);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_dialogFailure.clear();
+        m_form = StartKeelmark(m_prompts);
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     }
-    void cleanup()
-    {
-        m_form->Lifecycle().SetDirty(false);
-        m_form.reset();
-        QCOMPARE(m_prompts.Pending(), 0);
-    }
+    void cleanup() { QVERIFY(EndKeelmark(m_form, m_prompts)); }
 
     void startState()
     {
@@ -91,10 +133,13 @@ private Q_SLOTS:
         // The test executable has no help file beside it.
         QVERIFY(!f.Command("btnHelpContents")->isEnabled());
         QCOMPARE(f.ToolBar()->objectName(), QString("Standard"));
-        // The folders exist from the start.
+        // The folders exist from the start, the standard template in its folder.
         for (const char *sub : {"Templates", "Archive", "Data"})
-            QVERIFY(QFileInfo(DocumentsHome() + sub).isDir());
+            QVERIFY(QFileInfo(KeelmarkHome() + sub).isDir());
+        QVERIFY(QFileInfo::exists(KeelmarkHome() + "Templates/RepKeelmark.fr3"));
         SaveScreenshot(f, "keelmark-start");
+        f.resize(f.minimumSize());
+        SaveScreenshot(f, "keelmark-start-minimum");
     }
 
     void commandTable_data()
@@ -146,41 +191,230 @@ private Q_SLOTS:
         QCOMPARE(m_form->StatusText(0), QString("Ready..."));
     }
 
-    void newSurveyShowsDocumentState()
+    // The worked example of the automatic method, typed as a surveyor types it.
+    void automaticSurveyEndToEnd()
     {
-        WireFakeSurveys(4, false);
-        m_form->Click("btnNewAuto");
         TFormMain &f = *m_form;
+        PlaceShip("Example Bulker.xml");
+        QVERIFY2(NewAuto("rgUnits_0", "rgCondition_0", true, "Example Bulker"), qPrintable(m_dialogFailure));
         QCOMPARE(f.windowTitle(), QString("Keelmark [Untitled.kmf]"));
-        QCOMPARE(f.StatusText(1), QString("Auto Imperial"));
-        QCOMPARE(f.StatusText(2), QString("Discharging"));
+        QCOMPARE(f.StatusText(1), QString("Auto Metric"));
+        QCOMPARE(f.StatusText(2), QString("Loading"));
         for (const QString &name : DocumentCommands)
             QVERIFY2(f.Command(name)->isVisible(), qPrintable(name));
         QCOMPARE(VisibleToolSeparators(f), 7);
-        QVERIFY(f.DocumentWidget());
-        QCOMPARE(f.DocumentWidget()->objectName(), QString("FakeDocumentWindow"));
-        QVERIFY(f.DocumentWidget()->isVisible());
-        SaveScreenshot(f, "keelmark-survey");
-        // Nothing is cut off at the smallest size the window allows.
-        const QSize full = f.size();
-        f.resize(f.minimumSize());
-        SaveScreenshot(f, "keelmark-survey-minimum");
-        f.resize(full);
+        TFormBase &form = *f.FormBase();
+        QCOMPARE(f.DocumentWidget(), &form);
+        QCOMPARE(form.Pages()->tabText(form.Pages()->currentIndex()), QString("Initial Survey"));
+        QCOMPARE(Shown(form, "txtShipName"), QString("Example Bulker"));
+        QCOMPARE(Shown(form, "txtLBP"), QString("180.000"));
+        QCOMPARE(Shown(form, "txtLightShip"), QString("8000.000"));
+        QCOMPARE(Shown(form, "txtDensity1"), QString("1.0250"));
+        // The ship file's values and the computed corrections are read-only, on the button face.
+        for (const char *name : {"txtShipName", "txtLBP", "txtDispl1", "txtFdwCor1", "txtNetDispl1", "txtBallastWater1"}) {
+            auto *box = qobject_cast<QLineEdit *>(form.Box(SurveyDocument::FieldIndex(name)));
+            QVERIFY2(box->isReadOnly(), name);
+            QCOMPARE(box->palette().color(QPalette::Base), box->palette().color(QPalette::Button));
+        }
+        auto *input = qobject_cast<QLineEdit *>(form.Box(SurveyDocument::FieldIndex("txtFwdPort1")));
+        QVERIFY(!input->isReadOnly());
+        QVERIFY(input->palette().color(QPalette::Base) != input->palette().color(QPalette::Button));
+        QCOMPARE(input->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
-        // F5 recalculates; the never-saved title keeps its form.
-        auto *survey = dynamic_cast<FakeDocumentWindow *>(f.Lifecycle().Document());
-        QTest::keyClick(&f, Qt::Key_F5);
-        QCOMPARE(survey->calculations, 1);
-        QCOMPARE(f.windowTitle(), QString("Keelmark [Untitled.kmf]"));
+        const std::pair<const char *, const char *> typed[] = {
+            {"txtVoyageNumber", "V-7"}, {"txtDate1", "12.03 08:00"}, {"txtDensity1", "1.020"},
+            {"txtFwdPort1", "7.50"}, {"txtFwdStbd1", "7.52"}, {"txtAftPort1", "8.50"}, {"txtAftStbd1", "8.52"},
+            {"txtMidPort1", "7.98"}, {"txtMidStbd1", "8.04"},
+            {"txtFuelOil1", "1200"}, {"txtDieselOil1", "100"}, {"txtLubOil1", "20"}, {"txtFreshWater1", "300"}};
+        for (const auto &[name, text] : typed)
+            Type(form, name, text);
+        // 200 m3 in the fore peak at 1.025 t/m3: 205 t of ballast, 1825 t of deductibles in all.
+        form.Pages()->setCurrentIndex(2);
+        BallastView &grid = *form.Grid();
+        TypeInCell(grid, RowOf(grid, "Fore Peak"), int(BallastColumn::InitVolume), "200");
+        QCOMPARE(form.GridFooter()->TextAt(int(BallastColumn::InitWeight)), QString("205.000 t"));
+        QCOMPARE(form.GridFooter()->TextAt(int(BallastColumn::FinalWeight)), QString("0.000 t"));
+        form.Pages()->setCurrentIndex(0);
 
-        // Close asks although the title shows no star; No discards.
-        m_prompts.Answer(PromptAnswer::No);
+        const std::pair<const char *, const char *> results[] = {
+            {"txtFdwCor1", "-0.011"}, {"txtAftCor1", "0.023"}, {"txtMidCor1", "0.003"},
+            {"txtTrim1", "-1.034"}, {"txtMeanOfMeans1", "8.014"}, {"txtHull1", "Hog"},
+            {"txtDispl1", "28358.445"}, {"txtListCor1", "0.022"}, {"txt1stCor1", "-96.419"},
+            {"txt2ndCor1", "5.945"}, {"txtDensityCor1", "-137.893"}, {"txtBallastWater1", "205.000"},
+            {"txtTotalDeductibles1", "1825.000"}, {"txtNetDispl1", "26305.101"}, {"txtConstant", "18305.101"}};
+        for (const auto &[name, text] : results)
+            QCOMPARE(Shown(form, name), QString(text));
+        QVERIFY(m_prompts.Messages().isEmpty());
+        Screens("keelmark-auto-metric");
+
+        // The report preview shows the survey's figures and its tanks.
+        QString reportText;
+        form.Reports()->showPreview = [&reportText](TFormPreview &preview) { reportText = PreparedText(preview.Report()); };
+        f.Click("btnPreview");
+        for (const char *part : {"Example Bulker", "V-7", "26305.101", "-96.419", "1825.000", "Fore Peak", "205.000"})
+            QVERIFY2(reportText.contains(QLatin1String(part)), part);
+        QVERIFY(m_prompts.Messages().isEmpty());
+
+        // Save, close, open: the same survey.
+        const QStringList before = AllShown(form);
+        const QString path = f.Paths().archive + "Example.kmf";
+        m_prompts.ChooseFile(path);
+        f.Click("btnSaveAs");
+        QCOMPARE(f.windowTitle(), QString("Keelmark [Example.kmf]"));
         f.Click("btnClose");
-        QCOMPARE(f.windowTitle(), QString("Keelmark"));
+        QVERIFY(!f.FormBase());
         QCOMPARE(f.StatusText(1), QString());
-        QCOMPARE(f.StatusText(2), QString());
-        QVERIFY(!f.DocumentWidget());
-        QVERIFY(!f.Command("btnSave")->isVisible());
+        m_prompts.ChooseFile(path);
+        f.Click("btnOpen");
+        QVERIFY(f.FormBase());
+        QCOMPARE(AllShown(*f.FormBase()), before);
+        QCOMPARE(f.windowTitle(), QString("Keelmark [Example.kmf]"));
+        QCOMPARE(f.StatusText(2), QString("Loading"));
+
+        // Properties: Discharging shows at once; the cargo is what the ship had on board.
+        OnModal([](QDialog &dialog) {
+            Press(dialog, "rgCondition_1");
+            Press(dialog, "btnOK");
+        }, &m_dialogFailure);
+        Activate(f);
+        QTest::keyClick(&f, Qt::Key_F6);
+        QCOMPARE(m_dialogFailure, QString());
+        QCOMPARE(f.StatusText(2), QString("Discharging"));
+        QCOMPARE(Shown(*f.FormBase(), "txtConstant"), QString("0.000"));
+        QCOMPARE(Shown(*f.FormBase(), "txtTotalCargo"), QString("18305.101"));
+        f.Click("btnSave");
+        QCOMPARE(f.windowTitle(), QString("Keelmark [Example.kmf]"));
+        // Cancel recalculates all the same, which marks the survey.
+        OnModal([](QDialog &dialog) { Press(dialog, "btnCancel"); }, &m_dialogFailure);
+        f.Click("btnProperties");
+        QCOMPARE(m_dialogFailure, QString());
+        QCOMPARE(f.StatusText(2), QString("Discharging"));
+        QCOMPARE(f.windowTitle(), QString("Keelmark [Example.kmf*]"));
+    }
+
+    // A manual survey in imperial units: the hydrostatic values typed, the list correction's
+    // own example, 1000 ft3 of ballast.
+    void manualImperialSurveyEndToEnd()
+    {
+        TFormMain &f = *m_form;
+        QVERIFY2(NewManual([](QDialog &dialog) {
+            Press(dialog, "rgUnits_1");
+            Press(dialog, "rgCondition_0");
+            Press(dialog, "chkListCorrection");
+        }), qPrintable(m_dialogFailure));
+        QCOMPARE(f.StatusText(1), QString("Manual Imperial"));
+        QCOMPARE(f.StatusText(2), QString("Loading"));
+        TFormBase &form = *f.FormBase();
+        auto caption = [&form](const char *name) {
+            return form.CaptionOf(SurveyDocument::FieldIndex(QLatin1String(name)))->text();
+        };
+        QCOMPARE(caption("txtLBP"), QString("L.B.P. [ft]"));
+        QCOMPARE(caption("txtTpc2"), QString("T.P.C. [t/in]"));
+        QCOMPARE(caption("txtMctcPlus1"), QString("M.C.T. (+ 0.5 ft) [tft/in]"));
+        QCOMPARE(caption("txtDispl1"), QString("Displacement [t]"));
+        QCOMPARE(caption("txtDensity1"), QString("Density [t/m3]"));
+        QCOMPARE(form.GridModel()->headerData(int(BallastColumn::Capacity), Qt::Horizontal).toString(), QString("Capacity [ft3]"));
+        QCOMPARE(form.Grid()->model()->rowCount(), 11); // ten tanks and the new-row line
+
+        const std::pair<const char *, const char *> typed[] = {
+            {"txtShipName", "Feet Ship"}, {"txtLBP", "500"}, {"txtLightShip", "9000"},
+            {"txtFwdPort1", "25.25"}, {"txtFwdStbd1", "25.25"}, {"txtAftPort1", "25.25"}, {"txtAftStbd1", "25.25"},
+            {"txtMidPort1", "25.0"}, {"txtMidStbd1", "25.5"},
+            {"txtTpcPort1", "50.0"}, {"txtTpcStbd1", "50.5"},
+            {"txtDispl1", "30000"}, {"txtLcf1", "250"}, {"txtTpc1", "60"}, {"txtMctcPlus1", "1500"}, {"txtMctcMinus1", "1460"},
+            {"txtFuelOil1", "100"}};
+        for (const auto &[name, text] : typed)
+            Type(form, name, text);
+        form.Pages()->setCurrentIndex(2);
+        TypeInCell(*form.Grid(), RowOf(*form.Grid(), "Tank No.1"), int(BallastColumn::InitVolume), "1000");
+        form.Pages()->setCurrentIndex(0);
+
+        const std::pair<const char *, const char *> results[] = {
+            {"txtTrim1", "0.000"}, {"txtMeanOfMeans1", "25.250"}, {"txtHull1", "Even Keel"},
+            {"txtListCor1", "0.180"}, {"txt1stCor1", "0.000"}, {"txt2ndCor1", "0.000"}, {"txtDensityCor1", "0.000"},
+            {"txtCorrectedDispl1", "30000.180"}, {"txtBallastWater1", "29.025"}, {"txtTotalDeductibles1", "129.025"},
+            {"txtNetDispl1", "29871.155"}, {"txtConstant", "20871.155"}};
+        for (const auto &[name, text] : results)
+            QCOMPARE(Shown(form, name), QString(text));
+        QCOMPARE(f.windowTitle(), QString("Keelmark [Untitled.kmf]"));
+        Screens("keelmark-manual-imperial");
+
+        const QStringList before = AllShown(form);
+        const QString path = f.Paths().archive + "Feet.kmf";
+        m_prompts.ChooseFile(path);
+        f.Click("btnSave");
+        f.Click("btnClose");
+        m_prompts.ChooseFile(path);
+        f.Click("btnOpen");
+        QVERIFY(f.FormBase());
+        QCOMPARE(AllShown(*f.FormBase()), before);
+        QCOMPARE(f.StatusText(1), QString("Manual Imperial"));
+
+        // Properties of a manual survey: list correction off makes the side values read-only.
+        OnModal([](QDialog &dialog) {
+            Press(dialog, "chkListCorrection");
+            Press(dialog, "btnOK");
+        }, &m_dialogFailure);
+        f.Click("btnProperties");
+        QCOMPARE(m_dialogFailure, QString());
+        auto *side = qobject_cast<QLineEdit *>(f.FormBase()->Box(SurveyDocument::FieldIndex("txtTpcPort1")));
+        QVERIFY(side->isReadOnly());
+        QCOMPARE(Shown(*f.FormBase(), "txtListCor1"), QString("0.000"));
+    }
+
+    // Drafts beyond the ship's table: the calculation says so and goes on at the table's end.
+    void draftOutsideTableIsReported()
+    {
+        PlaceShip("Example Bulker.xml");
+        QVERIFY2(NewAuto("rgUnits_0", "rgCondition_0", false, "Example Bulker"), qPrintable(m_dialogFailure));
+        TFormBase &form = *m_form->FormBase();
+        for (const char *name : {"txtFwdPort1", "txtFwdStbd1", "txtAftPort1", "txtAftStbd1", "txtMidPort1", "txtMidStbd1"})
+            Type(form, name, "12");
+        QVERIFY(!m_prompts.Messages().isEmpty());
+        QCOMPARE(m_prompts.Messages().last(), QString("Value of input draft more than maximum table draft value.\n\r"
+                                                      "Input Draft = 12\n\rMaximum Table Draft = 10\n\r"
+                                                      "Using Maximum Table Draft.\n\r"));
+        QCOMPARE(int(m_prompts.Last().messageKind), int(MessageKind::Information));
+        QCOMPARE(Shown(form, "txtDispl1"), QString("37000.000"));
+    }
+
+    void reportCommandsWithoutTemplate()
+    {
+        QVERIFY(QFile::remove(m_form->Paths().templates + "RepKeelmark.fr3"));
+        QVERIFY2(NewManual([](QDialog &dialog) { Press(dialog, "rgUnits_0"); }), qPrintable(m_dialogFailure));
+        for (const char *command : {"btnExport", "btnPreview", "btnPrint", "btnDesign"}) {
+            m_prompts.Clear();
+            m_form->Click(QLatin1String(command));
+            QCOMPARE(m_prompts.Messages(), QStringList{"Unable to find 'RepKeelmark.fr3' file."});
+            QCOMPARE(int(m_prompts.Last().messageKind), int(MessageKind::Error));
+        }
+        // A chosen template still prints the survey.
+        const QString chosen = m_form->Paths().templates + "Mine.fr3";
+        QVERIFY(QFile::copy(QStringLiteral(SUITE_TEST_DATA_DIR "/../../templates/Keelmark/RepKeelmark.fr3"), chosen));
+        m_prompts.Clear();
+        int pages = 0;
+        m_form->FormBase()->Reports()->showPreview = [&pages](TFormPreview &preview) { pages = preview.PageCount(); };
+        m_prompts.ChooseFile(chosen);
+        m_form->Click("btnPreviewDesignedReport");
+        QCOMPARE(m_prompts.Last().dialog.title, QString("Select Report Template"));
+        QVERIFY(pages >= 1);
+        QVERIFY(m_prompts.Messages().isEmpty());
+    }
+
+    // A text changes no figure, but it is part of the survey: Close asks before it is lost.
+    void typedTextAsksBeforeClose()
+    {
+        QVERIFY2(NewManual([](QDialog &dialog) { Press(dialog, "rgUnits_0"); }), qPrintable(m_dialogFailure));
+        TFormBase &form = *m_form->FormBase();
+        const int calculated = m_prompts.Messages().size();
+        Type(form, "txtRemarks", "Swell");
+        QCOMPARE(Shown(form, "txtRemarks"), QString("Swell"));
+        QCOMPARE(m_prompts.Messages().size(), calculated);
+        QVERIFY(m_form->Lifecycle().IsDirty());
+        m_prompts.Answer(PromptAnswer::Cancel);
+        m_form->Click("btnClose");
+        QVERIFY(m_form->FormBase());
+        QCOMPARE(m_prompts.Last().text, QString("Current document has been changed.\n\rDo you want to save these changes?"));
     }
 
     void conditionAndKindTexts_data()
@@ -212,42 +446,72 @@ private Q_SLOTS:
         QCOMPARE(m_form->StatusText(2), QString());
     }
 
-    void shortcutsOfHiddenCommandsDoNothing()
+    // F4 opens the ship manager with or without a survey; F5 and F6 need one.
+    void shipManagerAndSurveyKeys()
     {
-        bool ran = false;
-        m_form->SetCommandHandler("btnCalculate", [&] { ran = true; });
-        m_form->SetCommandHandler("btnProperties", [&] { ran = true; });
-        QTest::keyClick(m_form.get(), Qt::Key_F5);
+        QStringList opened;
+        auto record = [&opened](QDialog &dialog) {
+            opened << (dynamic_cast<TFormManager *>(&dialog) ? QStringLiteral("manager") : dialog.metaObject()->className());
+            dialog.reject();
+        };
+        QPointer<QTimer> waiting = OnModal(record);
         QTest::keyClick(m_form.get(), Qt::Key_F6);
-        QVERIFY(!ran);
-        bool manager = false;
-        m_form->SetCommandHandler("btnShipManager", [&] { manager = true; });
+        QTest::keyClick(m_form.get(), Qt::Key_F5);
+        QTest::qWait(30);
+        QCOMPARE(opened, QStringList());
         QTest::keyClick(m_form.get(), Qt::Key_F4);
-        QVERIFY(manager);
+        QCOMPARE(opened, QStringList{"manager"});
+        delete waiting;
+
+        PlaceShip("Example Bulker.xml");
+        QVERIFY2(NewAuto("rgUnits_0", "rgCondition_1", false, "Example Bulker"), qPrintable(m_dialogFailure));
+        OnModal(record);
+        Activate(*m_form);
+        QTest::keyClick(m_form.get(), Qt::Key_F4);
+        QCOMPARE(opened, (QStringList{"manager", "manager"}));
+        // The survey keeps its ship.
+        QCOMPARE(Shown(*m_form->FormBase(), "txtShipName"), QString("Example Bulker"));
     }
 
-    void openSurvey()
+    void openSurveyFile_data()
     {
-        WireFakeSurveys(1, true);
-        const QString path = SurveyFile("Voyage 12.kmf",
-            "<Keelmark><Header><Contents>Keelmark</Contents><Version>9.8.0.0</Version><CalcMethod>2</CalcMethod></Header>"
-            "<Voyage><DataBase>None</DataBase><Loading>True</Loading></Voyage></Keelmark>");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("ship");
+        QTest::newRow("manual imperial") << "manual_imperial.kmf" << "Manual Imperial" << "Loading" << "Feet Ship";
+        QTest::newRow("auto metric") << "auto_metric.kmf" << "Auto Metric" << "Loading" << "Example Bulker";
+    }
+    void openSurveyFile()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, kind);
+        QFETCH(QString, condition);
+        QFETCH(QString, ship);
+        PlaceShip("Example Bulker.xml");
+        const QString path = m_form->Paths().archive + fixture;
+        QVERIFY(QFile::copy(Fixture(fixture), path));
         m_prompts.ChooseFile(path);
         m_form->Click("btnOpen");
         const PromptRecord dialog = m_prompts.ShownOf(PromptRecord::OpenDialog).front();
         QCOMPARE(dialog.dialog.title, QString("Open"));
         QCOMPARE(dialog.dialog.filter, QString("Keelmark files (*.kmf)|*.kmf|All files (*.*)|*.*"));
         QCOMPARE(dialog.dialog.startFolder, m_form->Paths().archive);
-        QCOMPARE(m_form->windowTitle(), QString("Keelmark [Voyage 12.kmf]"));
-        QCOMPARE(m_form->Lifecycle().Kind(), 2);
-        QCOMPARE(m_form->StatusText(1), QString("Manual Imperial"));
-        QCOMPARE(m_form->StatusText(2), QString("Loading"));
+        QVERIFY(m_form->FormBase());
+        QCOMPARE(m_form->windowTitle(), "Keelmark [" + fixture + "]");
+        QCOMPARE(m_form->StatusText(1), kind);
+        QCOMPARE(m_form->StatusText(2), condition);
+        QCOMPARE(Shown(*m_form->FormBase(), "txtShipName"), ship);
+        QCOMPARE(Shown(*m_form->FormBase(), "txtLoadingPort"), QString("Narvik"));
 
-        m_form->Click("btnCalculate");
-        QCOMPARE(m_form->windowTitle(), QString("Keelmark [Voyage 12.kmf*]"));
-        m_form->Click("btnSave"); // in place, no dialog
-        QCOMPARE(m_form->windowTitle(), QString("Keelmark [Voyage 12.kmf]"));
+        // F5 recalculates, which marks the survey; Save writes in place.
+        Activate(*m_form);
+        QTest::keyClick(m_form.get(), Qt::Key_F5);
+        QCOMPARE(m_form->windowTitle(), "Keelmark [" + fixture + "*]");
+        m_form->Click("btnSave");
+        QCOMPARE(m_form->windowTitle(), "Keelmark [" + fixture + "]");
         QVERIFY(m_prompts.ShownOf(PromptRecord::SaveDialog).empty());
+        QVERIFY(m_prompts.Messages().isEmpty());
     }
 
     void openRefusals_data()
@@ -261,13 +525,16 @@ private Q_SLOTS:
         QTest::newRow("ship file deleted")
             << QByteArray("<Keelmark><Header><Contents>Keelmark</Contents><CalcMethod>3</CalcMethod></Header>"
                           "<Voyage><DataBase>C:\\Ships\\Gone.xml</DataBase></Voyage></Keelmark>") << true;
+        QTest::newRow("damaged values")
+            << QByteArray("<Keelmark><Header><Contents>Keelmark</Contents><CalcMethod>1</CalcMethod></Header>"
+                          "<Voyage><DataBase>None</DataBase><LBP>abc</LBP></Voyage></Keelmark>") << false;
     }
     void openRefusals()
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, namesShipFile);
-        WireFakeSurveys(1, true);
-        const QString path = SurveyFile("other.kmf", body);
+        const QString path = m_form->Paths().archive + "other.kmf";
+        SaveFileAtomic(path, body);
         m_prompts.ChooseFile(path);
         m_form->Click("btnOpen");
         const QString named = namesShipFile ? m_form->Paths().data + "Gone.xml" : path;
@@ -275,29 +542,14 @@ private Q_SLOTS:
         QCOMPARE(int(m_prompts.Last().messageKind), int(MessageKind::Error));
         QCOMPARE(m_form->windowTitle(), QString("Keelmark"));
         QVERIFY(!m_form->Command("btnClose")->isVisible());
+        QVERIFY(!m_form->FormBase());
         QCOMPARE(m_form->StatusText(1), QString());
-    }
-
-    void automaticSurveyWithShipFileOpens()
-    {
-        WireFakeSurveys(3, true);
-        SaveFileAtomic(m_form->Paths().data + "Ship.xml", "<Data/>");
-        const QString path = SurveyFile("auto.kmf",
-            "<Keelmark><Header><Contents>Keelmark</Contents><CalcMethod>3</CalcMethod></Header>"
-            "<Voyage><DataBase>Ship.xml</DataBase><Loading>false</Loading></Voyage></Keelmark>");
-        m_prompts.ChooseFile(path);
-        m_form->Click("btnOpen");
-        QVERIFY(m_prompts.Messages().isEmpty());
-        QCOMPARE(m_form->StatusText(1), QString("Auto Metric"));
-        QCOMPARE(m_form->StatusText(2), QString("Discharging"));
     }
 
     void saveFailureInPlainBox()
     {
-        WireFakeSurveys(1, true);
-        m_form->Click("btnNewManual");
-        dynamic_cast<FakeDocumentWindow *>(m_form->Lifecycle().Document())->failSave = true;
-        const QString target = m_form->Paths().archive + "x.kmf";
+        QVERIFY2(NewManual([](QDialog &dialog) { Press(dialog, "rgUnits_0"); }), qPrintable(m_dialogFailure));
+        const QString target = m_form->Paths().archive + "no such folder/x.kmf";
         m_prompts.ChooseFile(target);
         m_form->Click("btnSave");
         QCOMPARE(m_prompts.ShownOf(PromptRecord::SaveDialog).front().dialog.proposedName, QString("Untitled.kmf"));
@@ -306,12 +558,25 @@ private Q_SLOTS:
         QCOMPARE(m_form->windowTitle(), QString("Keelmark [Untitled.kmf]"));
     }
 
+    // New closes the open survey before its dialog; Cancel there opens nothing.
+    void cancelledNewSurveyLeavesNone()
+    {
+        QVERIFY2(NewManual([](QDialog &dialog) { Press(dialog, "rgUnits_0"); }), qPrintable(m_dialogFailure));
+        OnModal([](QDialog &dialog) { Press(dialog, "btnCancel"); }, &m_dialogFailure);
+        m_form->Click("btnNewAuto");
+        QCOMPARE(m_dialogFailure, QString());
+        QVERIFY(!m_form->FormBase());
+        QCOMPARE(m_form->StatusText(1), QString());
+        QCOMPARE(m_form->windowTitle(), QString("Keelmark"));
+        QVERIFY(!m_form->Command("btnSave")->isVisible());
+    }
+
     void exitCancelledStillWritesPlacement()
     {
-        WireFakeSurveys(1, true);
-        m_form->Click("btnNewManual");
-        m_form->Lifecycle().Document()->CalculateAll();
-        const QString ini = DocumentsHome() + "Keelmark.ini";
+        QVERIFY2(NewManual([](QDialog &dialog) { Press(dialog, "rgUnits_0"); }), qPrintable(m_dialogFailure));
+        Type(*m_form->FormBase(), "txtFuelOil1", "12");
+        QVERIFY(m_form->Lifecycle().IsDirty());
+        const QString ini = KeelmarkHome() + "Keelmark.ini";
         QVERIFY(!QFileInfo::exists(ini));
         m_form->resize(700, 600);
         m_prompts.Answer(PromptAnswer::Cancel);

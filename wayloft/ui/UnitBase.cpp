@@ -1,5 +1,5 @@
 #include "UnitBase.h"
 
-#include "MainFrame.h"
+#include "DocumentWindow.h"
 
-void TFormBase::Execute(QWidget *parent) { DockDocumentWindow(this, parent); }
+void TFormBase::Execute(QWidget *parent) { ExecuteDocumentWindow(*this, parent); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QLocale>
+
+// The C locale without group separators: "7,5" is no number, "." the only decimal point.
+QLocale PointLocale();
+
+// A number as a field shows it: fixed decimals, "." as separator, and a plain 0 where the
+// value rounds to a negative zero.
+QString FixedNumberText(double value, int decimals);
+
+// A right-aligned number field: the display format while it is not being edited, the full
+// value while it is. "." is the decimal point whatever the locale; an empty field reads 0.
+class TNumberEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TNumberEdit(int decimals, QWidget *parent = nullptr);
+    double Value() const { return m_value; }
+    // Shows a value without announcing it as the user's edit.
+    void SetValue(double value);
+
+signals:
+    void ValueEdited(double value);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void ShowFormatted();
+
+    int m_decimals;
+    double m_value = 0;
+};
