@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +14,16 @@
 // ---- Reading -------------------------------------------------------------------------
 
 // A parsed XML document. Loading reads the whole file through QFile; a file that cannot
-// be read or is not well-formed throws AppError.
+// be read or is not well-formed throws AppError. A file declaring an 8-bit encoding other
+// than UTF-8 is decoded from it; one whose encoding cannot be decoded is refused, naming it.
+// A file in an encoding that cannot be decoded: the message names the encoding, so readers
+// that replace errors with their own message may add it.
+class XmlEncodingError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
 class XmlDocument
 {
 public:
@@ -75,6 +86,12 @@ private:
     std::vector<std::pair<QString, QString>> m_attributes;
     std::vector<std::unique_ptr<XmlElement>> m_children;
 };
+
+// Texts are written without the characters XML 1.0 cannot carry (control characters other
+// than tab, LF and CR, U+FFFE, U+FFFF, and halves of surrogate pairs standing alone), so that
+// every file written reads back, here and in any other program. The one rule for every
+// writer of XML in the suite.
+QString XmlCarriableText(const QString &text);
 
 // The suite's readable layout: declaration line (optional), a tab per level below the
 // root, CR LF, empty-element tags, UTF-8 without byte-order mark.

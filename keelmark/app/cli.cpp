@@ -116,7 +116,9 @@ int Report(const QStringList &args)
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+int Run(int argc, char *argv[])
 {
     UseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
@@ -144,4 +146,11 @@ int main(int argc, char *argv[])
         PrintLine(stderr, QString::fromLocal8Bit(e.what()));
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return CompanionExit(Run(argc, argv));
 }

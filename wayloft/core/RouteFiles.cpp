@@ -30,6 +30,9 @@ XmlDocument LoadOrFail(const QString &fileName, const QString &failure)
         if (!doc.Root())
             throw AppError(failure);
         return doc;
+    } catch (const XmlEncodingError &e) {
+        // Which encoding is the one thing the user can act on.
+        throw AppError(failure + QLatin1Char('\n') + e.message());
     } catch (const AppError &) {
         throw AppError(failure);
     }
