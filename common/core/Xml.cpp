@@ -140,7 +140,12 @@ QString NodeText(pugi::xml_node node)
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             text += QString::fromUtf8(c.value());
-    return text;
+    return XmlCarriableText(text);
+}
+
+QString XmlValueText(const char *value)
+{
+    return XmlCarriableText(QString::fromUtf8(value));
 }
 
 double NodeNumber(pugi::xml_node node) { return ReadXmlNumber(NodeText(node)); }

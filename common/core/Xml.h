@@ -51,6 +51,9 @@ pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name);
 
 // Element content (text and CDATA) as text; empty for a null node.
 QString NodeText(pugi::xml_node node);
+// An attribute's or a node's value as text. Both readers leave out what XML 1.0 cannot carry
+// (see XmlCarriableText), so what a document holds is what its file can hold.
+QString XmlValueText(const char *value);
 // Typed content through the strict readers of XmlValue.h; they throw on bad text.
 double NodeNumber(pugi::xml_node node);
 qint64 NodeInteger(pugi::xml_node node);
@@ -87,10 +90,10 @@ private:
     std::vector<std::unique_ptr<XmlElement>> m_children;
 };
 
-// Texts are written without the characters XML 1.0 cannot carry (control characters other
-// than tab, LF and CR, U+FFFE, U+FFFF, and halves of surrogate pairs standing alone), so that
-// every file written reads back, here and in any other program. The one rule for every
-// writer of XML in the suite.
+// Texts are written, and read, without the characters XML 1.0 cannot carry (control
+// characters other than tab, LF and CR, U+FFFE, U+FFFF, and halves of surrogate pairs
+// standing alone), so that every file written reads back, here and in any other program,
+// to what was read or typed. The one rule for every reader and writer of XML in the suite.
 QString XmlCarriableText(const QString &text);
 
 // The suite's readable layout: declaration line (optional), a tab per level below the

@@ -52,7 +52,7 @@ public:
     {
         for (const pugi::xml_attribute a : m_node.attributes()) {
             m_name = QString::fromUtf8(a.name());
-            m_value = QString::fromUtf8(a.value());
+            m_value = XmlValueText(a.value());
             if (!interpret(m_name, m_value))
                 extra.emplace_back(m_name, m_value);
         }
@@ -112,12 +112,12 @@ ReportExtraNode ReadExtra(pugi::xml_node node, int position)
     x.name = QString::fromUtf8(node.name());
     x.position = position;
     for (const pugi::xml_attribute a : node.attributes())
-        x.attributes.emplace_back(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+        x.attributes.emplace_back(QString::fromUtf8(a.name()), XmlValueText(a.value()));
     for (const pugi::xml_node c : node.children()) {
         if (c.type() == pugi::node_element)
             x.children.push_back(ReadExtra(c, static_cast<int>(x.children.size())));
         else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            x.text += QString::fromUtf8(c.value());
+            x.text += XmlValueText(c.value());
     }
     return x;
 }

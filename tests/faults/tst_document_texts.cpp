@@ -8,6 +8,7 @@
 #include "ReportLayout.h"
 #include "ReportTemplate.h"
 #include "RouteFiles.h"
+#include "RoutePlan.h"
 #include "SecuringDocument.h"
 #include "SurveyFile.h"
 #include "UnitBase.h"
@@ -15,6 +16,7 @@
 #include "Xml.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -50,8 +52,10 @@ QString StrictXmlFault(const QByteArray &bytes)
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(text[i], text[++i]);
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
         if (!carriable(c))
             return QStringLiteral("U+%1 at %2").arg(quint32(c), 4, 16, QLatin1Char('0')).arg(i);
     }
@@ -243,6 +247,21 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, kept);
         QCOMPARE(XmlCarriableText(text), kept);
+    }
+
+    // Read from character references or raw bytes, such characters do not enter a document:
+    // what was read is what a save writes.
+    void uncarriableCharactersAreLeftOutOnReading()
+    {
+        const XmlDocument doc = XmlDocument::LoadBytes("<a b=\"x&#1;y&#xFFFF;\">p&#1;q\x02r&#xFFFE;s<c>t&#31;</c></a>");
+        QCOMPARE(NodeText(doc.Root()), QStringLiteral("pqrs"));
+        QCOMPARE(XmlValueText(doc.Root().attribute("b").value()), QStringLiteral("xy"));
+        QCOMPARE(NodeText(FindFirst(doc.Node(), "c")), QStringLiteral("t"));
+        const ReportTemplate t = ReadReportTemplateBytes(
+            "<TfrxReport><TfrxReportPage Name=\"P&#1;1\"><TfrxUnknown A=\"&#2;\">&#3;x</TfrxUnknown></TfrxReportPage></TfrxReport>");
+        QCOMPARE(t.pages.front().name, QStringLiteral("P1"));
+        QCOMPARE(t.pages.front().extraChildren.front().attributes.front().second, QString());
+        QCOMPARE(t.pages.front().extraChildren.front().text, QStringLiteral("x"));
     }
 
     // 8-bit files read by the encoding they name; GPX and RT3 files from chart plotters.

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -204,6 +205,18 @@ const std::vector<Companion> &Companions()
     return companions;
 }
 
+// A row for each of `items` (by index) under each fault.
+template <typename Items>
+void AddFaultRows(const char *column, const Items &items)
+{
+    QTest::addColumn<int>(column);
+    QTest::addColumn<int>("fault");
+    for (const auto &[faultName, fault] : {std::pair{"full tmpfs", Fault::FullTmpfs}, std::pair{"size limit", Fault::SizeLimit},
+                                           std::pair{"read-only folder", Fault::ReadOnlyFolder}})
+        for (size_t i = 0; i < items.size(); ++i)
+            QTest::addRow("%s, %s", items[i].name, faultName) << int(i) << int(fault);
+}
+
 struct Finished
 {
     int exitCode = -1;
@@ -230,15 +243,7 @@ class TestSaveFaults : public QObject
     Q_OBJECT
 
 private slots:
-    void failedSaveKeepsTheOldFile_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("fault");
-        for (const auto &[faultName, fault] : {std::pair{"full tmpfs", Fault::FullTmpfs}, std::pair{"size limit", Fault::SizeLimit},
-                                               std::pair{"read-only folder", Fault::ReadOnlyFolder}})
-            for (size_t k = 0; k < Kinds().size(); ++k)
-                QTest::addRow("%s, %s", Kinds()[k].name, faultName) << int(k) << int(fault);
-    }
+    void failedSaveKeepsTheOldFile_data() { AddFaultRows("kind", Kinds()); }
 
     void failedSaveKeepsTheOldFile()
     {
@@ -276,15 +281,7 @@ private slots:
         QCOMPARE(files, expected);
     }
 
-    void failedCompanionOutputKeepsTheOldFile_data()
-    {
-        QTest::addColumn<int>("companion");
-        QTest::addColumn<int>("fault");
-        for (const auto &[faultName, fault] : {std::pair{"full tmpfs", Fault::FullTmpfs}, std::pair{"size limit", Fault::SizeLimit},
-                                               std::pair{"read-only folder", Fault::ReadOnlyFolder}})
-            for (size_t c = 0; c < Companions().size(); ++c)
-                QTest::addRow("%s, %s", Companions()[c].name, faultName) << int(c) << int(fault);
-    }
+    void failedCompanionOutputKeepsTheOldFile_data() { AddFaultRows("companion", Companions()); }
 
     void failedCompanionOutputKeepsTheOldFile()
     {
