@@ -128,7 +128,7 @@ void LongUnbrokenText(benchmark::State &state)
         {
             m_name.reserve(length);
             for (qsizetype i = 0; i < length; ++i)
-                m_name += QChar(u'A' + i % 26);
+                m_name += QChar(char16_t(u'A' + i % 26));
         }
         std::optional<QVariant> ReportValue(const QString &) const override { return QVariant(m_name); }
         std::vector<ReportDataSet> ReportDataSets() const override { return {}; }
