@@ -607,13 +607,13 @@ ReportTemplate BoundedTemplate(const ReportTemplate &report, QStringList &warnin
         const double width = widthMm * ReportPixelsPerMm;
         const double height = heightMm * ReportPixelsPerMm;
         for (ReportBand &band : page.bands) {
-            QStringList bandChanged;
-            Limit(band.height, -height, height, "Height", bandChanged);
+            // Placing a band taller than the page cuts it off with a warning of its own; a
+            // page footer is placed from the foot up, so its height must be bounded first.
+            band.height = std::clamp(band.height, -height, height);
             if (band.rowCount > MaxRowCount) {
                 band.rowCount = MaxRowCount;
-                bandChanged << QStringLiteral("RowCount");
+                WarnLimited(warnings, {QStringLiteral("RowCount")}, band.name);
             }
-            WarnLimited(warnings, bandChanged, band.name);
             for (ReportObject &o : band.objects)
                 BoundObject(o, width, height, warnings);
         }

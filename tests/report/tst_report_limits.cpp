@@ -47,6 +47,7 @@ class TestReportLimits : public QObject
 private slots:
     void valuesBeyondThePageAreLimited_data();
     void valuesBeyondThePageAreLimited();
+    void bandsBeyondThePageAreCutOff();
     void nothingToPrintIsAnError_data();
     void nothingToPrintIsAnError();
     void integersBeyondTheirFieldAreRefused();
@@ -61,26 +62,26 @@ void TestReportLimits::valuesBeyondThePageAreLimited_data()
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<QByteArray>("band");
     QTest::addColumn<QByteArray>("memo");
-    QTest::addColumn<QString>("limited"); // what the warning names
-    QTest::newRow("memo Top 1e308") << QByteArray() << QByteArray() << QByteArray("Top=\"1e308\"") << "Top";
-    QTest::newRow("memo Top -1e308") << QByteArray() << QByteArray() << QByteArray("Top=\"-1e308\"") << "Top";
-    QTest::newRow("memo Height 1e308") << QByteArray() << QByteArray() << QByteArray("Height=\"1e308\"") << "Height";
-    QTest::newRow("memo Height -1e308") << QByteArray() << QByteArray() << QByteArray("Height=\"-1e308\"") << "Height";
-    QTest::newRow("memo GapY 1e308") << QByteArray() << QByteArray() << QByteArray("GapY=\"1e308\"") << "GapY";
-    QTest::newRow("memo GapY -1e308") << QByteArray() << QByteArray() << QByteArray("GapY=\"-1e308\"") << "GapY";
-    QTest::newRow("memo Left 1e8") << QByteArray() << QByteArray() << QByteArray("Left=\"1e8\"") << "Left";
-    QTest::newRow("memo Left 2^31") << QByteArray() << QByteArray() << QByteArray("Left=\"2147483648\"") << "Left";
-    QTest::newRow("memo Width 1e8") << QByteArray() << QByteArray() << QByteArray("Width=\"1e8\" HAlign=\"haRight\"") << "Width";
-    QTest::newRow("memo GapX 1e8") << QByteArray() << QByteArray() << QByteArray("GapX=\"1e8\"") << "GapX";
-    QTest::newRow("memo GapX -1e308") << QByteArray() << QByteArray() << QByteArray("GapX=\"-1e308\"") << "GapX";
+    QTest::addColumn<QString>("warning"); // a part of the warning it gives
+    QTest::newRow("memo Top 1e308") << QByteArray() << QByteArray() << QByteArray("Top=\"1e308\"") << "Top of 'Memo1' limited";
+    QTest::newRow("memo Top -1e308") << QByteArray() << QByteArray() << QByteArray("Top=\"-1e308\"") << "Top of 'Memo1' limited";
+    QTest::newRow("memo Height 1e308") << QByteArray() << QByteArray() << QByteArray("Height=\"1e308\"") << "Height of 'Memo1' limited";
+    QTest::newRow("memo Height -1e308") << QByteArray() << QByteArray() << QByteArray("Height=\"-1e308\"") << "Height of 'Memo1' limited";
+    QTest::newRow("memo GapY 1e308") << QByteArray() << QByteArray() << QByteArray("GapY=\"1e308\"") << "GapY of 'Memo1' limited";
+    QTest::newRow("memo GapY -1e308") << QByteArray() << QByteArray() << QByteArray("GapY=\"-1e308\"") << "GapY of 'Memo1' limited";
+    QTest::newRow("memo Left 1e8") << QByteArray() << QByteArray() << QByteArray("Left=\"1e8\"") << "Left of 'Memo1' limited";
+    QTest::newRow("memo Left 2^31") << QByteArray() << QByteArray() << QByteArray("Left=\"2147483648\"") << "Left of 'Memo1' limited";
+    QTest::newRow("memo Width 1e8") << QByteArray() << QByteArray() << QByteArray("Width=\"1e8\" HAlign=\"haRight\"") << "Width of 'Memo1' limited";
+    QTest::newRow("memo GapX 1e8") << QByteArray() << QByteArray() << QByteArray("GapX=\"1e8\"") << "GapX of 'Memo1' limited";
+    QTest::newRow("memo GapX -1e308") << QByteArray() << QByteArray() << QByteArray("GapX=\"-1e308\"") << "GapX of 'Memo1' limited";
     QTest::newRow("memo stretched, Height 1e308")
-        << QByteArray() << QByteArray("Stretched=\"True\"") << QByteArray("Height=\"1e308\" StretchMode=\"smActualHeight\"") << "Height";
-    QTest::newRow("font INT_MIN") << QByteArray() << QByteArray() << QByteArray("Font.Height=\"-2147483648\"") << "Font.Height";
-    QTest::newRow("font 1e6") << QByteArray() << QByteArray() << QByteArray("Font.Height=\"1000000\"") << "Font.Height";
-    QTest::newRow("band Height 1e308") << QByteArray() << QByteArray("Height=\"1e308\"") << QByteArray() << "Height";
-    QTest::newRow("paper 1e308 wide") << QByteArray("PaperWidth=\"1e308\"") << QByteArray() << QByteArray() << "PaperWidth";
-    QTest::newRow("paper 1e8 high") << QByteArray("PaperHeight=\"1e8\"") << QByteArray() << QByteArray() << "PaperHeight";
-    QTest::newRow("LeftMargin -1e308") << QByteArray("LeftMargin=\"-1e308\"") << QByteArray() << QByteArray() << "LeftMargin";
+        << QByteArray() << QByteArray("Stretched=\"True\"") << QByteArray("Height=\"1e308\" StretchMode=\"smActualHeight\"") << "Height of 'Memo1' limited";
+    QTest::newRow("font INT_MIN") << QByteArray() << QByteArray() << QByteArray("Font.Height=\"-2147483648\"") << "Font.Height of 'Memo1' limited";
+    QTest::newRow("font 1e6") << QByteArray() << QByteArray() << QByteArray("Font.Height=\"1000000\"") << "Font.Height of 'Memo1' limited";
+    QTest::newRow("band Height 1e308") << QByteArray() << QByteArray("Height=\"1e308\"") << QByteArray() << "'Title1' is taller than the page";
+    QTest::newRow("paper 1e308 wide") << QByteArray("PaperWidth=\"1e308\"") << QByteArray() << QByteArray() << "PaperWidth of 'Page1' limited";
+    QTest::newRow("paper 1e8 high") << QByteArray("PaperHeight=\"1e8\"") << QByteArray() << QByteArray() << "PaperHeight of 'Page1' limited";
+    QTest::newRow("LeftMargin -1e308") << QByteArray("LeftMargin=\"-1e308\"") << QByteArray() << QByteArray() << "LeftMargin of 'Page1' limited";
 }
 
 void TestReportLimits::valuesBeyondThePageAreLimited()
@@ -88,10 +89,9 @@ void TestReportLimits::valuesBeyondThePageAreLimited()
     QFETCH(QByteArray, page);
     QFETCH(QByteArray, band);
     QFETCH(QByteArray, memo);
-    QFETCH(QString, limited);
+    QFETCH(QString, warning);
     const PreparedReport r = PrepareReport(ReadReportTemplateBytes(OnePageTemplate(page, band, memo)), Vessel());
-    QVERIFY2(r.warnings.filter(QStringLiteral("limited to what the page can hold")).join('\n').contains(limited),
-             qPrintable(r.warnings.join('\n')));
+    QVERIFY2(r.warnings.join('\n').contains(warning), qPrintable(r.warnings.join('\n')));
     QVERIFY(!r.pages.empty());
     // Everything placed stays on (or near) its page, so exporters can work in page units.
     for (const PreparedPage &p : r.pages) {
@@ -109,6 +109,32 @@ void TestReportLimits::valuesBeyondThePageAreLimited()
     QVERIFY2(text.size() < 64 * 1024, QByteArray::number(text.size()).constData());
     QVERIFY(ExportReportHtml(r).size() < 1024 * 1024);
     QVERIFY(ExportReportPdf(r).startsWith("%PDF"));
+}
+
+// Bands that do not fit are cut off where they are placed; a page footer is placed from the
+// foot of the page upwards, so even the largest stays on its page.
+void TestReportLimits::bandsBeyondThePageAreCutOff()
+{
+    for (const ReportBandType type : {ReportBandType::PageFooter, ReportBandType::PageHeader, ReportBandType::MasterData}) {
+        ReportTemplate t;
+        t.pages.emplace_back();
+        ReportBand huge = Band(type, QStringLiteral("Huge"), 0, 1e308);
+        huge.rowCount = 2;
+        huge.objects.push_back(Memo(QStringLiteral("InHuge"), 0, 0, 300, 20, QStringLiteral("inside")));
+        ReportBand title = Band(ReportBandType::ReportTitle, QStringLiteral("Title1"), 0, 20);
+        title.objects.push_back(Memo(QStringLiteral("InTitle"), 0, 0, 300, 20, QStringLiteral("title")));
+        t.pages.front().bands = {huge, title};
+        const PreparedReport r = PrepareReport(t, Vessel());
+        // A footer the height of the page leaves the others no room.
+        const QString cut = type == ReportBandType::PageFooter ? QStringLiteral("'Title1' is taller than the page")
+                                                               : QStringLiteral("'Huge' is taller than the page");
+        QVERIFY2(r.warnings.join('\n').contains(cut), qPrintable(r.warnings.join('\n')));
+        QVERIFY(r.pages.size() <= 4);
+        for (const PreparedPage &p : r.pages)
+            for (const PreparedObject &o : p.objects)
+                QVERIFY2(Within(o.rect.top(), 2 * p.height) && Within(o.rect.bottom(), 2 * p.height), qPrintable(o.name));
+        QVERIFY(ExportReportText(r).size() < 4096);
+    }
 }
 
 void TestReportLimits::nothingToPrintIsAnError_data()
