@@ -117,8 +117,47 @@ void LayOutAndWriteText(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One memo holding a single unbroken text (a ship's name of that many letters), wrapped to
+// its width and stretched: the time per character should stay the same at every length.
+void LongUnbrokenText(benchmark::State &state)
+{
+    class Name : public ReportDataProvider
+    {
+    public:
+        explicit Name(qsizetype length)
+        {
+            m_name.reserve(length);
+            for (qsizetype i = 0; i < length; ++i)
+                m_name += QChar(char16_t(u'A' + i % 26));
+        }
+        std::optional<QVariant> ReportValue(const QString &) const override { return QVariant(m_name); }
+        std::vector<ReportDataSet> ReportDataSets() const override { return {}; }
+
+    private:
+        QString m_name;
+    };
+    const Name name(state.range(0));
+    ReportTemplate t;
+    t.pages.emplace_back();
+    ReportBand title;
+    title.type = ReportBandType::ReportTitle;
+    title.name = QStringLiteral("Title");
+    title.height = 20;
+    title.stretched = true;
+    ReportObject memo = Cell(QStringLiteral("ShipName"), 0, 300, QStringLiteral("[ShipName]"), ReportHAlign::Left);
+    memo.stretch = true;
+    title.objects.push_back(memo);
+    t.pages.front().bands.push_back(title);
+    for (auto _ : state) {
+        const QByteArray text = ExportReportText(PrepareReport(t, name));
+        benchmark::DoNotOptimize(text.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(LongUnbrokenText)->Arg(16 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayOut)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayOutAndWritePdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayOutAndWriteText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

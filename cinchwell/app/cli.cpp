@@ -66,7 +66,9 @@ const std::map<QString, std::function<int(const QStringList &)>> &Commands()
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+int Run(int argc, char *argv[])
 {
     UseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
@@ -86,4 +88,11 @@ int main(int argc, char *argv[])
         PrintLine(stderr, e.message());
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return CompanionExit(Run(argc, argv));
 }

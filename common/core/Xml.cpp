@@ -4,7 +4,9 @@
 #include "XmlValue.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cstring>
 #include <strings.h>
@@ -17,12 +19,53 @@ XmlDocument XmlDocument::LoadFile(const QString &path)
     return LoadBytes(file.readAll());
 }
 
+namespace {
+
+// The encoding an 8-bit file names in its declaration; empty when it names none, or when the
+// file starts with a byte-order mark or in a 16- or 32-bit form, which the parser tells
+// apart by itself.
+QByteArray DeclaredEncoding(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0)
+        return {};
+    static const QRegularExpression pattern(QStringLiteral("\\sencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch m = pattern.match(QString::fromLatin1(bytes.constData(), end));
+    return m.hasMatch() ? m.captured(1).trimmed().toLatin1() : QByteArray();
+}
+
+// The Unicode forms: the parser reads them by their first bytes, whatever the declaration says.
+bool IsUnicodeName(const QByteArray &name)
+{
+    const QByteArray n = name.toLower();
+    return n == "utf8" || n.startsWith("utf-") || n.startsWith("ucs-");
+}
+
+} // namespace
+
 XmlDocument XmlDocument::LoadBytes(const QByteArray &bytes)
 {
+    // Files in another 8-bit encoding (windows-1252, ISO-8859-15 from chart plotters) are
+    // decoded by the name they declare; one that cannot be decoded is refused by that name,
+    // never read as UTF-8 with its accented letters lost.
+    pugi::xml_encoding encoding = pugi::encoding_auto;
+    QByteArray decoded;
+    if (const QByteArray declared = DeclaredEncoding(bytes); !declared.isEmpty() && !IsUnicodeName(declared)) {
+        QStringDecoder decoder(declared.constData());
+        if (!decoder.isValid())
+            throw XmlEncodingError(QStringLiteral("The file is written in the encoding '%1', which cannot be read.")
+                               .arg(QString::fromLatin1(declared)));
+        // A byte the encoding leaves undefined reads as U+FFFD, as a bad byte of UTF-8 does.
+        decoded = QString(decoder.decode(bytes)).toUtf8();
+        encoding = pugi::encoding_utf8;
+    }
+    const QByteArray &input = encoding == pugi::encoding_utf8 ? decoded : bytes;
     XmlDocument doc;
     const pugi::xml_parse_result res =
-        doc.m_doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                               pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single);
+        doc.m_doc->load_buffer(input.constData(), static_cast<size_t>(input.size()),
+                               pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single, encoding);
     if (!res)
         throw AppError(QStringLiteral("XML error at offset %1: %2")
                            .arg(res.offset)
@@ -97,7 +140,12 @@ QString NodeText(pugi::xml_node node)
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             text += QString::fromUtf8(c.value());
-    return text;
+    return XmlCarriableText(text);
+}
+
+QString XmlValueText(const char *value)
+{
+    return XmlCarriableText(QString::fromUtf8(value));
 }
 
 double NodeNumber(pugi::xml_node node) { return ReadXmlNumber(NodeText(node)); }
@@ -144,9 +192,43 @@ void XmlElement::SetAttribute(const QString &name, const QString &value)
 
 namespace {
 
+bool IsCarriable(char16_t c)
+{
+    return c >= 0x20 ? c < 0xFFFE : c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+} // namespace
+
+QString XmlCarriableText(const QString &text)
+{
+    const qsizetype n = text.size();
+    const auto *p = reinterpret_cast<const char16_t *>(text.constData());
+    qsizetype i = 0;
+    // Most texts have nothing to drop: no copy for them.
+    while (i < n && IsCarriable(p[i]) && !QChar::isSurrogate(p[i]))
+        ++i;
+    if (i == n)
+        return text;
+    QString out;
+    out.reserve(n);
+    out.append(QStringView(p, i));
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            out.append(QChar(c));
+            out.append(QChar(p[++i]));
+        } else if (IsCarriable(c) && !QChar::isSurrogate(c)) {
+            out.append(QChar(c));
+        }
+    }
+    return out;
+}
+
+namespace {
+
 void Escape(QByteArray &out, const QString &text, bool attribute)
 {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = XmlCarriableText(text).toUtf8();
     for (char ch : utf8) {
         switch (ch) {
         case '&': out += "&amp;"; break;

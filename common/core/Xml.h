@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +14,16 @@
 // ---- Reading -------------------------------------------------------------------------
 
 // A parsed XML document. Loading reads the whole file through QFile; a file that cannot
-// be read or is not well-formed throws AppError.
+// be read or is not well-formed throws AppError. A file declaring an 8-bit encoding other
+// than UTF-8 is decoded from it; one whose encoding cannot be decoded is refused, naming it.
+// A file in an encoding that cannot be decoded: the message names the encoding, so readers
+// that replace errors with their own message may add it.
+class XmlEncodingError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
 class XmlDocument
 {
 public:
@@ -40,6 +51,9 @@ pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name);
 
 // Element content (text and CDATA) as text; empty for a null node.
 QString NodeText(pugi::xml_node node);
+// An attribute's or a node's value as text. Both readers leave out what XML 1.0 cannot carry
+// (see XmlCarriableText), so what a document holds is what its file can hold.
+QString XmlValueText(const char *value);
 // Typed content through the strict readers of XmlValue.h; they throw on bad text.
 double NodeNumber(pugi::xml_node node);
 qint64 NodeInteger(pugi::xml_node node);
@@ -75,6 +89,12 @@ private:
     std::vector<std::pair<QString, QString>> m_attributes;
     std::vector<std::unique_ptr<XmlElement>> m_children;
 };
+
+// Texts are written, and read, without the characters XML 1.0 cannot carry (control
+// characters other than tab, LF and CR, U+FFFE, U+FFFF, and halves of surrogate pairs
+// standing alone), so that every file written reads back, here and in any other program,
+// to what was read or typed. The one rule for every reader and writer of XML in the suite.
+QString XmlCarriableText(const QString &text);
 
 // The suite's readable layout: declaration line (optional), a tab per level below the
 // root, CR LF, empty-element tags, UTF-8 without byte-order mark.

@@ -8,6 +8,9 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <cstring>
+
 QString CompanionReportRequest::Option(const QString &name) const
 {
     const auto it = ownOptions.find(name);
@@ -128,4 +131,15 @@ void PrintLine(FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+int CompanionExit(int code)
+{
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout))
+        return code;
+    PrintLine(stderr, flushed ? QStringLiteral("Unable to write the standard output.")
+                              : QStringLiteral("Unable to write the standard output: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+    return 1;
 }

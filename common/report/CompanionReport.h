@@ -63,3 +63,8 @@ void UseOffscreenWithoutDisplay();
 
 // `text` and a line break on `stream`, as UTF-8.
 void PrintLine(FILE *stream, const QString &text);
+
+// The exit code once standard output is flushed: output that could not be written (a full
+// disk, a closed file) turns success into failure, said on stderr. Each companion's main
+// returns through it.
+int CompanionExit(int code);

@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 
 QString ReportValueText(const QVariant &value)
 {
@@ -77,21 +78,55 @@ QVariant ReportContext::Variable(const QString &name) const
     return value;
 }
 
-QString FormatReportValue(double value, const QString &format)
+namespace {
+
+const QRegularExpression &FormatPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("%(-?)(\\d*)(?:\\.(\\d+))?([fnegdFNEGD])"));
-    const QRegularExpressionMatch m = pattern.match(format);
+    return pattern;
+}
+
+// A run of digits as a number no larger than `limit`; longer runs cannot overflow.
+int BoundedDigits(QStringView digits, int limit)
+{
+    qint64 v = 0;
+    for (const QChar c : digits) {
+        v = v * 10 + c.digitValue();
+        if (v > limit)
+            return limit + 1;
+    }
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+bool ReportFormatExceedsLimits(const QString &format)
+{
+    const QRegularExpressionMatch m = FormatPattern().match(format);
+    return m.hasMatch()
+        && (BoundedDigits(m.capturedView(2), ReportFormatMaxWidth) > ReportFormatMaxWidth
+            || BoundedDigits(m.capturedView(3), ReportFormatMaxPrecision) > ReportFormatMaxPrecision);
+}
+
+QString FormatReportValue(double value, const QString &format)
+{
+    const QRegularExpressionMatch m = FormatPattern().match(format);
     if (!m.hasMatch())
         return QString::number(value, 'g', 15);
     const bool leftJustified = m.capturedLength(1) > 0;
-    const int width = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    const int width = std::min(BoundedDigits(m.capturedView(2), ReportFormatMaxWidth), ReportFormatMaxWidth);
     const bool hasPrecision = m.capturedLength(3) > 0;
-    const int precision = hasPrecision ? m.captured(3).toInt() : 2;
+    const int precision =
+        hasPrecision ? std::min(BoundedDigits(m.capturedView(3), ReportFormatMaxPrecision), ReportFormatMaxPrecision) : 2;
     QString text;
     switch (m.captured(4).at(0).toLower().unicode()) {
     case 'e': text = QString::number(value, 'e', precision); break;
     case 'g': text = QString::number(value, 'g', hasPrecision ? precision : 15); break;
-    case 'd': text = QString::number(qRound64(value)); break;
+    case 'd':
+        // Beyond 64-bit integers rounding has nothing left to do.
+        text = std::isfinite(value) && std::abs(value) < 9.2e18 ? QString::number(qRound64(value))
+                                                                : QString::number(value, 'f', 0);
+        break;
     default: text = QString::number(value, 'f', precision); break;
     }
     if (text.size() < width)

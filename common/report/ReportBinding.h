@@ -90,4 +90,9 @@ private:
 QString ReportValueText(const QVariant &value);
 // A number through a display format: "%[width][.precision]type" with type f or n (fixed),
 // e (exponent), g (shortest) or d (integer), text around it kept. Locale-independent.
+// Width and precision beyond what a memo can show are clamped to the limits below.
 QString FormatReportValue(double value, const QString &format);
+inline constexpr int ReportFormatMaxWidth = 255;
+inline constexpr int ReportFormatMaxPrecision = 20;
+// Whether `format` asks for more than those limits (and is printed clamped).
+bool ReportFormatExceedsLimits(const QString &format);

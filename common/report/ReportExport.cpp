@@ -121,7 +121,7 @@ QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInf
         writer.setTitle(info.title);
         writer.setCreator(info.creator);
         // The writer has no subject of its own; the document's metadata stream carries it.
-        const auto esc = [](const QString &s) { return s.toHtmlEscaped().toUtf8(); };
+        const auto esc = [](const QString &s) { return XmlCarriableText(s).toHtmlEscaped().toUtf8(); };
         writer.setDocumentXmpMetadata(
             "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
@@ -199,9 +199,9 @@ QByteArray ExportReportText(const PreparedReport &report, const ReportProgress &
     });
 
     std::vector<QString> rows;
-    qint64 current = std::numeric_limits<qint64>::min();
+    qint64 current = 0;
     for (const Item &it : items) {
-        if (it.row != current) {
+        if (rows.empty() || it.row != current) {
             rows.emplace_back();
             current = it.row;
         }
@@ -328,7 +328,7 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
             }
             if (o.lines.empty())
                 continue;
-            const double size = std::abs(o.font.height);
+            const double size = ReportFontPixels(o.font);
             QString style = QStringLiteral("font-family:'%1','Liberation Sans',sans-serif;font-size:%2;color:%3")
                                 .arg(o.font.name, Px(size), CssColor(o.font.color));
             if (o.font.style & FontBold) style += QLatin1String(";font-weight:bold");

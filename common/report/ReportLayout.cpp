@@ -1,5 +1,7 @@
 #include "ReportLayout.h"
 
+#include "AppError.h"
+
 #include <QColor>
 #include <QFontMetricsF>
 #include <QHash>
@@ -12,7 +14,7 @@
 QFont ReportQFont(const ReportFont &f)
 {
     QFont font(f.name.isEmpty() ? QStringLiteral("Arial") : f.name);
-    font.setPixelSize(std::max(1, std::abs(f.height)));
+    font.setPixelSize(ReportFontPixels(f));
     font.setBold(f.style & FontBold);
     font.setItalic(f.style & FontItalic);
     font.setUnderline(f.style & FontUnderline);
@@ -23,6 +25,12 @@ QFont ReportQFont(const ReportFont &f)
     font.setStyleStrategy(QFont::ForceOutline);
     font.setKerning(false);
     return font;
+}
+
+int ReportFontPixels(const ReportFont &font)
+{
+    // Wider than int on the way: the magnitude of INT_MIN has no int.
+    return static_cast<int>(std::clamp<qint64>(std::abs(static_cast<qint64>(font.height)), 1, ReportMaxFontPixels));
 }
 
 QColor ReportQColor(qint64 color)
@@ -105,6 +113,7 @@ private:
     const FontInfo &Font(const ReportFont &f);
     const ReportText &Compiled(const ReportObject &o);
     std::vector<BrokenLine> BreakLines(const QString &text, const FontInfo &fi, double width, bool wrap);
+    static void BreakParagraph(const QString &para, const FontInfo &fi, double width, std::vector<BrokenLine> &lines);
     void PlaceLines(PreparedObject &p, const ReportObject &o, const std::vector<BrokenLine> &lines);
     ReadyBand Ready(const ReportBand &band);
     void Place(ReadyBand &ready, bool isBody);
@@ -187,21 +196,50 @@ std::vector<BrokenLine> Layouter::BreakLines(const QString &text, const FontInfo
             lines.push_back({para, natural});
             continue;
         }
-        QTextLayout layout(para, fi.font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        BreakParagraph(para, fi, width, lines);
+    }
+    return lines;
+}
+
+void Layouter::BreakParagraph(const QString &para, const FontInfo &fi, double width, std::vector<BrokenLine> &lines)
+{
+    // Before it breaks a word wider than the line, the text layout looks for the word's end,
+    // so one long unbroken run would cost time growing with the square of its length. It is
+    // laid out a piece at a time instead: all lines of a piece but its last are final, as
+    // only the last can depend on what follows; that one starts the next piece. A piece
+    // that makes a single line is too short for this width and is doubled.
+    qsizetype start = 0;
+    qsizetype piece = 1024;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    while (start < para.size()) {
+        qsizetype length = std::min(piece, para.size() - start);
+        const bool last = start + length == para.size();
+        if (!last && para.at(start + length - 1).isHighSurrogate())
+            --length; // keep a character's two halves together
+        QTextLayout layout(para.mid(start, length), fi.font);
         layout.setTextOption(option);
         layout.beginLayout();
+        std::vector<std::pair<int, int>> spans; // start and length in the piece
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max(1.0, width));
-            QString part = para.mid(line.textStart(), line.textLength());
+            spans.emplace_back(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (!last && spans.size() < 2) {
+            piece *= 2;
+            continue;
+        }
+        if (!last)
+            spans.pop_back();
+        for (const auto &[from, count] : spans) {
+            QString part = para.mid(start + from, count);
             while (part.endsWith(QLatin1Char(' ')))
                 part.chop(1);
             lines.push_back({part, fi.metrics.horizontalAdvance(part)});
         }
-        layout.endLayout();
+        start = last ? para.size() : start + spans.back().first + spans.back().second;
     }
-    return lines;
 }
 
 void Layouter::PlaceLines(PreparedObject &p, const ReportObject &o, const std::vector<BrokenLine> &lines)
@@ -580,19 +618,101 @@ void Layouter::FillPageNumbers()
     }
 }
 
+// Paper beyond any sheet a printer takes is limited, so every position derived from it stays
+// within reach of the exporters' arithmetic; so is the number of rows a band repeats.
+constexpr double MaxPaperMm = 5000;
+constexpr int MaxRowCount = 100000;
+
+// Clamps `value` into [low, high] and names it in `changed` when that altered it.
+void Limit(double &value, double low, double high, const char *name, QStringList &changed)
+{
+    const double bounded = std::clamp(value, low, high);
+    if (bounded != value) {
+        value = bounded;
+        changed << QLatin1String(name);
+    }
+}
+
+void WarnLimited(QStringList &warnings, const QStringList &changed, const QString &owner)
+{
+    if (!changed.isEmpty())
+        warnings << QStringLiteral("%1 of '%2' limited to what the page can hold.").arg(changed.join(QLatin1String(", ")), owner);
+}
+
+void BoundObject(ReportObject &o, double width, double height, QStringList &warnings)
+{
+    QStringList changed;
+    Limit(o.left, -width, width, "Left", changed);
+    Limit(o.top, -height, height, "Top", changed);
+    Limit(o.width, -width, width, "Width", changed);
+    Limit(o.height, -height, height, "Height", changed);
+    Limit(o.gapX, -width, width, "GapX", changed);
+    Limit(o.gapY, -height, height, "GapY", changed);
+    Limit(o.frame.width, -height, height, "Frame.Width", changed);
+    double fontHeight = o.font.height;
+    Limit(fontHeight, -height, height, "Font.Height", changed);
+    o.font.height = static_cast<int>(fontHeight);
+    WarnLimited(warnings, changed, o.name);
+    if (o.type == ReportObjectType::Memo && ReportFormatExceedsLimits(o.displayFormat))
+        warnings << QStringLiteral("The display format '%1' of '%2' is printed with at most %3 characters and %4 decimals.")
+                        .arg(o.displayFormat, o.name)
+                        .arg(ReportFormatMaxWidth)
+                        .arg(ReportFormatMaxPrecision);
+}
+
+// The template with every value a page cannot hold limited to what it can, each such change
+// warned of. A template without a page, or a page with no room inside its margins, has
+// nothing to print and is refused.
+ReportTemplate BoundedTemplate(const ReportTemplate &report, QStringList &warnings)
+{
+    if (report.pages.empty())
+        throw AppError(QStringLiteral("The report template has no page to print."));
+    ReportTemplate t = report;
+    for (ReportPage &page : t.pages) {
+        QStringList changed;
+        Limit(page.paperWidth, 0, MaxPaperMm, "PaperWidth", changed);
+        Limit(page.paperHeight, 0, MaxPaperMm, "PaperHeight", changed);
+        const bool turned = page.landscape && page.paperWidth < page.paperHeight;
+        const double widthMm = turned ? page.paperHeight : page.paperWidth;
+        const double heightMm = turned ? page.paperWidth : page.paperHeight;
+        Limit(page.leftMargin, 0, widthMm, "LeftMargin", changed);
+        Limit(page.rightMargin, 0, widthMm, "RightMargin", changed);
+        Limit(page.topMargin, 0, heightMm, "TopMargin", changed);
+        Limit(page.bottomMargin, 0, heightMm, "BottomMargin", changed);
+        WarnLimited(warnings, changed, page.name);
+        if ((widthMm - page.leftMargin - page.rightMargin) * ReportPixelsPerMm < 1
+            || (heightMm - page.topMargin - page.bottomMargin) * ReportPixelsPerMm < 1)
+            throw AppError(QStringLiteral("The page '%1' of the report template has no room to print on between its margins.")
+                               .arg(page.name));
+        const double width = widthMm * ReportPixelsPerMm;
+        const double height = heightMm * ReportPixelsPerMm;
+        for (ReportBand &band : page.bands) {
+            // Placing a band taller than the page cuts it off with a warning of its own; a
+            // page footer is placed from the foot up, so its height must be bounded first.
+            band.height = std::clamp(band.height, -height, height);
+            if (band.rowCount > MaxRowCount) {
+                band.rowCount = MaxRowCount;
+                WarnLimited(warnings, {QStringLiteral("RowCount")}, band.name);
+            }
+            for (ReportObject &o : band.objects)
+                BoundObject(o, width, height, warnings);
+        }
+    }
+    return t;
+}
+
 } // namespace
 
-PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataProvider &provider, const QDateTime &now,
+PreparedReport PrepareReport(const ReportTemplate &source, const ReportDataProvider &provider, const QDateTime &now,
                              const ReportProgress &progress)
 {
     PreparedReport out;
-    if (!report.pages.empty()) {
-        out.paperWidthMm = report.pages.front().paperWidth;
-        out.paperHeightMm = report.pages.front().paperHeight;
-        out.landscape = report.pages.front().landscape;
-        const ReportPage &first = report.pages.front();
-        out.marginsMm = QMarginsF(first.leftMargin, first.topMargin, first.rightMargin, first.bottomMargin);
-    }
+    const ReportTemplate report = BoundedTemplate(source, out.warnings);
+    const ReportPage &first = report.pages.front();
+    out.paperWidthMm = first.paperWidth;
+    out.paperHeightMm = first.paperHeight;
+    out.landscape = first.landscape;
+    out.marginsMm = QMarginsF(first.leftMargin, first.topMargin, first.rightMargin, first.bottomMargin);
     ReportContext context(provider, report, now);
     qint64 total = 0;
     if (progress)

@@ -68,13 +68,18 @@ struct ReportCancelled
 
 // Lays the template out over the provider's data. Never loops: a band taller than the
 // space of an empty page is cut off and a warning added; a variable nothing answers is
-// warned about once.
+// warned about once. Positions, sizes, gaps, fonts, margins and paper beyond what a page can
+// hold are limited to it, each with a warning. Throws AppError for a template with no page or
+// a page with no room between its margins.
 PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataProvider &provider,
                              const QDateTime &now = QDateTime::currentDateTime(), const ReportProgress &progress = {});
 
 // The font a template font stands for, sized in pixels and unhinted so that its measures
 // hold on every device. Needs a QGuiApplication.
 QFont ReportQFont(const ReportFont &font);
+// The font's size in pixels: at least 1, at most ReportMaxFontPixels.
+int ReportFontPixels(const ReportFont &font);
+inline constexpr int ReportMaxFontPixels = 20000;
 // The RGB colour of a stored colour value; system colours map to their usual values.
 QColor ReportQColor(qint64 color);
 

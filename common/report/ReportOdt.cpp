@@ -2,6 +2,8 @@
 #include "ReportSheet.h"
 #include "ReportZip.h"
 
+#include "Xml.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 
@@ -14,7 +16,7 @@ QString Mm(double px)
 
 QString Esc(const QString &s)
 {
-    return s.toHtmlEscaped();
+    return XmlCarriableText(s).toHtmlEscaped();
 }
 
 // Automatic styles, one per distinct look, named as they are first needed.
@@ -28,7 +30,7 @@ public:
         return Get(m_text, key, QStringLiteral("T"), [&](const QString &name) {
             QString s = QStringLiteral("<style:style style:name=\"%1\" style:family=\"text\"><style:text-properties fo:font-family=\"&apos;%2&apos;\" "
                                        "fo:font-size=\"%3pt\" fo:color=\"%4\"")
-                            .arg(name, Esc(f.name), QString::number(std::abs(f.height) * 0.75, 'f', 2), ReportQColor(f.color).name());
+                            .arg(name, Esc(f.name), QString::number(ReportFontPixels(f) * 0.75, 'f', 2), ReportQColor(f.color).name());
             if (f.style & FontBold) s += QLatin1String(" fo:font-weight=\"bold\"");
             if (f.style & FontItalic) s += QLatin1String(" fo:font-style=\"italic\"");
             if (f.style & FontUnderline) s += QLatin1String(" style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" style:text-underline-color=\"font-color\"");

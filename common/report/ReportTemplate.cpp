@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 bool ReportExtraNode::operator==(const ReportExtraNode &other) const
 {
@@ -51,7 +52,7 @@ public:
     {
         for (const pugi::xml_attribute a : m_node.attributes()) {
             m_name = QString::fromUtf8(a.name());
-            m_value = QString::fromUtf8(a.value());
+            m_value = XmlValueText(a.value());
             if (!interpret(m_name, m_value))
                 extra.emplace_back(m_name, m_value);
         }
@@ -72,6 +73,14 @@ public:
         } catch (const AppError &e) {
             Fail(e.message());
         }
+    }
+    // Fields held as int: a value beyond int is refused rather than wrapped around.
+    int Int() const
+    {
+        const qint64 v = Integer();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            Fail(QStringLiteral("'%1' is out of range").arg(m_value));
+        return static_cast<int>(v);
     }
     bool Boolean() const
     {
@@ -103,12 +112,12 @@ ReportExtraNode ReadExtra(pugi::xml_node node, int position)
     x.name = QString::fromUtf8(node.name());
     x.position = position;
     for (const pugi::xml_attribute a : node.attributes())
-        x.attributes.emplace_back(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+        x.attributes.emplace_back(QString::fromUtf8(a.name()), XmlValueText(a.value()));
     for (const pugi::xml_node c : node.children()) {
         if (c.type() == pugi::node_element)
             x.children.push_back(ReadExtra(c, static_cast<int>(x.children.size())));
         else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            x.text += QString::fromUtf8(c.value());
+            x.text += XmlValueText(c.value());
     }
     return x;
 }
@@ -197,7 +206,7 @@ ReportObject ReadObject(pugi::xml_node node, ReportObjectType type, const QStrin
         else if (Is(n, "Top")) o.top = r.Number();
         else if (Is(n, "Width")) o.width = r.Number();
         else if (Is(n, "Height")) o.height = r.Number();
-        else if (Is(n, "Frame.Typ")) o.frame.lines = static_cast<int>(r.Integer());
+        else if (Is(n, "Frame.Typ")) o.frame.lines = r.Int();
         else if (Is(n, "Frame.Color")) o.frame.color = r.Integer();
         else if (Is(n, "Frame.Width")) o.frame.width = r.Number();
         else if (Is(n, "Fill.BackColor")) o.fillColor = r.Integer();
@@ -208,8 +217,8 @@ ReportObject ReadObject(pugi::xml_node node, ReportObjectType type, const QStrin
             else if (Is(n, "DisplayFormat.Kind")) o.displayKind = v;
             else if (Is(n, "DisplayFormat.FormatStr")) o.displayFormat = v;
             else if (Is(n, "Font.Name")) o.font.name = v;
-            else if (Is(n, "Font.Height")) o.font.height = static_cast<int>(r.Integer());
-            else if (Is(n, "Font.Style")) o.font.style = static_cast<int>(r.Integer());
+            else if (Is(n, "Font.Height")) o.font.height = r.Int();
+            else if (Is(n, "Font.Style")) o.font.style = r.Int();
             else if (Is(n, "Font.Color")) o.font.color = r.Integer();
             else if (Is(n, "HAlign")) return ReadHAlign(v, o.hAlign);
             else if (Is(n, "VAlign")) return ReadVAlign(v, o.vAlign);
@@ -252,7 +261,7 @@ ReportBand ReadBand(pugi::xml_node node, ReportBandType type, const QString &sou
         else if (Is(n, "Child")) b.child = v;
         else if (type == ReportBandType::MasterData && Is(n, "DataSet")) b.dataSet = v;
         else if (type == ReportBandType::MasterData && Is(n, "DataSetName")) b.dataSetName = v;
-        else if (type == ReportBandType::MasterData && Is(n, "RowCount")) b.rowCount = static_cast<int>(r.Integer());
+        else if (type == ReportBandType::MasterData && Is(n, "RowCount")) b.rowCount = r.Int();
         else if (type == ReportBandType::Header && Is(n, "ReprintOnNewPage")) b.reprintOnNewPage = r.Boolean();
         else if (type == ReportBandType::GroupHeader && Is(n, "Condition")) b.condition = v;
         else return false;

@@ -117,7 +117,9 @@ int Report(const QStringList &args)
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+int Run(int argc, char *argv[])
 {
     UseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
@@ -145,4 +147,11 @@ int main(int argc, char *argv[])
         PrintLine(stderr, QString::fromLocal8Bit(e.what()));
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return CompanionExit(Run(argc, argv));
 }

@@ -52,6 +52,26 @@ int ChildInteger(pugi::xml_node record, const char *name)
     return static_cast<int>(v);
 }
 
+// An enumeration's ordinal, from 0 to `last`.
+int ChildOrdinal(pugi::xml_node record, const char *name, int last)
+{
+    const int v = ChildInteger(record, name);
+    if (v < 0 || v > last)
+        throw AppError(QStringLiteral("Invalid value of \"%1\" in \"%2\": '%3' is out of range")
+                           .arg(QLatin1String(name), QString::fromUtf8(record.name()), NodeText(ChildByName(record, name))));
+    return v;
+}
+
+// A value the survey divides by: 0 would turn the results into "nan".
+double ChildDivisor(pugi::xml_node record, const char *name)
+{
+    const double v = ChildNumber(record, name);
+    if (v == 0)
+        throw AppError(QStringLiteral("Invalid value of \"%1\" in \"%2\": it must not be 0")
+                           .arg(QLatin1String(name), QString::fromUtf8(record.name())));
+    return v;
+}
+
 } // namespace
 
 TBallastRecord TDM::tblballastNewRecord()
@@ -88,7 +108,7 @@ void TDM::FillAllTablesFromBytes(const QByteArray &bytes, const QString &path)
         TParticularsRecord r;
         r.ParticularsID = ++n;
         r.ShipName = ChildText(e, "ShipName");
-        r.LBP = ChildNumber(e, "LBP");
+        r.LBP = ChildDivisor(e, "LBP");
         r.LightShip = ChildNumber(e, "LightShip");
         tblParticulars.push_back(r);
     }
@@ -120,10 +140,10 @@ void TDM::FillAllTablesFromBytes(const QByteArray &bytes, const QString &path)
     for (const pugi::xml_node e : FindAll(root, "Options")) {
         TOptionsRecord r;
         r.OptionsID = ++n;
-        r.TableDensity = ChildNumber(e, "TableDensity");
-        r.ShipShape = ChildInteger(e, "ShipShape");
-        r.MctType = ChildInteger(e, "MctType");
-        r.LcfType = ChildInteger(e, "LcfType");
+        r.TableDensity = ChildDivisor(e, "TableDensity");
+        r.ShipShape = ChildOrdinal(e, "ShipShape", ssBoxShape);
+        r.MctType = ChildOrdinal(e, "MctType", mtFeet);
+        r.LcfType = ChildOrdinal(e, "LcfType", ltFromMidships);
         tblOptions.push_back(r);
     }
 }

@@ -68,7 +68,8 @@ public:
     // Appends the ship file at APathToDB to the tables (callers start from a fresh TDM).
     // Throws AppError: "Unable to load the file: " + path for a file without a root element
     // or not XML, the system's message when it cannot be opened, and a message naming the
-    // element for a missing child or a value that does not parse.
+    // element for a missing child, a value that does not parse, an enumeration's ordinal
+    // out of its range, or an L.B.P. or table density of 0.
     void FillAllTables(const QString &APathToDB);
     // The same from the file's bytes; `path` only goes into messages.
     void FillAllTablesFromBytes(const QByteArray &bytes, const QString &path);

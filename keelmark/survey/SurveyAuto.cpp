@@ -98,6 +98,8 @@ bool AutoSurvey::CalculateSurvey(int survey)
         return false;
     if (!calc)
         return false; // a survey whose ship was never loaded has nothing to compute with
+    if (txtLBP == 0)
+        return false; // the trim corrections divide by it, as in a manual survey
     if (survey == 1)
         MarkDirty();
 

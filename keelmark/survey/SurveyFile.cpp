@@ -146,10 +146,17 @@ void SurveyDocument::OpenVoyage(const QString &newFileName)
         PathToDB = WithTrailingSeparator(DataFolder) + FileNamePart(NodeText(first("DataBase")));
         IsLoading = NodeBoolean(first("Loading"));
         IsListCorrection = NodeBoolean(first("ListCorrection"));
-        PerpCorrection = static_cast<TPerpCorrection>(NodeInteger(first("PerpCorrection")));
-        ShipShape = static_cast<TShipShape>(NodeInteger(first("ShipShape")));
-        MctType = static_cast<TMctType>(NodeInteger(first("MctType")));
-        LcfType = static_cast<TLcfType>(NodeInteger(first("LcfType")));
+        // An ordinal no enumerator has fails the load like any other bad value.
+        const auto ordinal = [&](const char *name, int last) {
+            const qint64 v = NodeInteger(first(name));
+            if (v < 0 || v > last)
+                throw failure;
+            return static_cast<int>(v);
+        };
+        PerpCorrection = static_cast<TPerpCorrection>(ordinal("PerpCorrection", pcDeflection));
+        ShipShape = static_cast<TShipShape>(ordinal("ShipShape", ssBoxShape));
+        MctType = static_cast<TMctType>(ordinal("MctType", mtFeet));
+        LcfType = static_cast<TLcfType>(ordinal("LcfType", ltFromMidships));
         const FileLayout &layout = Layout();
         for (const int field : layout.voyage)
             if (field >= 0)

@@ -245,6 +245,25 @@ private Q_SLOTS:
         QTest::newRow("fraction as an integer")
             << WrapShip(kFullRow).replace("<MctType>0</MctType>", "<MctType>1.5</MctType>").toUtf8()
             << "Invalid value of \"MctType\" in \"Options\": '1.5' is not a valid integer value";
+        // Values a survey cannot be computed with.
+        QTest::newRow("L.B.P. 0")
+            << WrapShip(kFullRow).replace("<LBP>100</LBP>", "<LBP>0</LBP>").toUtf8()
+            << "Invalid value of \"LBP\" in \"Particulars\": it must not be 0";
+        QTest::newRow("table density 0")
+            << WrapShip(kFullRow).replace("<TableDensity>1.025<", "<TableDensity>0.0<").toUtf8()
+            << "Invalid value of \"TableDensity\" in \"Options\": it must not be 0";
+        QTest::newRow("ShipShape 2")
+            << WrapShip(kFullRow).replace("<ShipShape>0<", "<ShipShape>2<").toUtf8()
+            << "Invalid value of \"ShipShape\" in \"Options\": '2' is out of range";
+        QTest::newRow("MctType 4")
+            << WrapShip(kFullRow).replace("<MctType>0<", "<MctType>4<").toUtf8()
+            << "Invalid value of \"MctType\" in \"Options\": '4' is out of range";
+        QTest::newRow("MctType -12")
+            << WrapShip(kFullRow).replace("<MctType>0<", "<MctType>-12<").toUtf8()
+            << "Invalid value of \"MctType\" in \"Options\": '-12' is out of range";
+        QTest::newRow("LcfType 2")
+            << WrapShip(kFullRow).replace("<LcfType>0<", "<LcfType>2<").toUtf8()
+            << "Invalid value of \"LcfType\" in \"Options\": '2' is out of range";
         QTest::newRow("empty number")
             << WrapShip(kFullRow, "<Ballast><BallastID>1</BallastID><Tank>T</Tank><Capacity/></Ballast>").toUtf8()
             << "Invalid value of \"Capacity\" in \"Ballast\": '' is not a valid floating point value";

@@ -257,7 +257,9 @@ private Q_SLOTS:
     void editorImperialFeet()
     {
         TDM dm;
-        dm.tblParticulars.emplace_back();
+        TParticularsRecord p;
+        p.LBP = 400;
+        dm.tblParticulars.push_back(p);
         TOptionsRecord o;
         o.MctType = mtFeet;
         dm.tblOptions.push_back(o);
@@ -268,6 +270,16 @@ private Q_SLOTS:
         e.General.LightShip = 9000;
         e.Save();
         QCOMPARE(Load(e.Path()).tblOptions.at(0).MctType, int(mtInches));
+    }
+
+    // A ship no survey can be computed with (the editor never writes one) does not open.
+    void editorRefusesShipWithoutLength()
+    {
+        TDM dm;
+        dm.tblParticulars.emplace_back();
+        dm.tblOptions.emplace_back();
+        dm.SaveAllTables(QDir(m_data).filePath("NoLength.xml"));
+        QVERIFY_THROWS_EXCEPTION(AppError, TShipTablesModel(m_data, "NoLength.xml"));
     }
 
     void editorMissingFile()

@@ -8,6 +8,7 @@
 #include <Xml.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +77,9 @@ private slots:
     void openMetricAutoKeepsDocumentParticulars();
     void openRefusals_data();
     void openRefusals();
+    void openUnusableShip_data();
+    void openUnusableShip();
+    void documentWithoutLengthComputesNothing();
     void openMissingShip();
     void kindOfFile();
 
@@ -196,6 +200,13 @@ void TestSurveyFile::refusals_data()
     QTest::newRow("boolean word") << QByteArray("<Loading>false</Loading>") << QByteArray("<Loading>no</Loading>");
     QTest::newRow("ballast row without Volume2") << QByteArray("<Volume2>") << QByteArray("<VolumeX>");
     QTest::newRow("no CalcMethod") << QByteArray("<CalcMethod>1</CalcMethod>") << QByteArray("");
+    // Ordinals no enumerator has.
+    QTest::newRow("ShipShape 2") << QByteArray("<ShipShape>1<") << QByteArray("<ShipShape>2<");
+    QTest::newRow("LcfType 2") << QByteArray("<LcfType>1<") << QByteArray("<LcfType>2<");
+    QTest::newRow("MctType 4") << QByteArray("<MctType>1<") << QByteArray("<MctType>4<");
+    QTest::newRow("MctType -12") << QByteArray("<MctType>1<") << QByteArray("<MctType>-12<");
+    QTest::newRow("PerpCorrection 4") << QByteArray("<PerpCorrection>0<") << QByteArray("<PerpCorrection>4<");
+    QTest::newRow("PerpCorrection -1") << QByteArray("<PerpCorrection>0<") << QByteArray("<PerpCorrection>-1<");
 }
 
 void TestSurveyFile::refusals()
@@ -339,6 +350,54 @@ void TestSurveyFile::openRefusals()
         QFAIL("opened");
     } catch (const AppError &e) {
         QCOMPARE(e.message(), QStringLiteral("Unable to open the file: ") + path);
+    }
+}
+
+// An automatic survey whose ship file holds what no survey can be computed with.
+void TestSurveyFile::openUnusableShip_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::newRow("L.B.P. 0") << QByteArray("<LBP>180</LBP>") << QByteArray("<LBP>0</LBP>");
+    QTest::newRow("table density 0") << QByteArray("<TableDensity>1.025<") << QByteArray("<TableDensity>0<");
+    QTest::newRow("ShipShape 2") << QByteArray("<ShipShape>0<") << QByteArray("<ShipShape>2<");
+    QTest::newRow("MctType 4") << QByteArray("<MctType>0<") << QByteArray("<MctType>4<");
+    QTest::newRow("LcfType -1") << QByteArray("<LcfType>0<") << QByteArray("<LcfType>-1<");
+}
+
+void TestSurveyFile::openUnusableShip()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    const QString data = Path(QStringLiteral("shipdata"));
+    QVERIFY(QDir().mkpath(data));
+    QByteArray ship = ReadAll(KeelmarkFixture(QStringLiteral("Example Bulker.xml")));
+    QVERIFY(ship.contains(from));
+    QVERIFY(WriteAll(data + QStringLiteral("/Example Bulker.xml"), ship.replace(from, to)));
+    const QString survey = KeelmarkFixture(QStringLiteral("auto_metric.kmf"));
+    try {
+        OpenSurveyFile(survey, data);
+        QFAIL("opened");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to open the file: ") + survey);
+    }
+}
+
+// A metric automatic survey keeps its own L.B.P.: at 0 nothing is computed, and nothing
+// prints "nan".
+void TestSurveyFile::documentWithoutLengthComputesNothing()
+{
+    QByteArray bytes = ReadAll(KeelmarkFixture(QStringLiteral("auto_metric.kmf")));
+    QVERIFY(bytes.contains("<LBP>180</LBP>"));
+    const QString path = Path(QStringLiteral("nolength.kmf"));
+    QVERIFY(WriteAll(path, bytes.replace("<LBP>180</LBP>", "<LBP>0</LBP>")));
+    const auto doc = OpenSurveyFile(path, KeelmarkFixtureDir());
+    QCOMPARE(doc->txtLBP, 0.0);
+    for (const QString &name : SurveyDocument::ReportVariableNames()) {
+        QString value;
+        doc->frxRepGetValue(name, value);
+        static const QRegularExpression notANumber(QStringLiteral("\\b(nan|inf)\\b"), QRegularExpression::CaseInsensitiveOption);
+        QVERIFY2(!notANumber.match(value).hasMatch(), qPrintable(name + QLatin1Char('=') + value));
     }
 }
 

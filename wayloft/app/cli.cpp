@@ -131,7 +131,9 @@ int Report(const QStringList &args)
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+int Run(int argc, char *argv[])
 {
     UseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
@@ -164,4 +166,11 @@ int main(int argc, char *argv[])
         Print(stderr, QString::fromLocal8Bit(e.what()) + QLatin1Char('\n'));
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return CompanionExit(Run(argc, argv));
 }

@@ -30,6 +30,9 @@ XmlDocument LoadOrFail(const QString &fileName, const QString &failure)
         if (!doc.Root())
             throw AppError(failure);
         return doc;
+    } catch (const XmlEncodingError &e) {
+        // Which encoding is the one thing the user can act on.
+        throw AppError(failure + QLatin1Char('\n') + e.message());
     } catch (const AppError &) {
         throw AppError(failure);
     }
@@ -51,7 +54,7 @@ double AttributeNumberOrZero(pugi::xml_node node, const char *name)
 QString AttributeText(pugi::xml_node node, const char *name)
 {
     const pugi::xml_attribute a = AttributeByName(node, name);
-    return a ? QString::fromUtf8(a.value()) : QString();
+    return a ? XmlValueText(a.value()) : QString();
 }
 
 // xsd:decimal has no exponent: small magnitudes that FormatXmlNumber writes as "1E-3" are

@@ -1,0 +1,323 @@
+// Texts XML 1.0 cannot carry (control characters, U+FFFE, U+FFFF, lone surrogate halves),
+// typed or read into any document: every writer leaves them out, so each file it writes is
+// XML 1.0 that reads back, here and in other programs. And files in another 8-bit encoding
+// are read by the encoding they declare.
+#include "AppError.h"
+#include "DataModule.h"
+#include "ReportExport.h"
+#include "ReportLayout.h"
+#include "ReportTemplate.h"
+#include "RouteFiles.h"
+#include "RoutePlan.h"
+#include "SecuringDocument.h"
+#include "SurveyFile.h"
+#include "UnitBase.h"
+#include "WaypointLibrary.h"
+#include "Xml.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+QString Fixture(const char *path)
+{
+    return QStringLiteral(SUITE_TEST_DATA_DIR "/") + QLatin1String(path);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Why `bytes` is not XML 1.0 text in UTF-8 a strict reader takes; empty when it is.
+QString StrictXmlFault(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return QStringLiteral("not UTF-8");
+    const auto carriable = [](char32_t c) {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+            || (c >= 0x10000 && c <= 0x10FFFF);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!carriable(c))
+            return QStringLiteral("U+%1 at %2").arg(quint32(c), 4, 16, QLatin1Char('0')).arg(i);
+    }
+    static const QRegularExpression reference(QStringLiteral("&#(x[0-9A-Fa-f]+|[0-9]+);"));
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const QString n = it.next().captured(1);
+        const uint c = n.startsWith(QLatin1Char('x')) ? n.mid(1).toUInt(nullptr, 16) : n.toUInt();
+        if (!carriable(c))
+            return QStringLiteral("reference &#%1;").arg(n);
+    }
+    return {};
+}
+
+// Every character a text can hold that XML 1.0 cannot, between letters.
+const QString Dirty = QStringLiteral("A") + QChar(0x01) + QStringLiteral("B") + QChar(0x1F) + QChar(0xFFFE) + QStringLiteral("C")
+                       + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral("D") + QChar(0xDC00) + QChar(0x0B) + QStringLiteral("E");
+const QString Clean = QStringLiteral("ABCDE");
+
+// A writer with what it wrote and what its reader reads back of the text.
+struct Writer
+{
+    const char *name;
+    std::function<QByteArray(const QString &text, const QDir &dir)> write;
+    std::function<QString(const QByteArray &bytes, const QDir &dir)> readBack;
+};
+
+TRoutePlan RouteNamed(const QString &text)
+{
+    TRoutePlan route;
+    OpenRoutePlan(route, Fixture("wayloft/route_unordered.wlf"));
+    RouteHeader h = route.Header();
+    h.RouteName = text;
+    std::vector<RouteWaypoint> points = route.Waypoints();
+    points.front().WpName = text;
+    route.Assign(h, std::move(points));
+    return route;
+}
+
+QString Saved(const QDir &dir, const char *name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QLatin1String(name));
+    SaveFileAtomic(path, bytes);
+    return path;
+}
+
+const std::vector<Writer> &Writers()
+{
+    static const std::vector<Writer> writers = {
+        {"GPX", [](const QString &t, const QDir &) { return GpxXml(RouteNamed(t), QDate(2024, 5, 1)); },
+         [](const QByteArray &b, const QDir &dir) {
+             TRoutePlan r;
+             ImportGpx(r, Saved(dir, "r.gpx", b));
+             return r.Waypoints().front().WpName;
+         }},
+        {"RT3", [](const QString &t, const QDir &) { return Rt3Xml(RouteNamed(t)); },
+         [](const QByteArray &b, const QDir &dir) {
+             TRoutePlan r;
+             ImportRt3(r, Saved(dir, "r.rt3", b));
+             return r.Header().RouteName;
+         }},
+        {"route plan", [](const QString &t, const QDir &) { return RoutePlanXml(RouteNamed(t)); },
+         [](const QByteArray &b, const QDir &dir) {
+             TRoutePlan r;
+             OpenRoutePlan(r, Saved(dir, "r.wlf", b));
+             return r.Header().RouteName;
+         }},
+        {"waypoint library",
+         [](const QString &t, const QDir &) {
+             TWaypointLibrary library;
+             library.Insert({7, t, 1, 2, t});
+             return library.ToXml();
+         },
+         [](const QByteArray &b, const QDir &dir) {
+             TWaypointLibrary library;
+             library.OpenLibrary(Saved(dir, "l.xml", b));
+             return library.At(0).Description;
+         }},
+        {"ship file",
+         [](const QString &t, const QDir &) {
+             TDM dm;
+             dm.FillAllTables(Fixture("keelmark/Example Bulker.xml"));
+             dm.tblParticulars.front().ShipName = t;
+             return dm.SaveAllTablesToBytes();
+         },
+         [](const QByteArray &b, const QDir &) {
+             TDM dm;
+             dm.FillAllTablesFromBytes(b, QStringLiteral("ship.xml"));
+             return dm.tblParticulars.front().ShipName.Text();
+         }},
+        {"survey",
+         [](const QString &t, const QDir &dir) {
+             const auto survey = OpenSurveyFile(Fixture("keelmark/manual_metric.kmf"), Fixture("keelmark"), {});
+             survey->txtRemarks = t;
+             const QString path = dir.filePath(QStringLiteral("s.kmf"));
+             survey->SaveVoyage(path);
+             return ReadAll(path);
+         },
+         [](const QByteArray &b, const QDir &dir) {
+             return OpenSurveyFile(Saved(dir, "s.kmf", b), Fixture("keelmark"), {})->txtRemarks;
+         }},
+        {"securing file",
+         [](const QString &t, const QDir &dir) {
+             const auto doc = OpenSecuringDocument(Fixture("cinchwell/advanced-example.cwf"));
+             doc->SetText(*FindInputField(QStringLiteral("txtShipName")), t);
+             const QString path = dir.filePath(QStringLiteral("c.cwf"));
+             doc->SaveVoyage(path);
+             return ReadAll(path);
+         },
+         [](const QByteArray &b, const QDir &dir) {
+             return OpenSecuringDocument(Saved(dir, "c.cwf", b))->Inputs().txtShipName;
+         }},
+        {"report template",
+         [](const QString &t, const QDir &) {
+             ReportTemplate report = ReadReportTemplate(Fixture("report/own.fr3"));
+             report.pages.front().bands.front().objects.front().text = t;
+             return WriteReportTemplate(report);
+         },
+         [](const QByteArray &b, const QDir &) {
+             return ReadReportTemplateBytes(b).pages.front().bands.front().objects.front().text;
+         }},
+        {"ODT report",
+         [](const QString &t, const QDir &dir) {
+             PreparedReport report;
+             PreparedPage page;
+             page.width = 794;
+             page.height = 1123;
+             PreparedObject memo;
+             memo.text = t;
+             memo.rect = QRectF(10, 10, 300, 20);
+             memo.lines.push_back({QPointF(10, 25), 100, t});
+             page.objects.push_back(memo);
+             report.pages.push_back(page);
+             // The document's own text, where a reader of the package meets the memo.
+             const QString package = Saved(dir, "r.odt", ExportReportOdt(report, {t, t}));
+             QProcess unzip;
+             unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), package, QStringLiteral("content.xml")});
+             return unzip.waitForFinished(60000) ? unzip.readAllStandardOutput() : QByteArray();
+         },
+         [](const QByteArray &b, const QDir &) {
+             const XmlDocument doc = XmlDocument::LoadBytes(b);
+             return NodeText(FindFirst(doc.Node(), "text:span"));
+         }},
+    };
+    return writers;
+}
+
+} // namespace
+
+class TestDocumentTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void uncarriableCharactersAreLeftOut_data()
+    {
+        QTest::addColumn<int>("writer");
+        for (size_t w = 0; w < Writers().size(); ++w)
+            QTest::newRow(Writers()[w].name) << int(w);
+    }
+
+    void uncarriableCharactersAreLeftOut()
+    {
+        QFETCH(int, writer);
+        const Writer &w = Writers()[size_t(writer)];
+        QTemporaryDir dir;
+        const QByteArray bytes = w.write(Dirty, QDir(dir.path()));
+        QVERIFY(!bytes.isEmpty());
+        const QString fault = StrictXmlFault(bytes);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(w.readBack(bytes, QDir(dir.path())), Clean);
+    }
+
+    // The rule itself: what is left out, what is kept.
+    void carriableText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("plain") << QStringLiteral("Cape Horn") << QStringLiteral("Cape Horn");
+        QTest::newRow("tab, LF, CR") << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a\tb\nc\rd");
+        QTest::newRow("NUL and DEL") << (QString(QChar(0)) + QStringLiteral("x") + QChar(0x7F)) << (QStringLiteral("x") + QChar(0x7F));
+        QTest::newRow("pair kept") << QString::fromUcs4(U"\U0001F6A2 ship") << QString::fromUcs4(U"\U0001F6A2 ship");
+        QTest::newRow("pair reversed") << (QString(QChar(0xDC00)) + QChar(0xD800)) << QString();
+        QTest::newRow("U+FFFD kept") << QString(QChar(0xFFFD)) << QString(QChar(0xFFFD));
+        QTest::newRow("everything else") << Dirty << Clean;
+    }
+
+    void carriableText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QCOMPARE(XmlCarriableText(text), kept);
+    }
+
+    // Read from character references or raw bytes, such characters do not enter a document:
+    // what was read is what a save writes.
+    void uncarriableCharactersAreLeftOutOnReading()
+    {
+        const XmlDocument doc = XmlDocument::LoadBytes("<a b=\"x&#1;y&#xFFFF;\">p&#1;q\x02r&#xFFFE;s<c>t&#31;</c></a>");
+        QCOMPARE(NodeText(doc.Root()), QStringLiteral("pqrs"));
+        QCOMPARE(XmlValueText(doc.Root().attribute("b").value()), QStringLiteral("xy"));
+        QCOMPARE(NodeText(FindFirst(doc.Node(), "c")), QStringLiteral("t"));
+        const ReportTemplate t = ReadReportTemplateBytes(
+            "<TfrxReport><TfrxReportPage Name=\"P&#1;1\"><TfrxUnknown A=\"&#2;\">&#3;x</TfrxUnknown></TfrxReportPage></TfrxReport>");
+        QCOMPARE(t.pages.front().name, QStringLiteral("P1"));
+        QCOMPARE(t.pages.front().extraChildren.front().attributes.front().second, QString());
+        QCOMPARE(t.pages.front().extraChildren.front().text, QStringLiteral("x"));
+    }
+
+    // 8-bit files read by the encoding they name; GPX and RT3 files from chart plotters.
+    void declaredEncodingIsHonoured_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("name"); // the waypoint's name in that encoding
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray("Cura\xE7\x61o \x80") << QStringLiteral("Curaçao €");
+        QTest::newRow("ISO-8859-15") << QByteArray("ISO-8859-15") << QByteArray("Cura\xE7\x61o \xA4") << QStringLiteral("Curaçao €");
+        QTest::newRow("ISO-8859-1") << QByteArray("iso-8859-1") << QByteArray("Cura\xE7\x61o \xA4") << QStringLiteral("Curaçao ¤");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray("Cura\xC3\xA7\x61o") << QStringLiteral("Curaçao");
+    }
+
+    void declaredEncodingIsHonoured()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString gpx = Saved(QDir(dir.path()), "r.gpx",
+                                  "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n<gpx version=\"1.1\"><rte><name>" + name
+                                      + "</name><rtept lat=\"12\" lon=\"-69\"><name>" + name + "</name></rtept></rte></gpx>");
+        TRoutePlan route;
+        ImportGpx(route, gpx);
+        QCOMPARE(route.Header().RouteName, expected);
+        QCOMPARE(route.Waypoints().front().WpName, expected);
+
+        const QString rt3 = Saved(QDir(dir.path()), "r.rt3",
+                                  "<?xml version='1.0' encoding='" + encoding + "' ?><TSH_Route RtName=\"" + name
+                                      + "\"><WayPoints><WayPoint WPName=\"" + name + "\" Lat=\"720\" Lon=\"0\"/></WayPoints></TSH_Route>");
+        ImportRt3(route, rt3);
+        QCOMPARE(route.Waypoints().front().WpName, expected);
+    }
+
+    // 16-bit files announce themselves by their first bytes.
+    void utf16FilesAreRead()
+    {
+        const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><gpx><rte><rtept lat=\"1\" lon=\"2\"><name>Curaçao €</name></rtept></rte></gpx>");
+        for (const QStringConverter::Encoding e : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+            QStringEncoder encoder(e, QStringConverter::Flag::WriteBom);
+            const XmlDocument doc = XmlDocument::LoadBytes(encoder.encode(xml));
+            QCOMPARE(NodeText(FindFirst(doc.Node(), "name")), QStringLiteral("Curaçao €"));
+        }
+    }
+
+    void unknownEncodingIsRefusedByName()
+    {
+        try {
+            XmlDocument::LoadBytes("<?xml version=\"1.0\" encoding=\"x-no-such-code\"?><gpx/>");
+            QFAIL("read");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("'x-no-such-code'")), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_MAIN(TestDocumentTexts)
+#include "tst_document_texts.moc"
