@@ -5,7 +5,6 @@
 #include <UnitBase.h>
 
 #include <QContextMenuEvent>
-#include <QDoubleValidator>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -162,11 +161,7 @@ QWidget *BallastDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         edit->setMaxLength(BallastTable::TankMaxLength);
         return edit;
     }
-    auto *validator = new QDoubleValidator(edit);
-    validator->setLocale(PointLocale());
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    edit->setValidator(validator);
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AcceptPointNumbers(*edit);
     return edit;
 }
 
@@ -204,7 +199,7 @@ void BallastDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
         value = edit->text();
     } else {
         bool ok = false;
-        const double v = PointLocale().toDouble(edit->text().trimmed(), &ok);
+        const double v = ReadPointNumber(edit->text(), &ok);
         if (ok)
             value = v;
     }

@@ -3,11 +3,15 @@
 #include "CoordinateEdit.h"
 #include "RoutePlan.h"
 #include "WayloftCommands.h"
+#include "WaypointGrid.h"
 #include "WaypointLibrary.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,8 +36,18 @@ TFormNewRouteWp::TFormNewRouteWp(Prompts &prompts, TWaypointLibrary &library, TR
     setObjectName(QStringLiteral("TFormNewRouteWp"));
     cbWaypoints = new QComboBox(this);
     cbWaypoints->setObjectName(QStringLiteral("cbWaypoints"));
-    for (const LibraryWaypoint &wp : library.Waypoints())
-        cbWaypoints->addItem(QString::number(wp.WpId));
+    // The list reads the library itself: a library of many thousand waypoints opens at once.
+    cbWaypoints->setModel(new LibraryWaypointModel(library, cbWaypoints));
+    cbWaypoints->setModelColumn(LibraryWaypointModel::ColWpId);
+    if (auto *list = qobject_cast<QListView *>(cbWaypoints->view()))
+        list->setUniformItemSizes(true);
+    // Sized for the widest number (the library is in number order) rather than by measuring each.
+    qsizetype digits = 6;
+    if (library.Count() > 0)
+        digits = std::max({digits, QString::number(library.At(0).WpId).size(),
+                           QString::number(library.At(library.Count() - 1).WpId).size()});
+    cbWaypoints->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbWaypoints->setMinimumContentsLength(int(digits));
     AddRow(QStringLiteral("Wpt &No:"), cbWaypoints);
     edtName = AddBox(QStringLiteral("&Wpt Name:"), "edtName");
     edtLatitude = AddBox(QStringLiteral("L&atitude:"), "edtLatitude");
