@@ -18,7 +18,7 @@ BallastColumn ColumnAt(int column) { return static_cast<BallastColumn>(column); 
 
 // ---- Model ------------------------------------------------------------------------------
 
-BallastModel::BallastModel(SurveyDocument &survey, QObject *parent) : QAbstractTableModel(parent), m_survey(survey) {}
+BallastModel::BallastModel(SurveyDocument &survey, QObject *parent) : GridModel(parent), m_survey(survey) {}
 
 bool BallastModel::IsManual() const { return m_survey.BallastGridIsManual(); }
 
@@ -109,19 +109,7 @@ void BallastModel::MoveRow(int from, int to)
     if (from == to)
         return;
     emit layoutAboutToBeChanged();
-    const QModelIndexList persistent = persistentIndexList();
-    QModelIndexList moved;
-    for (const QModelIndex &i : persistent) {
-        int r = i.row();
-        if (r == from)
-            r = to;
-        else if (from < to && r > from && r <= to)
-            --r;
-        else if (to < from && r >= to && r < from)
-            ++r;
-        moved << index(r, i.column());
-    }
-    changePersistentIndexList(persistent, moved);
+    FollowMovedRow(from, to);
     emit layoutChanged();
 }
 

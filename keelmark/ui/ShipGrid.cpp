@@ -13,7 +13,7 @@
 // ---- Model ------------------------------------------------------------------------------
 
 TShipTableModel::TShipTableModel(std::vector<TShipColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns))
+    : GridModel(parent), m_columns(std::move(columns))
 {
 }
 
@@ -146,7 +146,7 @@ void THydrostaticModel::SetValue(int row, TShipColumn column, const QVariant &va
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const int to = m_table.Update(row, r);
-    MoveRow(row, to);
+    FollowMovedRow(row, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -169,23 +169,6 @@ void THydrostaticModel::Append(TShipColumn column, const QVariant &value)
         if (p.row() == line)
             changePersistentIndex(p, index(at, p.column()));
     emit layoutChanged();
-}
-
-void THydrostaticModel::MoveRow(int from, int to)
-{
-    const QModelIndexList persistent = persistentIndexList();
-    QModelIndexList moved;
-    for (const QModelIndex &p : persistent) {
-        int row = p.row();
-        if (row == from)
-            row = to;
-        else if (from < to && row > from && row <= to)
-            --row;
-        else if (to < from && row >= to && row < from)
-            ++row;
-        moved << index(row, p.column());
-    }
-    changePersistentIndexList(persistent, moved);
 }
 
 void THydrostaticModel::RemoveRecord(int row)

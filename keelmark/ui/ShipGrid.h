@@ -4,7 +4,6 @@
 #include "GridView.h"
 #include "ShipEditing.h"
 
-#include <QAbstractTableModel>
 #include <QPointer>
 
 #include <vector>
@@ -14,7 +13,7 @@ class Prompts;
 // A ship's hydrostatic or ballast table as a grid, with a new-row line at the bottom:
 // editing a cell there appends a record with the new-record values and the typed one.
 // Captions and hints follow the ship's unit system.
-class TShipTableModel : public QAbstractTableModel
+class TShipTableModel : public GridModel
 {
     Q_OBJECT
 
@@ -67,9 +66,6 @@ protected:
     void Append(TShipColumn column, const QVariant &value) override;
 
 private:
-    // Moves the persistent indexes (the current cell, the open editor) of row `from` to
-    // row `to`, shifting the rows between.
-    void MoveRow(int from, int to);
     THydrostaticTable &m_table;
 };
 

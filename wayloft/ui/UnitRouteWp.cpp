@@ -98,13 +98,8 @@ TFormNewRouteWpDir::TFormNewRouteWpDir(Prompts &prompts, TRoutePlan &route, QWid
 
 bool TFormNewRouteWpDir::Insert()
 {
-    try {
-        if (Refused(m_route.AppendTyped(Input())))
-            return false;
-    } catch (const std::exception &e) {
-        StoreFailed(e, edtName);
+    if (!Stored([this] { return m_route.AppendTyped(Input()); }, edtName))
         return false;
-    }
     SetInput({});
     FocusBox(edtName);
     Q_EMIT changed();
@@ -129,15 +124,17 @@ TFormEditRouteWp::TFormEditRouteWp(Prompts &prompts, TRoutePlan &route, QWidget 
 
 bool TFormEditRouteWp::Save()
 {
-    const WaypointInput input = Input();
-    if (Refused(HasInputErrors(WaypointDialog::EditRouteWp, input)))
+    const bool stored = Stored(
+        [this] {
+            const WaypointInput input = Input();
+            std::optional<InputError> error = HasInputErrors(WaypointDialog::EditRouteWp, input);
+            if (!error)
+                RouteSaveEditedWaypoint(m_route, m_prompts, input);
+            return error;
+        },
+        edtName);
+    if (!stored)
         return false;
-    try {
-        RouteSaveEditedWaypoint(m_route, m_prompts, input);
-    } catch (const std::exception &e) {
-        StoreFailed(e, edtName);
-        return false;
-    }
     accept();
     return true;
 }
