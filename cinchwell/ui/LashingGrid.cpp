@@ -4,7 +4,6 @@
 #include "UnitBase.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -169,11 +168,7 @@ QWidget *LashingDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     }
     case CellKind::Real: {
         auto *edit = new QLineEdit(parent);
-        auto *validator = new QDoubleValidator(edit);
-        validator->setLocale(PointLocale());
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        edit->setValidator(validator);
-        edit->setAlignment(Qt::AlignRight);
+        AcceptPointNumbers(*edit);
         return edit;
     }
     case CellKind::Text: {
@@ -221,7 +216,7 @@ void LashingDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
         const QString text = edit->text().trimmed();
         if (column->kind == CellKind::Real) {
             bool ok = false;
-            const double v = PointLocale().toDouble(text, &ok);
+            const double v = ReadPointNumber(text, &ok);
             value = ok ? QVariant(v) : QVariant();
         } else {
             value = text.isEmpty() ? QVariant() : QVariant(text);

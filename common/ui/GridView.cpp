@@ -5,6 +5,23 @@
 #include <QPainter>
 #include <QScrollBar>
 
+void GridModel::FollowMovedRow(int from, int to)
+{
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    for (const QModelIndex &p : persistent) {
+        int row = p.row();
+        if (row == from)
+            row = to;
+        else if (from < to && row > from && row <= to)
+            --row;
+        else if (to < from && row >= to && row < from)
+            ++row;
+        moved << index(row, p.column());
+    }
+    changePersistentIndexList(persistent, moved);
+}
+
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

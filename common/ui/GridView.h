@@ -1,11 +1,26 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
+
+// A table behind a grid whose rows can move to a sorted place.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+protected:
+    // Row `from` has moved to row `to`, the rows between shifting by one: the persistent
+    // indexes (the current cell, an open editor) follow. Call inside a layout change.
+    void FollowMovedRow(int from, int to);
+};
 
 // Editors of a grid cell: Enter posts the cell and goes on to the next one, as Tab does.
 class GridDelegate : public QStyledItemDelegate

@@ -9,6 +9,24 @@ QLocale PointLocale()
     return locale;
 }
 
+double ReadPointNumber(const QString &text, bool *ok)
+{
+    bool good = false;
+    const double v = PointLocale().toDouble(text.trimmed(), &good);
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}
+
+void AcceptPointNumbers(QLineEdit &edit)
+{
+    auto *validator = new QDoubleValidator(&edit);
+    validator->setLocale(PointLocale());
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    edit.setValidator(validator);
+    edit.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 QString FixedNumberText(double value, int decimals)
 {
     QString text = QString::number(value, 'f', decimals);
@@ -24,16 +42,10 @@ QString FixedNumberText(double value, int decimals)
 
 TNumberEdit::TNumberEdit(int decimals, QWidget *parent) : QLineEdit(parent), m_decimals(decimals)
 {
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *validator = new QDoubleValidator(this);
-    validator->setLocale(PointLocale());
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    setValidator(validator);
+    AcceptPointNumbers(*this);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         // Partial entries ("-", ".") read 0 until they become numbers.
-        bool ok = false;
-        const double v = PointLocale().toDouble(text.trimmed(), &ok);
-        m_value = ok ? v : 0.0;
+        m_value = ReadPointNumber(text);
         emit ValueEdited(m_value);
     });
     ShowFormatted();
@@ -48,7 +60,18 @@ void TNumberEdit::SetValue(double value)
         ShowFormatted();
 }
 
-void TNumberEdit::ShowFormatted() { setText(FixedNumberText(m_value, m_decimals)); }
+void TNumberEdit::SetUnit(const QString &unit)
+{
+    m_unit = unit;
+    if (!hasFocus())
+        ShowFormatted();
+}
+
+void TNumberEdit::ShowFormatted()
+{
+    const QString number = FixedNumberText(m_value, m_decimals);
+    setText(m_unit.isEmpty() ? number : number + QLatin1Char(' ') + m_unit);
+}
 
 void TNumberEdit::focusInEvent(QFocusEvent *event)
 {

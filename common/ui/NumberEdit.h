@@ -6,12 +6,20 @@
 // The C locale without group separators: "7,5" is no number, "." the only decimal point.
 QLocale PointLocale();
 
+// Number text as fields and grid cells read it: the point locale, surrounding blanks
+// ignored; text that is no number (also "", "-", ".") reads 0 with *ok false.
+double ReadPointNumber(const QString &text, bool *ok = nullptr);
+
+// Makes a line accept point numbers only, right-aligned: the editors of number cells.
+void AcceptPointNumbers(QLineEdit &edit);
+
 // A number as a field shows it: fixed decimals, "." as separator, and a plain 0 where the
 // value rounds to a negative zero.
 QString FixedNumberText(double value, int decimals);
 
-// A right-aligned number field: the display format while it is not being edited, the full
-// value while it is. "." is the decimal point whatever the locale; an empty field reads 0.
+// A right-aligned number field: the display format (with its unit, when it has one) while
+// it is not being edited, the full value while it is. "." is the decimal point whatever the
+// locale; an empty field reads 0.
 class TNumberEdit : public QLineEdit
 {
     Q_OBJECT
@@ -21,6 +29,9 @@ public:
     double Value() const { return m_value; }
     // Shows a value without announcing it as the user's edit.
     void SetValue(double value);
+    // The unit shown after the number ("m", "ft"); empty for none.
+    void SetUnit(const QString &unit);
+    QString Unit() const { return m_unit; }
 
 signals:
     void ValueEdited(double value);
@@ -33,5 +44,6 @@ private:
     void ShowFormatted();
 
     int m_decimals;
+    QString m_unit;
     double m_value = 0;
 };

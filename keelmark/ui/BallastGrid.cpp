@@ -5,7 +5,6 @@
 #include <UnitBase.h>
 
 #include <QContextMenuEvent>
-#include <QDoubleValidator>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,7 +18,7 @@ BallastColumn ColumnAt(int column) { return static_cast<BallastColumn>(column); 
 
 // ---- Model ------------------------------------------------------------------------------
 
-BallastModel::BallastModel(SurveyDocument &survey, QObject *parent) : QAbstractTableModel(parent), m_survey(survey) {}
+BallastModel::BallastModel(SurveyDocument &survey, QObject *parent) : GridModel(parent), m_survey(survey) {}
 
 bool BallastModel::IsManual() const { return m_survey.BallastGridIsManual(); }
 
@@ -110,19 +109,7 @@ void BallastModel::MoveRow(int from, int to)
     if (from == to)
         return;
     emit layoutAboutToBeChanged();
-    const QModelIndexList persistent = persistentIndexList();
-    QModelIndexList moved;
-    for (const QModelIndex &i : persistent) {
-        int r = i.row();
-        if (r == from)
-            r = to;
-        else if (from < to && r > from && r <= to)
-            --r;
-        else if (to < from && r >= to && r < from)
-            ++r;
-        moved << index(r, i.column());
-    }
-    changePersistentIndexList(persistent, moved);
+    FollowMovedRow(from, to);
     emit layoutChanged();
 }
 
@@ -162,11 +149,7 @@ QWidget *BallastDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         edit->setMaxLength(BallastTable::TankMaxLength);
         return edit;
     }
-    auto *validator = new QDoubleValidator(edit);
-    validator->setLocale(PointLocale());
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    edit->setValidator(validator);
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AcceptPointNumbers(*edit);
     return edit;
 }
 
@@ -204,7 +187,7 @@ void BallastDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
         value = edit->text();
     } else {
         bool ok = false;
-        const double v = PointLocale().toDouble(edit->text().trimmed(), &ok);
+        const double v = ReadPointNumber(edit->text(), &ok);
         if (ok)
             value = v;
     }

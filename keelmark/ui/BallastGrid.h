@@ -4,8 +4,6 @@
 
 #include <BallastTable.h>
 
-#include <QAbstractTableModel>
-
 #include <optional>
 
 class QAction;
@@ -16,7 +14,7 @@ class SurveyDocument;
 // table sorted by tank, totals the weights and recalculates. A manual survey adds tanks on
 // the new-row line at the bottom and renames them; an automatic survey's tanks are the
 // ship file's, fixed.
-class BallastModel : public QAbstractTableModel
+class BallastModel : public GridModel
 {
     Q_OBJECT
 

@@ -8,36 +8,13 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLayout>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace
-{
-
-QLocale PointNumberLocale()
-{
-    QLocale locale = QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return locale;
-}
-
-} // namespace
-
-double ReadPointNumber(const QString &text, bool *ok)
-{
-    bool good = false;
-    const double v = PointNumberLocale().toDouble(text.trimmed(), &good);
-    if (ok)
-        *ok = good;
-    return good ? v : 0.0;
-}
 
 // ---- Option group -----------------------------------------------------------------------
 
@@ -78,60 +55,6 @@ void TRadioGroup::SetItems(const QStringList &items)
     for (int i = 0; i < items.size(); ++i)
         if (QAbstractButton *button = m_buttons->button(i))
             button->setText(items[i]);
-}
-
-// ---- Number field -----------------------------------------------------------------------
-
-TShipNumberEdit::TShipNumberEdit(const QString &objectName, int decimals, const QString &unit, QWidget *parent)
-    : QLineEdit(parent), m_decimals(decimals), m_unit(unit)
-{
-    setObjectName(objectName);
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *validator = new QDoubleValidator(this);
-    validator->setLocale(PointNumberLocale());
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    setValidator(validator);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
-        // Partial entries ("-", ".") and an emptied field read 0.
-        m_value = ReadPointNumber(text);
-        emit ValueEdited(m_value);
-    });
-    ShowFormatted();
-}
-
-void TShipNumberEdit::SetValue(double value)
-{
-    m_value = value;
-    if (hasFocus())
-        setText(QString::number(m_value, 'g', 15));
-    else
-        ShowFormatted();
-}
-
-void TShipNumberEdit::SetUnit(const QString &unit)
-{
-    m_unit = unit;
-    if (!hasFocus())
-        ShowFormatted();
-}
-
-void TShipNumberEdit::ShowFormatted()
-{
-    const QString number = QString::number(m_value, 'f', m_decimals);
-    setText(m_unit.isEmpty() ? number : number + QLatin1Char(' ') + m_unit);
-}
-
-void TShipNumberEdit::focusInEvent(QFocusEvent *event)
-{
-    setText(QString::number(m_value, 'g', 15));
-    QLineEdit::focusInEvent(event);
-    selectAll();
-}
-
-void TShipNumberEdit::focusOutEvent(QFocusEvent *event)
-{
-    QLineEdit::focusOutEvent(event);
-    ShowFormatted();
 }
 
 // ---- Dialog frame -----------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QStringList>
 
 class Prompts;
@@ -33,38 +32,6 @@ signals:
 private:
     QButtonGroup *m_buttons;
 };
-
-// A right-aligned number field: the display format with its unit while it is not being
-// edited, the full value while it is. "." is the decimal point whatever the locale; an
-// emptied field reads 0.
-class TShipNumberEdit : public QLineEdit
-{
-    Q_OBJECT
-
-public:
-    TShipNumberEdit(const QString &objectName, int decimals, const QString &unit = {}, QWidget *parent = nullptr);
-    double Value() const { return m_value; }
-    void SetValue(double value);
-    // The unit after the number ("m", "ft"); empty for none.
-    void SetUnit(const QString &unit);
-
-signals:
-    void ValueEdited(double value);
-
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    void ShowFormatted();
-
-    int m_decimals;
-    QString m_unit;
-    double m_value = 0;
-};
-
-// Number text as the ship windows read it: the C locale, no group separators.
-double ReadPointNumber(const QString &text, bool *ok = nullptr);
 
 // "Measure Units" and "Condition" side by side, added to `layout`.
 std::pair<TRadioGroup *, TRadioGroup *> AddUnitsAndCondition(QDialog &dialog, QBoxLayout &layout);

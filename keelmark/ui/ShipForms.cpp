@@ -1,5 +1,6 @@
 #include "ShipForms.h"
 
+#include "NumberEdit.h"
 #include "Prompts.h"
 #include "ShipDialogParts.h"
 #include "ShipGrid.h"
@@ -33,11 +34,17 @@ TShipEditorParts::TShipEditorParts(QDialog &owner, Prompts &prompts, TShipGenera
     ShipName = new QLineEdit(&owner);
     ShipName->setObjectName(QStringLiteral("txtShipName"));
     ShipName->setPlaceholderText(QStringLiteral("<Ship Name>"));
-    LBP = new TShipNumberEdit(QStringLiteral("txtLBP"), 3, QStringLiteral("m"), &owner);
-    LightShip = new TShipNumberEdit(QStringLiteral("txtLightShip"), 3, QStringLiteral("t"), &owner);
-    TableDensity = new TShipNumberEdit(QStringLiteral("txtTableDensity"), 4, QStringLiteral("t/m3"), &owner);
+    auto number = [&owner](const char *name, int decimals, const char *unit) {
+        auto *edit = new TNumberEdit(decimals, &owner);
+        edit->setObjectName(QLatin1String(name));
+        edit->SetUnit(QLatin1String(unit));
+        return edit;
+    };
+    LBP = number("txtLBP", 3, "m");
+    LightShip = number("txtLightShip", 3, "t");
+    TableDensity = number("txtTableDensity", 4, "t/m3");
     // Numbers keep one width; the ship name takes the rest of its line.
-    for (TShipNumberEdit *edit : {LBP, LightShip, TableDensity}) {
+    for (TNumberEdit *edit : {LBP, LightShip, TableDensity}) {
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000.0000 t/m3")) + 12);
         edit->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
@@ -57,9 +64,9 @@ TShipEditorParts::TShipEditorParts(QDialog &owner, Prompts &prompts, TShipGenera
         ShowUnits();
     });
     connect(ShipName, &QLineEdit::textEdited, this, [this](const QString &text) { m_general.ShipName = text; });
-    connect(LBP, &TShipNumberEdit::ValueEdited, this, [this](double v) { m_general.LBP = v; });
-    connect(LightShip, &TShipNumberEdit::ValueEdited, this, [this](double v) { m_general.LightShip = v; });
-    connect(TableDensity, &TShipNumberEdit::ValueEdited, this, [this](double v) { m_general.TableDensity = v; });
+    connect(LBP, &TNumberEdit::ValueEdited, this, [this](double v) { m_general.LBP = v; });
+    connect(LightShip, &TNumberEdit::ValueEdited, this, [this](double v) { m_general.LightShip = v; });
+    connect(TableDensity, &TNumberEdit::ValueEdited, this, [this](double v) { m_general.TableDensity = v; });
     ShowGeneral();
 }
 

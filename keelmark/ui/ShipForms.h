@@ -12,7 +12,7 @@ class QFormLayout;
 class QLineEdit;
 class TRadioGroup;
 class TShipGridView;
-class TShipNumberEdit;
+class TNumberEdit;
 class THydrostaticModel;
 class TBallastModel;
 
@@ -32,9 +32,9 @@ public:
     TRadioGroup *Lcf;
     TRadioGroup *Mct;
     QLineEdit *ShipName;
-    TShipNumberEdit *LBP;
-    TShipNumberEdit *LightShip;
-    TShipNumberEdit *TableDensity;
+    TNumberEdit *LBP;
+    TNumberEdit *LightShip;
+    TNumberEdit *TableDensity;
     TShipGridView *HydrostaticGrid;
     TShipGridView *BallastGrid;
 

@@ -1,21 +1,19 @@
 #include "ShipGrid.h"
 
+#include "NumberEdit.h"
 #include "Prompts.h"
-#include "ShipDialogParts.h"
 
 #include <QAction>
-#include <QDoubleValidator>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 
 #include <algorithm>
 
 // ---- Model ------------------------------------------------------------------------------
 
 TShipTableModel::TShipTableModel(std::vector<TShipColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns))
+    : GridModel(parent), m_columns(std::move(columns))
 {
 }
 
@@ -148,7 +146,7 @@ void THydrostaticModel::SetValue(int row, TShipColumn column, const QVariant &va
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const int to = m_table.Update(row, r);
-    MoveRow(row, to);
+    FollowMovedRow(row, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -171,23 +169,6 @@ void THydrostaticModel::Append(TShipColumn column, const QVariant &value)
         if (p.row() == line)
             changePersistentIndex(p, index(at, p.column()));
     emit layoutChanged();
-}
-
-void THydrostaticModel::MoveRow(int from, int to)
-{
-    const QModelIndexList persistent = persistentIndexList();
-    QModelIndexList moved;
-    for (const QModelIndex &p : persistent) {
-        int row = p.row();
-        if (row == from)
-            row = to;
-        else if (from < to && row > from && row <= to)
-            --row;
-        else if (to < from && row >= to && row < from)
-            ++row;
-        moved << index(row, p.column());
-    }
-    changePersistentIndexList(persistent, moved);
 }
 
 void THydrostaticModel::RemoveRecord(int row)
@@ -257,13 +238,7 @@ QWidget *TShipGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
     if (model && TShipTableModel::IsText(model->Column(index.column()))) {
         edit->setMaxLength(TText30::MaxLength);
     } else {
-        auto *validator = new QDoubleValidator(edit);
-        QLocale locale = QLocale::c();
-        locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-        validator->setLocale(locale);
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        edit->setValidator(validator);
-        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        AcceptPointNumbers(*edit);
     }
     m_editor = edit;
     return edit;
@@ -297,37 +272,13 @@ void TShipGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     model->setData(index, value);
 }
 
-bool TShipGridDelegate::eventFilter(QObject *object, QEvent *event)
-{
-    // Enter in an editor posts the cell and goes on to the next one, as Tab does.
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            if (auto *editor = qobject_cast<QWidget *>(object)) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
-                return true;
-            }
-        }
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
-}
-
 // ---- View -------------------------------------------------------------------------------
 
 TShipGridView::TShipGridView(Prompts &prompts, const QString &objectName, QWidget *parent)
-    : QTableView(parent), m_prompts(prompts), m_delegate(new TShipGridDelegate(this))
+    : GridView(parent), m_prompts(prompts), m_delegate(new TShipGridDelegate(this))
 {
     setObjectName(objectName);
-    setTabKeyNavigation(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
-    setSortingEnabled(false);
     horizontalHeader()->setSectionsMovable(false);
-    horizontalHeader()->setHighlightSections(false);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")));
     setItemDelegate(m_delegate);
 
@@ -391,15 +342,9 @@ void TShipGridView::DeleteCurrentRecord()
 
 void TShipGridView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
-        const QModelIndex next = moveCursor(MoveNext, event->modifiers());
-        if (next.isValid())
-            setCurrentIndex(next);
-        return;
-    }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
         DeleteCurrentRecord();
         return;
     }
-    QTableView::keyPressEvent(event);
+    GridView::keyPressEvent(event);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "DataModule.h"
+#include "GridView.h"
 #include "ShipEditing.h"
 
-#include <QAbstractTableModel>
 #include <QPointer>
-#include <QStyledItemDelegate>
-#include <QTableView>
 
 #include <vector>
 
@@ -15,7 +13,7 @@ class Prompts;
 // A ship's hydrostatic or ballast table as a grid, with a new-row line at the bottom:
 // editing a cell there appends a record with the new-record values and the typed one.
 // Captions and hints follow the ship's unit system.
-class TShipTableModel : public QAbstractTableModel
+class TShipTableModel : public GridModel
 {
     Q_OBJECT
 
@@ -68,9 +66,6 @@ protected:
     void Append(TShipColumn column, const QVariant &value) override;
 
 private:
-    // Moves the persistent indexes (the current cell, the open editor) of row `from` to
-    // row `to`, shifting the rows between.
-    void MoveRow(int from, int to);
     THydrostaticTable &m_table;
 };
 
@@ -94,29 +89,24 @@ private:
     std::vector<TBallastRecord> &m_rows;
 };
 
-// A point-decimal line for numbers, a 30-character line for tank names; Enter posts the
-// cell and goes on like Tab.
-class TShipGridDelegate : public QStyledItemDelegate
+// A point-decimal line for numbers, a 30-character line for tank names.
+class TShipGridDelegate : public GridDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridDelegate::GridDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     QWidget *OpenEditor() const { return m_editor; }
 
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override;
-
 private:
     mutable QPointer<QWidget> m_editor;
 };
 
-// Tab and Enter move to the next cell and on to the next row; Ctrl+Del and the context
-// menu delete the current record after the user confirms.
-class TShipGridView : public QTableView
+// Ctrl+Del and the context menu delete the current record after the user confirms.
+class TShipGridView : public GridView
 {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
+#include "NumberEdit.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 #include "UnitAbout.h"
@@ -327,6 +328,44 @@ private Q_SLOTS:
         UseIconTitleFont(font);
         QVERIFY(font.family() != QStringLiteral("Nonexistent Font Family"));
         QVERIFY(font.pointSize() != 31);
+    }
+
+    // The unit follows the shown number only: the edit works on the bare value.
+    void numberFieldUnit_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("editing");
+        QTest::newRow("feet") << 150.0 << 3 << "ft" << "150.000 ft" << "150";
+        QTest::newRow("no unit") << 1.025 << 4 << "" << "1.0250" << "1.025";
+        QTest::newRow("rounds to zero") << -0.0001 << 3 << "m" << "0.000 m" << "-0.0001";
+        QTest::newRow("compound unit") << 1.025 << 4 << "t/m3" << "1.0250 t/m3" << "1.025";
+    }
+
+    void numberFieldUnit()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, unit);
+        QWidget window;
+        auto *edit = new TNumberEdit(decimals, &window);
+        auto *other = new QLineEdit(&window);
+        other->move(0, 40);
+        edit->SetUnit(QStringLiteral("m"));
+        edit->SetValue(value);
+        edit->SetUnit(unit); // a unit changed while shown is shown at once
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus(); // the window gave its first field the focus
+        QTEST(edit->text(), "shown");
+        edit->setFocus();
+        QTEST(edit->text(), "editing");
+        QTest::keyClicks(edit, QStringLiteral("12.5"));
+        QCOMPARE(edit->Value(), 12.5);
+        other->setFocus();
+        QCOMPARE(edit->text(), FixedNumberText(12.5, decimals) + (unit.isEmpty() ? QString() : " " + unit));
     }
 };
 

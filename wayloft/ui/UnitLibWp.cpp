@@ -25,13 +25,8 @@ TFormNewLibWp::TFormNewLibWp(Prompts &prompts, TWaypointLibrary &library, QWidge
 
 bool TFormNewLibWp::Insert()
 {
-    try {
-        if (Refused(InsertNewLibraryWaypoint(m_library, Input())))
-            return false;
-    } catch (const std::exception &e) {
-        StoreFailed(e, edtNumber);
+    if (!Stored([this] { return InsertNewLibraryWaypoint(m_library, Input()); }, edtNumber))
         return false;
-    }
     SetInput({});
     FocusBox(edtNumber);
     Q_EMIT changed();
@@ -56,13 +51,8 @@ TFormEditLibWp::TFormEditLibWp(Prompts &prompts, TRoutePlanDocument &document, Q
 
 bool TFormEditLibWp::Save()
 {
-    try {
-        if (Refused(m_document.SaveLibraryWaypointEdit(Input())))
-            return false;
-    } catch (const std::exception &e) {
-        StoreFailed(e, edtName);
+    if (!Stored([this] { return m_document.SaveLibraryWaypointEdit(Input()); }, edtName))
         return false;
-    }
     accept();
     return true;
 }

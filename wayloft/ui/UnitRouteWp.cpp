@@ -3,11 +3,15 @@
 #include "CoordinateEdit.h"
 #include "RoutePlan.h"
 #include "WayloftCommands.h"
+#include "WaypointGrid.h"
 #include "WaypointLibrary.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,8 +36,18 @@ TFormNewRouteWp::TFormNewRouteWp(Prompts &prompts, TWaypointLibrary &library, TR
     setObjectName(QStringLiteral("TFormNewRouteWp"));
     cbWaypoints = new QComboBox(this);
     cbWaypoints->setObjectName(QStringLiteral("cbWaypoints"));
-    for (const LibraryWaypoint &wp : library.Waypoints())
-        cbWaypoints->addItem(QString::number(wp.WpId));
+    // The list reads the library itself: a library of many thousand waypoints opens at once.
+    cbWaypoints->setModel(new LibraryWaypointModel(library, cbWaypoints));
+    cbWaypoints->setModelColumn(LibraryWaypointModel::ColWpId);
+    if (auto *list = qobject_cast<QListView *>(cbWaypoints->view()))
+        list->setUniformItemSizes(true);
+    // Sized for the widest number (the library is in number order) rather than by measuring each.
+    qsizetype digits = 6;
+    if (library.Count() > 0)
+        digits = std::max({digits, QString::number(library.At(0).WpId).size(),
+                           QString::number(library.At(library.Count() - 1).WpId).size()});
+    cbWaypoints->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbWaypoints->setMinimumContentsLength(int(digits));
     AddRow(QStringLiteral("Wpt &No:"), cbWaypoints);
     edtName = AddBox(QStringLiteral("&Wpt Name:"), "edtName");
     edtLatitude = AddBox(QStringLiteral("L&atitude:"), "edtLatitude");
@@ -84,13 +98,8 @@ TFormNewRouteWpDir::TFormNewRouteWpDir(Prompts &prompts, TRoutePlan &route, QWid
 
 bool TFormNewRouteWpDir::Insert()
 {
-    try {
-        if (Refused(m_route.AppendTyped(Input())))
-            return false;
-    } catch (const std::exception &e) {
-        StoreFailed(e, edtName);
+    if (!Stored([this] { return m_route.AppendTyped(Input()); }, edtName))
         return false;
-    }
     SetInput({});
     FocusBox(edtName);
     Q_EMIT changed();
@@ -115,15 +124,17 @@ TFormEditRouteWp::TFormEditRouteWp(Prompts &prompts, TRoutePlan &route, QWidget 
 
 bool TFormEditRouteWp::Save()
 {
-    const WaypointInput input = Input();
-    if (Refused(HasInputErrors(WaypointDialog::EditRouteWp, input)))
+    const bool stored = Stored(
+        [this] {
+            const WaypointInput input = Input();
+            std::optional<InputError> error = HasInputErrors(WaypointDialog::EditRouteWp, input);
+            if (!error)
+                RouteSaveEditedWaypoint(m_route, m_prompts, input);
+            return error;
+        },
+        edtName);
+    if (!stored)
         return false;
-    try {
-        RouteSaveEditedWaypoint(m_route, m_prompts, input);
-    } catch (const std::exception &e) {
-        StoreFailed(e, edtName);
-        return false;
-    }
     accept();
     return true;
 }

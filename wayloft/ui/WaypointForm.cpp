@@ -157,6 +157,16 @@ void WaypointForm::StoreFailed(const std::exception &e, QLineEdit *box)
     FocusBox(box);
 }
 
+bool WaypointForm::Stored(const std::function<std::optional<InputError>()> &store, QLineEdit *failBox)
+{
+    try {
+        return !Refused(store());
+    } catch (const std::exception &e) {
+        StoreFailed(e, failBox);
+        return false;
+    }
+}
+
 void WaypointForm::FinishLayout()
 {
     layout()->activate();

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class Prompts;
 class QGridLayout;
 class QHBoxLayout;
@@ -55,16 +57,19 @@ protected:
     // Puts the focus on a box with its text selected, so typing replaces it.
     void FocusBox(QLineEdit *box);
     QLineEdit *BoxOf(WaypointField field) const;
-    // Shows the error; true when there was one (the focus is then on its box).
-    bool Refused(const std::optional<InputError> &error);
-    // "Cannot set a value due to the exception: " and the error's text, then focus on `box`.
-    void StoreFailed(const std::exception &e, QLineEdit *box);
+    // Runs `store`: true when it stored. A refused input shows its error with the focus on
+    // its box; a failure shows "Cannot set a value due to the exception: " and its text with
+    // the focus on `failBox`.
+    bool Stored(const std::function<std::optional<InputError>()> &store, QLineEdit *failBox);
     // Fixes the dialog's minimum size once every box and button is in place.
     void FinishLayout();
 
     Prompts &m_prompts;
 
 private:
+    bool Refused(const std::optional<InputError> &error);
+    void StoreFailed(const std::exception &e, QLineEdit *box);
+
     QGridLayout *m_boxes;
     QHBoxLayout *m_buttons;
 };
