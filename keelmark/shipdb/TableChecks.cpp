@@ -193,18 +193,54 @@ void CheckMct(const std::vector<THydrostaticRecord> &rows, int mctType, const TT
     }
 }
 
+bool IsUnfilled(const THydrostaticRecord &r)
+{
+    return r.Displacement == 0 && r.TPC == 0 && r.MCT == 0 && r.LCF == 0;
+}
+
+// One finding per run of unfilled rows, rather than every check failing on each of them.
+void ReportUnfilled(const std::vector<THydrostaticRecord> &rows, std::vector<TTableFinding> &out)
+{
+    const int n = static_cast<int>(rows.size());
+    for (int i = 0; i < n;) {
+        if (!IsUnfilled(rows[static_cast<size_t>(i)])) {
+            ++i;
+            continue;
+        }
+        int last = i;
+        while (last + 1 < n && IsUnfilled(rows[static_cast<size_t>(last + 1)]))
+            ++last;
+        out.push_back(Finding(TTableFault::Unfilled, TShipColumn::Displacement, i, last,
+                              QStringLiteral("Displacement, T.P.C., M.C.T. and L.C.F. are still empty")));
+        i = last + 1;
+    }
+}
+
 } // namespace
 
-std::vector<TTableFinding> CheckHydrostaticTable(const std::vector<THydrostaticRecord> &rows, int mctType,
+std::vector<TTableFinding> CheckHydrostaticTable(const std::vector<THydrostaticRecord> &all, int mctType,
                                                  const TTableCheckSettings &settings)
 {
     const bool metric = IsMetricMctType(mctType);
     std::vector<TTableFinding> out;
+    ReportUnfilled(all, out);
+    std::vector<THydrostaticRecord> rows;
+    std::vector<int> origin; // index in `all` of each row checked
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!IsUnfilled(all[i])) {
+            rows.push_back(all[i]);
+            origin.push_back(static_cast<int>(i));
+        }
+    const size_t unfilledFindings = out.size();
     CheckOrder(rows, out);
     CheckTpcSteps(rows, metric, settings, out);
     for (TShipColumn column : {TShipColumn::Displacement, TShipColumn::TPC, TShipColumn::MCT, TShipColumn::LCF})
         CheckJumps(rows, column, metric, settings, out);
     CheckMct(rows, mctType, settings, out);
+    for (size_t i = unfilledFindings; i < out.size(); ++i) {
+        out[i].FirstRow = origin[static_cast<size_t>(out[i].FirstRow)];
+        out[i].LastRow = origin[static_cast<size_t>(out[i].LastRow)];
+    }
     std::stable_sort(out.begin(), out.end(),
                      [](const TTableFinding &a, const TTableFinding &b) { return a.FirstRow < b.FirstRow; });
     return out;

@@ -26,7 +26,8 @@ struct TTableCheckSettings
     double MaxGmlPerLength = 10.0;
 };
 
-enum class TTableFault { DraftOrder, DisplacementOrder, TpcStep, Jump, MctMissing, MctRange };
+// Unfilled: rows with a draft and nothing else (the grid's new rows); the other checks pass over them.
+enum class TTableFault { Unfilled, DraftOrder, DisplacementOrder, TpcStep, Jump, MctMissing, MctRange };
 
 struct TTableFinding
 {

@@ -75,6 +75,15 @@ double &Cell(THydrostaticRecord &r, TShipColumn column)
     }
 }
 
+// The planted value; an empty row is planted by zeroing L.C.F., which takes the rest with it.
+void Plant(THydrostaticRecord &r, TShipColumn column, double scale, double add)
+{
+    double &cell = Cell(r, column);
+    cell = cell * scale + add;
+    if (column == TShipColumn::LCF && cell == 0)
+        r.Displacement = r.TPC = r.MCT = 0;
+}
+
 QString Describe(const std::vector<TTableFinding> &findings)
 {
     QStringList lines;
@@ -97,6 +106,7 @@ private Q_SLOTS:
     void plantedFault_data();
     void plantedFault();
     void toleranceSetting();
+    void emptyRowsOnce();
     void ship();
 };
 
@@ -145,6 +155,7 @@ void TestTableChecks::plantedFault_data()
     QTest::newRow("m.c.t. jump") << "long" << 13 << C::MCT << 1.0 << 40.0 << F::Jump << C::MCT << 13 << 13;
     QTest::newRow("m.c.t. missing") << "long" << 5 << C::MCT << 0.0 << 0.0 << F::MctMissing << C::MCT << 5 << 5;
     QTest::newRow("m.c.t. per metre") << "long" << 12 << C::MCT << 100.0 << 0.0 << F::MctRange << C::MCT << 12 << 12;
+    QTest::newRow("row left empty") << "long" << 6 << C::LCF << 0.0 << 0.0 << F::Unfilled << C::Displacement << 6 << 6;
     QTest::newRow("m.c.t. negative") << "bulker" << 4 << C::MCT << -1.0 << 0.0 << F::MctRange << C::MCT << 4 << 4;
 }
 
@@ -161,8 +172,7 @@ void TestTableChecks::plantedFault()
     QFETCH(int, last);
 
     Ship ship = Base(base);
-    double &cell = Cell(ship.rows[static_cast<size_t>(row)], column);
-    cell = cell * scale + add;
+    Plant(ship.rows[static_cast<size_t>(row)], column, scale, add);
     const auto findings = CheckHydrostaticTable(ship.rows, ship.mctType);
     const QString all = Describe(findings);
 
@@ -191,6 +201,29 @@ void TestTableChecks::toleranceSetting()
     QCOMPARE(tpcSteps(0.03), 2);
     QCOMPARE(tpcSteps(0.10), 0);
     QVERIFY(FindingLine(CheckHydrostaticTable(ship.rows, ship.mctType).front()).contains(QStringLiteral("tolerance 3.0%")));
+}
+
+// New rows hold only a draft: one finding for the run of them, and the filled rows are checked
+// across the gap.
+void TestTableChecks::emptyRowsOnce()
+{
+    TWizardModel wizard;
+    auto findings = CheckHydrostaticTable(wizard.Hydrostatic.Rows(), mtSantimeters);
+    QCOMPARE(findings.size(), size_t(1));
+    QCOMPARE(FindingLine(findings[0]), QStringLiteral("Rows 1-10: Displacement, T.P.C., M.C.T. and L.C.F. are still empty"));
+
+    Ship ship = Base(QStringLiteral("bulker"));
+    THydrostaticRecord empty;
+    empty.Draft = 8.5;
+    ship.rows.insert(ship.rows.begin() + 3, empty);
+    findings = CheckHydrostaticTable(ship.rows, ship.mctType);
+    QCOMPARE(findings.size(), size_t(1));
+    QCOMPARE(FindingRowsText(findings[0]), QStringLiteral("row 4"));
+
+    ship.rows[4].TPC += 6;
+    findings = CheckHydrostaticTable(ship.rows, ship.mctType);
+    QCOMPARE(findings.back().Fault, TTableFault::TpcStep);
+    QCOMPARE(FindingRowsText(findings.back()), QStringLiteral("rows 5-6"));
 }
 
 // A loaded ship is checked in its own unit system; the imperial fixture's displacement steps are
