@@ -3,6 +3,7 @@
 #include "Prompts.h"
 #include "ShipDialogParts.h"
 #include "ShipGrid.h"
+#include "ShipTableChecks.h"
 #include "SurveyDialogs.h"
 
 #include <QDialog>
@@ -42,10 +43,11 @@ TShipEditorParts::TShipEditorParts(QDialog &owner, Prompts &prompts, TShipGenera
         edit->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
 
-    m_hydrostaticModel = new THydrostaticModel(hydrostatic, this);
+    m_hydrostaticModel = new TCheckedHydrostaticModel(hydrostatic, this);
     m_ballastModel = new TBallastModel(ballast, this);
     HydrostaticGrid = new TShipGridView(prompts, QStringLiteral("gvHydrostatic"), &owner);
     HydrostaticGrid->SetShipModel(m_hydrostaticModel);
+    HydrostaticPage = new THydrostaticPage(HydrostaticGrid, m_hydrostaticModel, &owner);
     BallastGrid = new TShipGridView(prompts, QStringLiteral("gvBallast"), &owner);
     BallastGrid->SetShipModel(m_ballastModel);
 
@@ -114,6 +116,7 @@ void TShipEditorParts::ShowUnits()
     Mct->setVisible(c.Metric);
     LBP->SetUnit(c.Metric ? QStringLiteral("m") : QStringLiteral("ft"));
     m_hydrostaticModel->SetUnits(c.Metric, c.MctIndex == 1);
+    m_hydrostaticModel->SetMctType(MctTypeFromChoice(c));
     m_ballastModel->SetUnits(c.Metric, false);
 }
 

@@ -13,7 +13,7 @@ class QLineEdit;
 class TRadioGroup;
 class TShipGridView;
 class TShipNumberEdit;
-class THydrostaticModel;
+class TCheckedHydrostaticModel;
 class TBallastModel;
 
 // The fields, option groups and grids of one ship, shared by the new-ship wizard and the
@@ -36,6 +36,7 @@ public:
     TShipNumberEdit *LightShip;
     TShipNumberEdit *TableDensity;
     TShipGridView *HydrostaticGrid;
+    QWidget *HydrostaticPage; // the grid with the table's findings under it
     TShipGridView *BallastGrid;
 
     // "Ship Name:", "L.B.P:", "Light Ship:" and "Table Density:" rows.
@@ -54,7 +55,7 @@ private:
 
     Prompts &m_prompts;
     TShipGeneral &m_general;
-    THydrostaticModel *m_hydrostaticModel;
+    TCheckedHydrostaticModel *m_hydrostaticModel;
     TBallastModel *m_ballastModel;
 };
 

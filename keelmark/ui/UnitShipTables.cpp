@@ -43,7 +43,7 @@ TFormShipTables::TFormShipTables(Prompts &prompts, const QString &dataFolder, co
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     pages->addTab(general, QStringLiteral("&General"));
-    pages->addTab(m_parts->HydrostaticGrid, QStringLiteral("&Hydrostatic Table"));
+    pages->addTab(m_parts->HydrostaticPage, QStringLiteral("&Hydrostatic Table"));
     pages->addTab(m_parts->BallastGrid, QStringLiteral("&Ballast Table"));
 
     QPushButton *ok = AddOkCancel(*this, *layout);

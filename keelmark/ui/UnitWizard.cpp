@@ -83,7 +83,7 @@ TFormWizard::TFormWizard(Prompts &prompts, const QString &dataFolder, QWidget *p
     optionsLayout->addStretch(1);
     pages->addTab(options, QStringLiteral("&Options Table"));
 
-    pages->addTab(m_parts->HydrostaticGrid, QStringLiteral("&Hydrostatic Table"));
+    pages->addTab(m_parts->HydrostaticPage, QStringLiteral("&Hydrostatic Table"));
     pages->addTab(m_parts->BallastGrid, QStringLiteral("&Ballast Table"));
     pages->addTab(new TDraftMarkPicture(pages), QStringLiteral("&Help"));
 

@@ -1,6 +1,7 @@
 #include "DialogTestSupport.h"
 #include "Prompts.h"
 #include "ShipGrid.h"
+#include "ShipTableChecks.h"
 #include "SurveyDialogs.h"
 #include "UnitManager.h"
 #include "UnitShipTables.h"
@@ -530,6 +531,74 @@ private slots:
         QCOMPARE(editor.result(), int(QDialog::Rejected));
         QCOMPARE(ReadAll(path), before);
         QVERIFY(m_prompts.Shown().empty());
+    }
+
+    // The findings under the grid follow each posted value, and their rows are tinted.
+    void editorListsTableFindings()
+    {
+        WriteShip(m_data, QStringLiteral("Checked.xml"), mtSantimeters,
+                  {Row(2, 4000), Row(4, 8000), Row(6, 12000), Row(8, 16000)});
+        TFormShipTables editor(m_prompts, m_data, QStringLiteral("Checked.xml"));
+        ShowAndWait(editor);
+        ShowPage(editor, "pcTables", 1);
+        TShipGridView &grid = Grid(editor, "gvHydrostatic");
+        auto *list = Child<QListWidget>(editor, QStringLiteral("lbTableChecks"));
+        QVERIFY(list->isVisible());
+        auto listed = [list] {
+            QStringList lines;
+            for (int i = 0; i < list->count(); ++i)
+                lines << list->item(i)->text();
+            return lines;
+        };
+        auto tinted = [&grid] {
+            QList<int> rows;
+            for (int r = 0; r < grid.model()->rowCount(); ++r)
+                if (grid.model()->index(r, 2).data(Qt::BackgroundRole).value<QColor>()
+                    == TCheckedHydrostaticModel::FindingBackground())
+                    rows << r;
+            return rows;
+        };
+        QCOMPARE(listed(), QStringList{THydrostaticPage::NoFindingsText()});
+        QCOMPARE(tinted(), QList<int>());
+
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(2, 1));
+        TypeCell(grid, QStringLiteral("12900"));
+        QCOMPARE(listed(), (QStringList{
+            "Rows 2-3: The displacement step gives T.P.C. 24.500, the mean of the two rows is 20.000 (tolerance 3.0%)",
+            "Rows 3-4: The displacement step gives T.P.C. 15.500, the mean of the two rows is 20.000 (tolerance 3.0%)"}));
+        QCOMPARE(tinted(), (QList<int>{1, 2, 3}));
+
+        // Choosing a finding goes to its row.
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        emit list->itemActivated(list->item(1));
+        QCOMPARE(grid.currentIndex().row(), 2);
+
+        grid.setCurrentIndex(grid.model()->index(2, 1));
+        TypeCell(grid, QStringLiteral("12000"));
+        QCOMPARE(listed(), QStringList{THydrostaticPage::NoFindingsText()});
+        QCOMPARE(tinted(), QList<int>());
+
+        // Per metre the same M.C.T. is a hundred times too small for these displacements.
+        ShowPage(editor, "pcTables", 0);
+        Click(editor, QStringLiteral("rgMct_1"));
+        QCOMPARE(list->count(), 4);
+        QVERIFY(listed().at(0).startsWith(QStringLiteral("Row 1: M.C.T. 150.000 is out of range")));
+        QCOMPARE(tinted(), (QList<int>{0, 1, 2, 3}));
+        Click(editor, QStringLiteral("btnCancel"));
+    }
+
+    // The wizard's sample rows are one finding until they are filled in.
+    void wizardListsTableFindings()
+    {
+        TFormWizard wizard(m_prompts, m_data);
+        ShowAndWait(wizard);
+        ShowPage(wizard, "pcWizard", 3);
+        auto *list = Child<QListWidget>(wizard, QStringLiteral("lbTableChecks"));
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Rows 1-10: Displacement, T.P.C., M.C.T. and L.C.F. are still empty"));
+        Click(wizard, QStringLiteral("btnCancel"));
     }
 
     // ---- Grid keys ----
