@@ -3,6 +3,7 @@
 #include "Prompts.h"
 #include "ShipDialogParts.h"
 #include "ShipGrid.h"
+#include "ShipCurves.h"
 #include "ShipTableChecks.h"
 #include "SurveyDialogs.h"
 
@@ -48,6 +49,12 @@ TShipEditorParts::TShipEditorParts(QDialog &owner, Prompts &prompts, TShipGenera
     HydrostaticGrid = new TShipGridView(prompts, QStringLiteral("gvHydrostatic"), &owner);
     HydrostaticGrid->SetShipModel(m_hydrostaticModel);
     HydrostaticPage = new THydrostaticPage(HydrostaticGrid, m_hydrostaticModel, &owner);
+    Curves = new TShipCurves(hydrostatic, &owner);
+    connect(m_hydrostaticModel, &TCheckedHydrostaticModel::FindingsChanged, this, [this] {
+        Curves->Refresh(m_general.Choices.Metric, m_general.Choices.MctIndex == 1);
+    });
+    connect(HydrostaticGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { Curves->MarkRow(current.row()); });
     BallastGrid = new TShipGridView(prompts, QStringLiteral("gvBallast"), &owner);
     BallastGrid->SetShipModel(m_ballastModel);
 
@@ -117,6 +124,7 @@ void TShipEditorParts::ShowUnits()
     LBP->SetUnit(c.Metric ? QStringLiteral("m") : QStringLiteral("ft"));
     m_hydrostaticModel->SetUnits(c.Metric, c.MctIndex == 1);
     m_hydrostaticModel->SetMctType(MctTypeFromChoice(c));
+    Curves->Refresh(c.Metric, c.MctIndex == 1);
     m_ballastModel->SetUnits(c.Metric, false);
 }
 

@@ -14,6 +14,7 @@ class TRadioGroup;
 class TShipGridView;
 class TShipNumberEdit;
 class TCheckedHydrostaticModel;
+class TShipCurves;
 class TBallastModel;
 
 // The fields, option groups and grids of one ship, shared by the new-ship wizard and the
@@ -37,6 +38,7 @@ public:
     TShipNumberEdit *TableDensity;
     TShipGridView *HydrostaticGrid;
     QWidget *HydrostaticPage; // the grid with the table's findings under it
+    TShipCurves *Curves;      // the table drawn, the grid's current row marked
     TShipGridView *BallastGrid;
 
     // "Ship Name:", "L.B.P:", "Light Ship:" and "Table Density:" rows.

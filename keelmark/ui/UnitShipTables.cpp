@@ -4,6 +4,7 @@
 #include "Prompts.h"
 #include "ShipDialogParts.h"
 #include "ShipForms.h"
+#include "ShipCurves.h"
 #include "ShipGrid.h"
 #include "SurveyDialogs.h"
 
@@ -45,6 +46,7 @@ TFormShipTables::TFormShipTables(Prompts &prompts, const QString &dataFolder, co
     pages->addTab(general, QStringLiteral("&General"));
     pages->addTab(m_parts->HydrostaticPage, QStringLiteral("&Hydrostatic Table"));
     pages->addTab(m_parts->BallastGrid, QStringLiteral("&Ballast Table"));
+    pages->addTab(m_parts->Curves, QStringLiteral("C&urves"));
 
     QPushButton *ok = AddOkCancel(*this, *layout);
     connect(ok, &QPushButton::clicked, this, &TFormShipTables::btnOKClick);

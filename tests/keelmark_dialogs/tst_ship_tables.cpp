@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "Prompts.h"
+#include "ShipCurves.h"
 #include "ShipGrid.h"
 #include "ShipTableChecks.h"
 #include "SurveyDialogs.h"
@@ -7,7 +8,11 @@
 #include "UnitShipTables.h"
 #include "UnitWizard.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QFile>
+#include <QLineSeries>
+#include <QScatterSeries>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QListWidget>
@@ -601,6 +606,43 @@ private slots:
         Click(wizard, QStringLiteral("btnCancel"));
     }
 
+    // Each curve carries the table; the grid's current row is drawn as a mark where the chart
+    // places that row's draft and value.
+    void curvesMarkTheCurrentRow()
+    {
+        WriteShip(m_data, QStringLiteral("Curved.xml"), mtSantimeters,
+                  {Row(2, 4000), Row(4, 8000), Row(6, 12000), Row(8, 16000)});
+        TFormShipTables editor(m_prompts, m_data, QStringLiteral("Curved.xml"));
+        editor.resize(900, 640);
+        ShowAndWait(editor);
+        ShowPage(editor, "pcTables", 1);
+        TShipGridView &grid = Grid(editor, "gvHydrostatic");
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(2, 1));
+        TypeCell(grid, QStringLiteral("12500")); // posted values redraw the curves
+        grid.setCurrentIndex(grid.model()->index(1, 0));
+        ShowPage(editor, "pcTables", 3);
+        auto *curves = Child<TShipCurves>(editor, QStringLiteral("tabCurves"));
+        QCOMPARE(curves->MarkedRow(), 1);
+        const QList<QPointF> expected{{4, 8000}, {4, 20}, {4, 60}, {4, 150}};
+        for (int i = 0; i < TShipCurves::CurveCount; ++i) {
+            QCOMPARE(curves->Curve(i)->count(), 4);
+            QCOMPARE(curves->Curve(i)->at(2).y(), i == 0 ? 12500.0 : expected[i].y());
+            QCOMPARE(curves->Mark(i)->points(), QList<QPointF>{expected[i]});
+            QChartView *view = curves->View(i);
+            const QPointF scene = view->chart()->mapToPosition(expected[i], curves->Mark(i));
+            QVERIFY(view->chart()->plotArea().contains(scene));
+            const QPoint at = view->mapFromScene(scene);
+            const QImage image = view->grab().toImage();
+            QCOMPARE(image.pixelColor(at).rgb(), TShipCurves::MarkColor().rgb());
+        }
+        // Another row moves the marks; the draft axis is the grid's draft.
+        grid.setCurrentIndex(grid.model()->index(3, 0));
+        QCOMPARE(curves->Mark(2)->points(), (QList<QPointF>{{8, 60}}));
+        QCOMPARE(curves->Chart(0)->title(), QStringLiteral("Displacement [t]"));
+        Click(editor, QStringLiteral("btnCancel"));
+    }
+
     // ---- Grid keys ----
 
     // Tab and Enter go to the next cell and on across rows, whether a cell is being edited
@@ -697,8 +739,8 @@ private slots:
         ShowAndWait(wizard);
         QVERIFY(wizard.minimumWidth() >= 698 && wizard.minimumHeight() >= 496);
         wizard.resize(wizard.minimumSize());
-        const char *pages[] = {"General", "Particulars", "Options", "Hydrostatic", "Ballast", "Help"};
-        for (int i = 0; i < 6; ++i) {
+        const char *pages[] = {"General", "Particulars", "Options", "Hydrostatic", "Ballast", "Curves", "Help"};
+        for (int i = 0; i < 7; ++i) {
             ShowPage(wizard, "pcWizard", i);
             CheckFitsAndSave(wizard, QStringLiteral("keelmark_TFormWizard_") + QLatin1String(pages[i]));
         }
@@ -707,8 +749,8 @@ private slots:
         ShowAndWait(editor);
         QVERIFY(editor.minimumWidth() >= 676 && editor.minimumHeight() >= 496);
         editor.resize(editor.minimumSize());
-        const char *tabs[] = {"General", "Hydrostatic", "Ballast"};
-        for (int i = 0; i < 3; ++i) {
+        const char *tabs[] = {"General", "Hydrostatic", "Ballast", "Curves"};
+        for (int i = 0; i < 4; ++i) {
             ShowPage(editor, "pcTables", i);
             CheckFitsAndSave(editor, QStringLiteral("keelmark_TFormShipTables_") + QLatin1String(tabs[i]));
         }
