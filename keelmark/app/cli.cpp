@@ -2,14 +2,19 @@
 // writes its report.
 //   keelmark-cli values SURVEY.kmf [--data-dir DIR]
 //   keelmark-cli report SURVEY.kmf --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3] [--data-dir DIR]
+//   keelmark-cli check-ship SHIP.xml
 // Never creates folders or writes the user's files other than the report asked for.
 // Failures print Keelmark's message on stderr, exit code 1.
 #include "SurveyFile.h"
+#include "TableChecks.h"
 
 #include <AppError.h>
 #include <CompanionReport.h>
 #include <Utils.h>
 
+#include <DocumentLifecycle.h>
+
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -22,6 +27,7 @@ const char *const UsageText =
     "usage: keelmark-cli values SURVEY.kmf [--data-dir DIR]\n"
     "       keelmark-cli report SURVEY.kmf --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx]\n"
     "                           [--template FILE.fr3] [--data-dir DIR]\n"
+    "       keelmark-cli check-ship SHIP.xml\n"
     "\n"
     "values  prints every report variable of the survey as NAME=VALUE.\n"
     "report  writes the survey's report to OUT. Without --format the format follows\n"
@@ -29,6 +35,8 @@ const char *const UsageText =
     "        Without --template the report uses RepKeelmark.fr3 in Keelmark's Templates\n"
     "        folder (<documents>/Orvanto/Keelmark/Templates/), or the built-in one while\n"
     "        that folder does not exist.\n"
+    "check-ship  checks a ship file's hydrostatic table and prints one line per\n"
+    "        finding; exit code 1 when there is any.\n"
     "--data-dir DIR  where an automatic survey's ship file is looked for\n"
     "                (default <documents>/Orvanto/Keelmark/Data/).";
 
@@ -115,6 +123,24 @@ int Report(const QStringList &args)
     return 0;
 }
 
+// check-ship SHIP.xml
+int CheckShip(const QStringList &args)
+{
+    if (args.size() != 1 || args[0].startsWith(QLatin1String("--")))
+        return Usage();
+    // The reader's own message for a file it cannot open does not say which file.
+    if (!QFileInfo(args[0]).isFile())
+        throw AppError(OpenFailureText + args[0]);
+    TDM dm;
+    dm.FillAllTables(args[0]);
+    const std::vector<TTableFinding> findings = CheckShipTables(dm);
+    for (const TTableFinding &f : findings)
+        PrintLine(stdout, FindingLine(f));
+    if (findings.empty())
+        PrintLine(stdout, QStringLiteral("No findings in the hydrostatic table."));
+    return findings.empty() ? 0 : 1;
+}
+
 } // namespace
 
 namespace {
@@ -134,6 +160,8 @@ int Run(int argc, char *argv[])
     try {
         if (args.size() >= 2 && args[1] == QLatin1String("report"))
             return Report(args.mid(2));
+        if (args.size() >= 2 && args[1] == QLatin1String("check-ship"))
+            return CheckShip(args.mid(2));
         Options o;
         if (!ParseArguments(args, o))
             return Usage();

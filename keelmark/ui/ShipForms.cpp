@@ -4,6 +4,8 @@
 #include "Prompts.h"
 #include "ShipDialogParts.h"
 #include "ShipGrid.h"
+#include "ShipCurves.h"
+#include "ShipTableChecks.h"
 #include "SurveyDialogs.h"
 
 #include <QDialog>
@@ -49,10 +51,17 @@ TShipEditorParts::TShipEditorParts(QDialog &owner, Prompts &prompts, TShipGenera
         edit->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
 
-    m_hydrostaticModel = new THydrostaticModel(hydrostatic, this);
+    m_hydrostaticModel = new TCheckedHydrostaticModel(hydrostatic, this);
     m_ballastModel = new TBallastModel(ballast, this);
     HydrostaticGrid = new TShipGridView(prompts, QStringLiteral("gvHydrostatic"), &owner);
     HydrostaticGrid->SetShipModel(m_hydrostaticModel);
+    HydrostaticPage = new THydrostaticPage(HydrostaticGrid, m_hydrostaticModel, &owner);
+    Curves = new TShipCurves(hydrostatic, &owner);
+    connect(m_hydrostaticModel, &TCheckedHydrostaticModel::FindingsChanged, this, [this] {
+        Curves->Refresh(m_general.Choices.Metric, m_general.Choices.MctIndex == 1);
+    });
+    connect(HydrostaticGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { Curves->MarkRow(current.row()); });
     BallastGrid = new TShipGridView(prompts, QStringLiteral("gvBallast"), &owner);
     BallastGrid->SetShipModel(m_ballastModel);
 
@@ -121,6 +130,8 @@ void TShipEditorParts::ShowUnits()
     Mct->setVisible(c.Metric);
     LBP->SetUnit(c.Metric ? QStringLiteral("m") : QStringLiteral("ft"));
     m_hydrostaticModel->SetUnits(c.Metric, c.MctIndex == 1);
+    m_hydrostaticModel->SetMctType(MctTypeFromChoice(c));
+    Curves->Refresh(c.Metric, c.MctIndex == 1);
     m_ballastModel->SetUnits(c.Metric, false);
 }
 

@@ -13,7 +13,8 @@ class QLineEdit;
 class TRadioGroup;
 class TShipGridView;
 class TNumberEdit;
-class THydrostaticModel;
+class TCheckedHydrostaticModel;
+class TShipCurves;
 class TBallastModel;
 
 // The fields, option groups and grids of one ship, shared by the new-ship wizard and the
@@ -36,6 +37,8 @@ public:
     TNumberEdit *LightShip;
     TNumberEdit *TableDensity;
     TShipGridView *HydrostaticGrid;
+    QWidget *HydrostaticPage; // the grid with the table's findings under it
+    TShipCurves *Curves;      // the table drawn, the grid's current row marked
     TShipGridView *BallastGrid;
 
     // "Ship Name:", "L.B.P:", "Light Ship:" and "Table Density:" rows.
@@ -54,7 +57,7 @@ private:
 
     Prompts &m_prompts;
     TShipGeneral &m_general;
-    THydrostaticModel *m_hydrostaticModel;
+    TCheckedHydrostaticModel *m_hydrostaticModel;
     TBallastModel *m_ballastModel;
 };
 

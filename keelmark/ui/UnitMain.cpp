@@ -6,8 +6,12 @@
 #include "UnitProperties.h"
 #include "UnitSurvey.h"
 
+#include <SurveyAuto.h>
 #include <SurveyDialogs.h>
 #include <SurveyFile.h>
+#include <TableChecks.h>
+
+#include <QLabel>
 
 namespace {
 
@@ -214,11 +218,35 @@ void TFormMain::ShipManager()
 void TFormMain::DocumentShown(int kind)
 {
     // After OpenVoyage: the condition is the file's.
-    if (TFormBase *form = FormBase())
+    if (TFormBase *form = FormBase()) {
         UpdateStatusBar(kind, form->Document().IsLoading);
+        WarnOfShipTableFindings(form->Document());
+    }
+}
+
+void TFormMain::WarnOfShipTableFindings(SurveyDocument &survey)
+{
+    auto *automatic = dynamic_cast<AutoSurvey *>(&survey);
+    if (!automatic || !automatic->DM)
+        return;
+    const std::vector<TTableFinding> findings = CheckShipTables(*automatic->DM);
+    if (findings.empty())
+        return;
+    // In the hint panel, not a box: the survey opens as usual and the officer reads on.
+    QStringList rows, lines;
+    for (const TTableFinding &f : findings) {
+        const QString r = FindingRowsText(f).section(QLatin1Char(' '), 1);
+        if (!rows.contains(r))
+            rows << r;
+        lines << FindingLine(f);
+    }
+    const QString ship = FileNamePart(automatic->PathToDB);
+    SetStatusText(0, QStringLiteral("Check the hydrostatic table of %1, rows %2").arg(ship, rows.join(QStringLiteral(", "))));
+    StatusPanel(0)->setToolTip(ship + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
 }
 
 void TFormMain::DocumentClosing(int)
 {
+    StatusPanel(0)->setToolTip(QString());
     UpdateStatusBar(psEmpty);
 }

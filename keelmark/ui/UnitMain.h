@@ -45,6 +45,8 @@ private:
     // The survey's ties to this window: its calculation marks the document changed, its
     // notices are shown.
     void ConnectSurvey(SurveyDocument &survey);
+    // A ship whose hydrostatic table looks mistyped is named in the hint panel, with its rows.
+    void WarnOfShipTableFindings(SurveyDocument &survey);
     // The window of a survey, tied to this window: its edits mark the document, its
     // reports use this window's prompts and Templates folder.
     std::unique_ptr<TFormBase> SurveyWindow(std::unique_ptr<SurveyDocument> survey);

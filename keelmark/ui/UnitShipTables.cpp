@@ -4,6 +4,7 @@
 #include "Prompts.h"
 #include "ShipDialogParts.h"
 #include "ShipForms.h"
+#include "ShipCurves.h"
 #include "ShipGrid.h"
 #include "SurveyDialogs.h"
 
@@ -43,8 +44,9 @@ TFormShipTables::TFormShipTables(Prompts &prompts, const QString &dataFolder, co
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     pages->addTab(general, QStringLiteral("&General"));
-    pages->addTab(m_parts->HydrostaticGrid, QStringLiteral("&Hydrostatic Table"));
+    pages->addTab(m_parts->HydrostaticPage, QStringLiteral("&Hydrostatic Table"));
     pages->addTab(m_parts->BallastGrid, QStringLiteral("&Ballast Table"));
+    pages->addTab(m_parts->Curves, QStringLiteral("C&urves"));
 
     QPushButton *ok = AddOkCancel(*this, *layout);
     connect(ok, &QPushButton::clicked, this, &TFormShipTables::btnOKClick);

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Prompts.h"
 #include "ShipDialogParts.h"
+#include "ShipCurves.h"
 #include "ShipForms.h"
 #include "ShipGrid.h"
 #include "SurveyDialogs.h"
@@ -83,8 +84,9 @@ TFormWizard::TFormWizard(Prompts &prompts, const QString &dataFolder, QWidget *p
     optionsLayout->addStretch(1);
     pages->addTab(options, QStringLiteral("&Options Table"));
 
-    pages->addTab(m_parts->HydrostaticGrid, QStringLiteral("&Hydrostatic Table"));
+    pages->addTab(m_parts->HydrostaticPage, QStringLiteral("&Hydrostatic Table"));
     pages->addTab(m_parts->BallastGrid, QStringLiteral("&Ballast Table"));
+    pages->addTab(m_parts->Curves, QStringLiteral("C&urves"));
     pages->addTab(new TDraftMarkPicture(pages), QStringLiteral("&Help"));
 
     auto *buttons = new QVBoxLayout;

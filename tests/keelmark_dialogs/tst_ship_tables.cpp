@@ -1,12 +1,18 @@
 #include "DialogTestSupport.h"
 #include "Prompts.h"
+#include "ShipCurves.h"
 #include "ShipGrid.h"
+#include "ShipTableChecks.h"
 #include "SurveyDialogs.h"
 #include "UnitManager.h"
 #include "UnitShipTables.h"
 #include "UnitWizard.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QFile>
+#include <QLineSeries>
+#include <QScatterSeries>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QListWidget>
@@ -532,6 +538,111 @@ private slots:
         QVERIFY(m_prompts.Shown().empty());
     }
 
+    // The findings under the grid follow each posted value, and their rows are tinted.
+    void editorListsTableFindings()
+    {
+        WriteShip(m_data, QStringLiteral("Checked.xml"), mtSantimeters,
+                  {Row(2, 4000), Row(4, 8000), Row(6, 12000), Row(8, 16000)});
+        TFormShipTables editor(m_prompts, m_data, QStringLiteral("Checked.xml"));
+        ShowAndWait(editor);
+        ShowPage(editor, "pcTables", 1);
+        TShipGridView &grid = Grid(editor, "gvHydrostatic");
+        auto *list = Child<QListWidget>(editor, QStringLiteral("lbTableChecks"));
+        QVERIFY(list->isVisible());
+        auto listed = [list] {
+            QStringList lines;
+            for (int i = 0; i < list->count(); ++i)
+                lines << list->item(i)->text();
+            return lines;
+        };
+        auto tinted = [&grid] {
+            QList<int> rows;
+            for (int r = 0; r < grid.model()->rowCount(); ++r)
+                if (grid.model()->index(r, 2).data(Qt::BackgroundRole).value<QColor>()
+                    == TCheckedHydrostaticModel::FindingBackground())
+                    rows << r;
+            return rows;
+        };
+        QCOMPARE(listed(), QStringList{THydrostaticPage::NoFindingsText()});
+        QCOMPARE(tinted(), QList<int>());
+
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(2, 1));
+        TypeCell(grid, QStringLiteral("12900"));
+        QCOMPARE(listed(), (QStringList{
+            "Rows 2-3: The displacement step gives T.P.C. 24.500, the mean of the two rows is 20.000 (tolerance 3.0%)",
+            "Rows 3-4: The displacement step gives T.P.C. 15.500, the mean of the two rows is 20.000 (tolerance 3.0%)"}));
+        QCOMPARE(tinted(), (QList<int>{1, 2, 3}));
+
+        // Choosing a finding goes to its row.
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        emit list->itemActivated(list->item(1));
+        QCOMPARE(grid.currentIndex().row(), 2);
+
+        grid.setCurrentIndex(grid.model()->index(2, 1));
+        TypeCell(grid, QStringLiteral("12000"));
+        QCOMPARE(listed(), QStringList{THydrostaticPage::NoFindingsText()});
+        QCOMPARE(tinted(), QList<int>());
+
+        // Per metre the same M.C.T. is a hundred times too small for these displacements.
+        ShowPage(editor, "pcTables", 0);
+        Click(editor, QStringLiteral("rgMct_1"));
+        QCOMPARE(list->count(), 4);
+        QVERIFY(listed().at(0).startsWith(QStringLiteral("Row 1: M.C.T. 150.000 is out of range")));
+        QCOMPARE(tinted(), (QList<int>{0, 1, 2, 3}));
+        Click(editor, QStringLiteral("btnCancel"));
+    }
+
+    // The wizard's sample rows are one finding until they are filled in.
+    void wizardListsTableFindings()
+    {
+        TFormWizard wizard(m_prompts, m_data);
+        ShowAndWait(wizard);
+        ShowPage(wizard, "pcWizard", 3);
+        auto *list = Child<QListWidget>(wizard, QStringLiteral("lbTableChecks"));
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Rows 1-10: Displacement, T.P.C., M.C.T. and L.C.F. are still empty"));
+        Click(wizard, QStringLiteral("btnCancel"));
+    }
+
+    // Each curve carries the table; the grid's current row is drawn as a mark where the chart
+    // places that row's draft and value.
+    void curvesMarkTheCurrentRow()
+    {
+        WriteShip(m_data, QStringLiteral("Curved.xml"), mtSantimeters,
+                  {Row(2, 4000), Row(4, 8000), Row(6, 12000), Row(8, 16000)});
+        TFormShipTables editor(m_prompts, m_data, QStringLiteral("Curved.xml"));
+        editor.resize(900, 640);
+        ShowAndWait(editor);
+        ShowPage(editor, "pcTables", 1);
+        TShipGridView &grid = Grid(editor, "gvHydrostatic");
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(2, 1));
+        TypeCell(grid, QStringLiteral("12500")); // posted values redraw the curves
+        grid.setCurrentIndex(grid.model()->index(1, 0));
+        ShowPage(editor, "pcTables", 3);
+        auto *curves = Child<TShipCurves>(editor, QStringLiteral("tabCurves"));
+        QCOMPARE(curves->MarkedRow(), 1);
+        const QList<QPointF> expected{{4, 8000}, {4, 20}, {4, 60}, {4, 150}};
+        for (int i = 0; i < TShipCurves::CurveCount; ++i) {
+            QCOMPARE(curves->Curve(i)->count(), 4);
+            QCOMPARE(curves->Curve(i)->at(2).y(), i == 0 ? 12500.0 : expected[i].y());
+            QCOMPARE(curves->Mark(i)->points(), QList<QPointF>{expected[i]});
+            QChartView *view = curves->View(i);
+            const QPointF scene = view->chart()->mapToPosition(expected[i], curves->Mark(i));
+            QVERIFY(view->chart()->plotArea().contains(scene));
+            const QPoint at = view->mapFromScene(scene);
+            const QImage image = view->grab().toImage();
+            QCOMPARE(image.pixelColor(at).rgb(), TShipCurves::MarkColor().rgb());
+        }
+        // Another row moves the marks; the draft axis is the grid's draft.
+        grid.setCurrentIndex(grid.model()->index(3, 0));
+        QCOMPARE(curves->Mark(2)->points(), (QList<QPointF>{{8, 60}}));
+        QCOMPARE(curves->Chart(0)->title(), QStringLiteral("Displacement [t]"));
+        Click(editor, QStringLiteral("btnCancel"));
+    }
+
     // ---- Grid keys ----
 
     // Tab and Enter go to the next cell and on across rows, whether a cell is being edited
@@ -628,8 +739,8 @@ private slots:
         ShowAndWait(wizard);
         QVERIFY(wizard.minimumWidth() >= 698 && wizard.minimumHeight() >= 496);
         wizard.resize(wizard.minimumSize());
-        const char *pages[] = {"General", "Particulars", "Options", "Hydrostatic", "Ballast", "Help"};
-        for (int i = 0; i < 6; ++i) {
+        const char *pages[] = {"General", "Particulars", "Options", "Hydrostatic", "Ballast", "Curves", "Help"};
+        for (int i = 0; i < 7; ++i) {
             ShowPage(wizard, "pcWizard", i);
             CheckFitsAndSave(wizard, QStringLiteral("keelmark_TFormWizard_") + QLatin1String(pages[i]));
         }
@@ -638,8 +749,8 @@ private slots:
         ShowAndWait(editor);
         QVERIFY(editor.minimumWidth() >= 676 && editor.minimumHeight() >= 496);
         editor.resize(editor.minimumSize());
-        const char *tabs[] = {"General", "Hydrostatic", "Ballast"};
-        for (int i = 0; i < 3; ++i) {
+        const char *tabs[] = {"General", "Hydrostatic", "Ballast", "Curves"};
+        for (int i = 0; i < 4; ++i) {
             ShowPage(editor, "pcTables", i);
             CheckFitsAndSave(editor, QStringLiteral("keelmark_TFormShipTables_") + QLatin1String(tabs[i]));
         }

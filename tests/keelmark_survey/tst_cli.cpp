@@ -1,5 +1,6 @@
 // keelmark-cli values on a fixture survey of each kind, and its failures.
 #include "SurveyTestUtil.h"
+#include "TableChecks.h"
 
 #include <QDir>
 #include <QMap>
@@ -47,6 +48,8 @@ private slots:
     void order();
     void notices();
     void failures();
+    void checkShip_data();
+    void checkShip();
 };
 
 void TestCli::values_data()
@@ -164,6 +167,62 @@ void TestCli::failures()
     QCOMPARE(RunCli({}).exitCode, 1);
     QCOMPARE(RunCli({QStringLiteral("values")}).exitCode, 1);
     QCOMPARE(RunCli({QStringLiteral("frobnicate"), missing}).exitCode, 1);
+    QCOMPARE(RunCli({QStringLiteral("check-ship")}).exitCode, 1);
+
+    // A ship file that cannot be read is a failure, not a clean table.
+    r = RunCli({QStringLiteral("check-ship"), dir.filePath(QStringLiteral("missing.xml"))});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QStringList());
+    QCOMPARE(r.err, QStringList{QStringLiteral("Unable to open the file: ") + dir.filePath(QStringLiteral("missing.xml"))});
+}
+
+void TestCli::checkShip_data()
+{
+    QTest::addColumn<QString>("ship");
+    QTest::addColumn<double>("plantedDisplacement"); // row 3's, 0 to leave the file alone
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("clean") << "Example Bulker.xml" << 0.0 << 0 << "No findings in the hydrostatic table.";
+    QTest::newRow("one mistyped displacement") << "Example Bulker.xml" << 28800.0 << 1
+                                               << "Rows 2-3: The displacement step gives T.P.C. 47.000, the mean of "
+                                                  "the two rows is 41.500 (tolerance 3.0%)";
+    QTest::newRow("imperial steps") << "Imperial Trader.xml" << 0.0 << 1
+                                    << "Rows 1-2: The displacement step gives T.P.I. 62.500, the mean of the two "
+                                       "rows is 60.500 (tolerance 3.0%)";
+}
+
+void TestCli::checkShip()
+{
+    QFETCH(QString, ship);
+    QFETCH(double, plantedDisplacement);
+    QFETCH(int, exitCode);
+    QFETCH(QString, firstLine);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ship);
+    TDM dm;
+    dm.FillAllTables(KeelmarkFixture(ship));
+    if (plantedDisplacement > 0) {
+        THydrostaticRecord row = dm.tblHydrostatic[2];
+        row.Displacement = plantedDisplacement;
+        dm.tblHydrostatic.Update(2, row);
+    }
+    dm.SaveAllTables(path);
+
+    const Run r = RunCli({QStringLiteral("check-ship"), path});
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.err, QStringList());
+    QCOMPARE(r.out.value(0), firstLine);
+    // Every finding of the tables editor, one line each.
+    TDM reread;
+    reread.FillAllTables(path);
+    QStringList expected;
+    for (const TTableFinding &f : CheckShipTables(reread))
+        expected << FindingLine(f);
+    if (exitCode == 0)
+        QCOMPARE(r.out.size(), 1);
+    else
+        QCOMPARE(r.out, expected);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -514,6 +514,34 @@ private Q_SLOTS:
         QVERIFY(m_prompts.Messages().isEmpty());
     }
 
+    // A mistyped ship table is named in the hint panel; the survey opens all the same, no box.
+    void shipTableWarning_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("clean ship") << "auto_metric.kmf" << "Ready...";
+        QTest::newRow("steps off the T.P.I.") << "auto_imperial.kmf"
+                                              << "Check the hydrostatic table of Imperial Trader.xml, rows 1-2, 2-3, 3-4, 4-5";
+    }
+    void shipTableWarning()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, hint);
+        PlaceShip("Example Bulker.xml");
+        PlaceShip("Imperial Trader.xml");
+        const QString path = m_form->Paths().archive + fixture;
+        QVERIFY(QFile::copy(Fixture(fixture), path));
+        m_prompts.ChooseFile(path);
+        m_form->Click("btnOpen");
+        QVERIFY(m_form->FormBase());
+        QCOMPARE(m_form->StatusText(0), hint);
+        QCOMPARE(m_form->StatusPanel(0)->toolTip().count(QStringLiteral("The displacement step gives")),
+                 hint.startsWith(QStringLiteral("Check")) ? 4 : 0);
+        QVERIFY(m_prompts.Messages().isEmpty());
+        m_form->Click("btnClose");
+        QVERIFY(m_form->StatusPanel(0)->toolTip().isEmpty());
+    }
+
     void openRefusals_data()
     {
         QTest::addColumn<QByteArray>("body");
