@@ -15,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class ReportService;
 class RouteFooter;
+class RouteSketch;
 class RouteWaypointModel;
 class TFormMain;
 class WaypointView;
@@ -96,6 +97,7 @@ public:
     RouteWaypointModel *RouteModel() const { return m_routeModel; }
     LibraryWaypointModel *LibraryModel() const { return m_libraryModel; }
     RouteFooter *Footer() const { return m_footer; }
+    RouteSketch *Sketch() const { return m_sketch; }
     QPushButton *Button(const QString &operation) const;
 
 Q_SIGNALS:
@@ -134,6 +136,7 @@ private:
     WaypointView *m_routeGrid = nullptr;
     RouteWaypointModel *m_routeModel = nullptr;
     RouteFooter *m_footer = nullptr;
+    RouteSketch *m_sketch = nullptr;
     std::map<QString, QLineEdit *> m_libraryBoxes;
     WaypointView *m_libraryGrid = nullptr;
     LibraryWaypointModel *m_libraryModel = nullptr;
