@@ -1,5 +1,9 @@
 #include "GuiTestSupport.h"
 #include "Prompts.h"
+#include "ReportLayout.h"
+#include "ReportService.h"
+#include "ReportTemplate.h"
+#include "TFormPreview.h"
 #include "RoutePlan.h"
 #include "RouteSketch.h"
 #include "UnitMain.h"
@@ -230,6 +234,54 @@ private Q_SLOTS:
         QVERIFY(ColourNear(shown, sketch.WaypointAt(2), RouteSketch::SelectedColour));
         QVERIFY(ColourNear(shown, sketch.WaypointAt(1), RouteSketch::WaypointColour));
         QVERIFY(!ColourNear(shown, sketch.WaypointAt(1), RouteSketch::SelectedColour, 2));
+        form.Lifecycle().SetDirty(false);
+        QCOMPARE(prompts.Pending(), 0);
+    }
+
+    // A route template with a picture bound to the sketch shows the route as drawn.
+    void reportShowsTheSketch()
+    {
+        QDir(Home()).removeRecursively();
+        ScriptedPrompts prompts;
+        TFormMain form(&prompts);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.Click(QStringLiteral("btnNew"));
+        TFormRoutePlan *plan = form.RoutePlan();
+        QVERIFY(plan);
+        Fill(plan->Route(), AcrossTheDateLine);
+        plan->ShowRoute();
+
+        const QString path = Home() + QStringLiteral("Templates/RepRoute.fr3");
+        ReportTemplate report = ReadReportTemplate(path);
+        // Under the route's summary, which the band grows to hold.
+        std::vector<ReportBand> &bands = report.pages.front().bands;
+        auto summary = std::find_if(bands.begin(), bands.end(),
+                                    [](const ReportBand &b) { return b.type == ReportBandType::ReportSummary; });
+        QVERIFY(summary != bands.end());
+        ReportBand &band = *summary;
+        ReportObject picture;
+        picture.top = band.height;
+        band.height += 420;
+        picture.type = ReportObjectType::Picture;
+        picture.name = QStringLiteral("Sketch");
+        picture.width = 600;
+        picture.height = 400;
+        picture.dataField = RouteReportData::SketchVariable;
+        band.objects.push_back(picture);
+        SaveReportTemplate(report, path);
+        QCOMPARE(ReadReportTemplate(path), report);
+
+        std::shared_ptr<const QImage> shown;
+        plan->Reports().showPreview = [&shown](TFormPreview &preview) {
+            for (const PreparedPage &page : preview.Report().pages)
+                for (const PreparedObject &o : page.objects)
+                    if (o.name == QLatin1String("Sketch"))
+                        shown = o.picture;
+        };
+        form.Click(QStringLiteral("btnRoutePrintPreview"));
+        QVERIFY(shown);
+        QCOMPARE(*shown, RouteSketch::Picture(plan->Route(), RouteReportData::SketchSize));
         form.Lifecycle().SetDirty(false);
         QCOMPARE(prompts.Pending(), 0);
     }

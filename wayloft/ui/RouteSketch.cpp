@@ -374,3 +374,14 @@ void RouteSketch::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
     }
 }
+
+const QString RouteReportData::SketchVariable = QStringLiteral("RouteSketch");
+
+std::optional<QVariant> RouteReportData::ReportValue(const QString &name) const
+{
+    if (name.compare(SketchVariable, Qt::CaseInsensitive) == 0)
+        return QVariant(RouteSketch::Picture(m_route, SketchSize));
+    return m_route.ReportValue(name);
+}
+
+std::vector<ReportDataSet> RouteReportData::ReportDataSets() const { return m_route.ReportDataSets(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportData.h"
+
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -76,4 +78,20 @@ private:
     bool m_fitted = false;
     bool m_dragging = false;
     QPointF m_dragFrom;
+};
+
+// The route's report data with the sketch as the picture variable "RouteSketch", for a
+// picture object whose DataField names it.
+class RouteReportData : public ReportDataProvider
+{
+public:
+    static const QString SketchVariable;
+    static constexpr QSize SketchSize{1200, 800};
+
+    explicit RouteReportData(const TRoutePlan &route) : m_route(route) {}
+    std::optional<QVariant> ReportValue(const QString &name) const override;
+    std::vector<ReportDataSet> ReportDataSets() const override;
+
+private:
+    const TRoutePlan &m_route;
 };

@@ -584,29 +584,29 @@ void TFormRoutePlan::LibraryReport(const std::function<void()> &run)
 
 void TFormRoutePlan::ExportAsText()
 {
-    RouteReport([this] { m_reports->ExportAsText(m_document.Route, RouteTemplate); });
+    RouteReport([this] { m_reports->ExportAsText(m_routeReport, RouteTemplate); });
 }
 
 void TFormRoutePlan::PreviewReport()
 {
-    RouteReport([this] { m_reports->PreviewReport(m_document.Route, RouteTemplate); });
+    RouteReport([this] { m_reports->PreviewReport(m_routeReport, RouteTemplate); });
 }
 
 void TFormRoutePlan::PrintReport()
 {
-    RouteReport([this] { m_reports->PrintReport(m_document.Route, RouteTemplate); });
+    RouteReport([this] { m_reports->PrintReport(m_routeReport, RouteTemplate); });
 }
 
 void TFormRoutePlan::DesignReport() { m_reports->DesignReport(RouteTemplate); }
 
 void TFormRoutePlan::PrintDesignReport()
 {
-    RouteReport([this] { m_reports->PrintDesignReport(m_document.Route); });
+    RouteReport([this] { m_reports->PrintDesignReport(m_routeReport); });
 }
 
 void TFormRoutePlan::PreviewDesignReport()
 {
-    RouteReport([this] { m_reports->PreviewDesignReport(m_document.Route); });
+    RouteReport([this] { m_reports->PreviewDesignReport(m_routeReport); });
 }
 
 void TFormRoutePlan::LibraryExport()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RoutePlanDocument.h"
+#include "RouteSketch.h"
 #include "UnitBase.h"
 
 #include <functional>
@@ -129,6 +130,7 @@ private:
 
     TFormMain &m_main;
     TRoutePlanDocument m_document;
+    RouteReportData m_routeReport{m_document.Route};
     std::unique_ptr<ReportService> m_reports;
     QTabWidget *m_tabs = nullptr;
     std::map<QString, QLineEdit *> m_headerBoxes;
