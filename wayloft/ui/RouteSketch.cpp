@@ -150,8 +150,11 @@ void Draw(QPainter &p, const TRoutePlan &route, const std::vector<QPointF> &plac
         if (length < fm.horizontalAdvance(text) * 0.8)
             continue; // too short to carry its label; the grid has it
         // Beside the leg rather than on it, so the track stays visible.
+        // Just clear of the line, whatever its direction.
         const QPointF normal = QPointF(-d.y(), d.x()) / length;
-        DrawLabel(p, (a + b) / 2 + normal * (fm.height() * 0.8), text, {});
+        const double clear = std::fabs(normal.x()) * (fm.horizontalAdvance(text) + 4) / 2
+                             + std::fabs(normal.y()) * fm.height() / 2 + 2;
+        DrawLabel(p, (a + b) / 2 + normal * clear, text, {});
     }
 
     for (size_t i = 0; i < screen.size(); ++i) {
