@@ -65,6 +65,21 @@ bool ColourNear(const QImage &image, const QPointF &at, const QColor &colour, in
     return false;
 }
 
+// New Route in the main window, filled with the positions.
+TFormRoutePlan *NewRoute(TFormMain &form, const Positions &positions)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return nullptr;
+    form.Click(QStringLiteral("btnNew"));
+    TFormRoutePlan *plan = form.RoutePlan();
+    if (plan) {
+        Fill(plan->Route(), positions);
+        plan->ShowRoute();
+    }
+    return plan;
+}
+
 const Positions AcrossTheDateLine{{50, 170}, {51, 179}, {51.5, -175}, {52, -165}};
 
 } // namespace
@@ -207,13 +222,8 @@ private Q_SLOTS:
         QDir(Home()).removeRecursively();
         ScriptedPrompts prompts;
         TFormMain form(&prompts);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.Click(QStringLiteral("btnNew"));
-        TFormRoutePlan *plan = form.RoutePlan();
+        TFormRoutePlan *plan = NewRoute(form, AcrossTheDateLine);
         QVERIFY(plan);
-        Fill(plan->Route(), AcrossTheDateLine);
-        plan->ShowRoute();
         form.resize(form.minimumSize());
         SaveScreenshot(form, QStringLiteral("wayloft-route-sketch-minimum"));
 
@@ -244,13 +254,8 @@ private Q_SLOTS:
         QDir(Home()).removeRecursively();
         ScriptedPrompts prompts;
         TFormMain form(&prompts);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.Click(QStringLiteral("btnNew"));
-        TFormRoutePlan *plan = form.RoutePlan();
+        TFormRoutePlan *plan = NewRoute(form, AcrossTheDateLine);
         QVERIFY(plan);
-        Fill(plan->Route(), AcrossTheDateLine);
-        plan->ShowRoute();
 
         const QString path = Home() + QStringLiteral("Templates/RepRoute.fr3");
         ReportTemplate report = ReadReportTemplate(path);
