@@ -317,13 +317,19 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
                      : (o.width >= o.height ? QLineF(o.left, o.top, o.left + o.width, o.top)
                                             : QLineF(o.left, o.top, o.left, o.top + o.height));
             break;
-        case ReportObjectType::Picture:
-            if (!o.picture.isEmpty()) {
-                auto image = std::make_shared<QImage>(QImage::fromData(o.picture));
-                if (!image->isNull())
-                    p.picture = image;
+        case ReportObjectType::Picture: {
+            // A picture bound to a variable shows the document's image; else the one it holds.
+            QImage image;
+            if (!o.dataField.isEmpty()) {
+                const QVariant value = m_context.Variable(o.dataField);
+                image = value.typeId() == QMetaType::QImage ? value.value<QImage>() : QImage::fromData(value.toByteArray());
+            } else if (!o.picture.isEmpty()) {
+                image = QImage::fromData(o.picture);
             }
+            if (!image.isNull())
+                p.picture = std::make_shared<QImage>(std::move(image));
             break;
+        }
         case ReportObjectType::Shape:
             break;
         }

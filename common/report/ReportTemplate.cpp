@@ -232,6 +232,7 @@ ReportObject ReadObject(pugi::xml_node node, ReportObjectType type, const QStrin
             } else return false;
         } else if (type == ReportObjectType::Line && Is(n, "Diagonal")) o.diagonal = r.Boolean();
         else if (type == ReportObjectType::Shape && Is(n, "Shape")) o.shape = v;
+        else if (type == ReportObjectType::Picture && Is(n, "DataField")) o.dataField = v;
         else if (type == ReportObjectType::Picture && Is(n, "Picture.PropData")) {
             o.picture = DecodePicture(v);
             return false; // kept as written
@@ -423,6 +424,8 @@ void WriteObject(XmlElement &parent, const ReportObject &o)
         e.SetAttribute(QStringLiteral("Shape"), o.shape);
         break;
     case ReportObjectType::Picture:
+        if (!o.dataField.isEmpty())
+            e.SetAttribute(QStringLiteral("DataField"), o.dataField);
         break;
     }
     SetAttributes(e, o.extraAttributes);

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "ReportService.h"
 #include "RouteFiles.h"
+#include "RouteSketch.h"
 #include "UnitLibWp.h"
 #include "UnitMain.h"
 #include "UnitNewLibrary.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -219,11 +221,33 @@ QWidget *TFormRoutePlan::BuildRouteTab()
                 {QStringLiteral("9999"), QStringLiteral("Waypoint"), QStringLiteral("88° 88.888' N"),
                  QStringLiteral("188° 88.888' W"), QStringLiteral("359.9"), QStringLiteral("99999.99")},
                 RouteWaypointModel::ColWpName);
-    connect(m_routeGrid, &WaypointView::rowChosen, this, [this](int r) { m_document.Route.SetCurrent(r); });
+    connect(m_routeGrid, &WaypointView::rowChosen, this, [this](int r) {
+        m_document.Route.SetCurrent(r);
+        m_sketch->update();
+    });
     connect(m_routeGrid, &WaypointView::rowActivated, this, [this](int) { RouteEditWaypoint(); });
-    left->addWidget(m_routeGrid, 1);
-    m_footer = new RouteFooter(*m_routeGrid, m_document.Route, RouteWaypointModel::ColDistance, tab);
-    left->addWidget(m_footer);
+    // The grid with its total over the sketch; the user moves the line between them.
+    auto *splitter = new QSplitter(Qt::Vertical, tab);
+    splitter->setObjectName(QStringLiteral("splRoute"));
+    splitter->setChildrenCollapsible(false);
+    auto *table = new QWidget(splitter);
+    auto *tableLayout = new QVBoxLayout(table);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->setSpacing(0);
+    tableLayout->addWidget(m_routeGrid, 1);
+    m_footer = new RouteFooter(*m_routeGrid, m_document.Route, RouteWaypointModel::ColDistance, table);
+    tableLayout->addWidget(m_footer);
+    m_sketch = new RouteSketch(m_document.Route, splitter);
+    connect(m_sketch, &RouteSketch::waypointClicked, this, [this](int r) {
+        m_document.Route.SetCurrent(r);
+        m_routeGrid->ShowCurrent(r);
+        m_sketch->update();
+    });
+    splitter->addWidget(table);
+    splitter->addWidget(m_sketch);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    left->addWidget(splitter, 1);
     left->setSpacing(0);
     left->insertSpacing(1, 6);
 
@@ -342,6 +366,7 @@ void TFormRoutePlan::ShowRoute()
     m_routeModel->Refresh();
     m_routeGrid->ShowCurrent(m_document.Route.Current());
     m_footer->update();
+    m_sketch->Refresh();
 }
 
 void TFormRoutePlan::ShowLibrary()
@@ -559,29 +584,29 @@ void TFormRoutePlan::LibraryReport(const std::function<void()> &run)
 
 void TFormRoutePlan::ExportAsText()
 {
-    RouteReport([this] { m_reports->ExportAsText(m_document.Route, RouteTemplate); });
+    RouteReport([this] { m_reports->ExportAsText(m_routeReport, RouteTemplate); });
 }
 
 void TFormRoutePlan::PreviewReport()
 {
-    RouteReport([this] { m_reports->PreviewReport(m_document.Route, RouteTemplate); });
+    RouteReport([this] { m_reports->PreviewReport(m_routeReport, RouteTemplate); });
 }
 
 void TFormRoutePlan::PrintReport()
 {
-    RouteReport([this] { m_reports->PrintReport(m_document.Route, RouteTemplate); });
+    RouteReport([this] { m_reports->PrintReport(m_routeReport, RouteTemplate); });
 }
 
 void TFormRoutePlan::DesignReport() { m_reports->DesignReport(RouteTemplate); }
 
 void TFormRoutePlan::PrintDesignReport()
 {
-    RouteReport([this] { m_reports->PrintDesignReport(m_document.Route); });
+    RouteReport([this] { m_reports->PrintDesignReport(m_routeReport); });
 }
 
 void TFormRoutePlan::PreviewDesignReport()
 {
-    RouteReport([this] { m_reports->PreviewDesignReport(m_document.Route); });
+    RouteReport([this] { m_reports->PreviewDesignReport(m_routeReport); });
 }
 
 void TFormRoutePlan::LibraryExport()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RoutePlanDocument.h"
+#include "RouteSketch.h"
 #include "UnitBase.h"
 
 #include <functional>
@@ -15,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class ReportService;
 class RouteFooter;
+class RouteSketch;
 class RouteWaypointModel;
 class TFormMain;
 class WaypointView;
@@ -96,6 +98,7 @@ public:
     RouteWaypointModel *RouteModel() const { return m_routeModel; }
     LibraryWaypointModel *LibraryModel() const { return m_libraryModel; }
     RouteFooter *Footer() const { return m_footer; }
+    RouteSketch *Sketch() const { return m_sketch; }
     QPushButton *Button(const QString &operation) const;
 
 Q_SIGNALS:
@@ -127,6 +130,7 @@ private:
 
     TFormMain &m_main;
     TRoutePlanDocument m_document;
+    RouteReportData m_routeReport{m_document.Route};
     std::unique_ptr<ReportService> m_reports;
     QTabWidget *m_tabs = nullptr;
     std::map<QString, QLineEdit *> m_headerBoxes;
@@ -134,6 +138,7 @@ private:
     WaypointView *m_routeGrid = nullptr;
     RouteWaypointModel *m_routeModel = nullptr;
     RouteFooter *m_footer = nullptr;
+    RouteSketch *m_sketch = nullptr;
     std::map<QString, QLineEdit *> m_libraryBoxes;
     WaypointView *m_libraryGrid = nullptr;
     LibraryWaypointModel *m_libraryModel = nullptr;
