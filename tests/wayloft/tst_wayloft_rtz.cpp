@@ -8,17 +8,6 @@
 
 namespace {
 
-RouteWaypoint Point(qint64 ord, const QString &name, double lat, double lon, const QString &desc = {})
-{
-    RouteWaypoint wp;
-    wp.RouteWpId = wp.OrdNumber = ord;
-    wp.WpName = name;
-    wp.Latitude = lat;
-    wp.Longitude = lon;
-    wp.Description = desc;
-    return wp;
-}
-
 // Across the 180th meridian both ways, near both poles, names XML must escape.
 void MakeOceanRoute(TRoutePlan &route)
 {
@@ -28,12 +17,12 @@ void MakeOceanRoute(TRoutePlan &route)
     h.Departure = QStringLiteral("Petropavlovsk");
     h.Destination = QStringLiteral("Dutch \"Harbor\"");
     h.Description = QStringLiteral("Ice edge run");
-    route.Assign(h, {Point(1, QStringLiteral("Avacha"), 52.9, 158.65, QStringLiteral("pilot")),
-                     Point(2, QStringLiteral("W of line"), 60.25, 179.75),
-                     Point(3, QStringLiteral("E of line"), 65.5, -179.5),
-                     Point(4, QStringLiteral("Ice edge"), 84.99999, -170.00001),
-                     Point(5, QStringLiteral("Back W"), 70.125, 178.5),
-                     Point(6, QStringLiteral("Antarctic"), -78.25, -0.0001)});
+    route.Assign(h, {TestWaypoint(1, QStringLiteral("Avacha"), 52.9, 158.65, QStringLiteral("pilot")),
+                     TestWaypoint(2, QStringLiteral("W of line"), 60.25, 179.75),
+                     TestWaypoint(3, QStringLiteral("E of line"), 65.5, -179.5),
+                     TestWaypoint(4, QStringLiteral("Ice edge"), 84.99999, -170.00001),
+                     TestWaypoint(5, QStringLiteral("Back W"), 70.125, 178.5),
+                     TestWaypoint(6, QStringLiteral("Antarctic"), -78.25, -0.0001)});
     route.CalculateAll();
 }
 
@@ -162,7 +151,7 @@ void TestRtz::exportValidates()
 void TestRtz::exportNeedsTwoWaypoints()
 {
     TRoutePlan route;
-    route.Assign(RouteHeader::NewRoutePlan(), {Point(1, QStringLiteral("Alone"), 1, 2)});
+    route.Assign(RouteHeader::NewRoutePlan(), {TestWaypoint(1, QStringLiteral("Alone"), 1, 2)});
     const QString file = Path(QStringLiteral("single.rtz"));
     try {
         ExportRtz(route, file);
