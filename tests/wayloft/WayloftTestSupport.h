@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RoutePlan.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QString>
@@ -28,3 +30,15 @@ inline QString WayloftFixture(const QString &name)
                                  .arg(QLatin1String(#actual)).arg(a_, 0, 'g', 12).arg(e_, 0, 'g', 12) \
                                  .arg(tol)));                                                         \
     } while (0)
+
+// A route waypoint at its place in the route.
+inline RouteWaypoint TestWaypoint(qint64 ord, const QString &name, double lat, double lon, const QString &desc = {})
+{
+    RouteWaypoint wp;
+    wp.RouteWpId = wp.OrdNumber = ord;
+    wp.WpName = name;
+    wp.Latitude = lat;
+    wp.Longitude = lon;
+    wp.Description = desc;
+    return wp;
+}

@@ -63,7 +63,7 @@ void TestCli::convertRoundTrips()
 {
     const QString in = WayloftFixture(QStringLiteral("route_unordered.wlf"));
     const QString expected = LegLines(Cli({QStringLiteral("legs"), in}).out);
-    for (const QString &ext : {QStringLiteral("gpx"), QStringLiteral("rt3"), QStringLiteral("wlf")}) {
+    for (const QString &ext : {QStringLiteral("gpx"), QStringLiteral("rt3"), QStringLiteral("rtz"), QStringLiteral("wlf")}) {
         const QString out = Path(QStringLiteral("converted.") + ext);
         const Run c = Cli({QStringLiteral("convert"), in, out});
         QCOMPARE(c.err, QString());
@@ -78,6 +78,19 @@ void TestCli::convertRoundTrips()
         QStringLiteral("RouteNo=07/2026\n")));
     QVERIFY(Cli({QStringLiteral("legs"), Path(QStringLiteral("converted.rt3"))}).out.startsWith(
         QStringLiteral("RouteNo=01/2013\n")));
+    QVERIFY(Cli({QStringLiteral("legs"), Path(QStringLiteral("converted.rtz"))}).out.startsWith(
+        QStringLiteral("RouteNo=07/2026\n")));
+
+    // RTZ is written as 1.1 unless 1.0 is asked for; both read back with the same legs.
+    auto head = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.read(200) : QByteArray();
+    };
+    QVERIFY(head(Path(QStringLiteral("converted.rtz"))).contains("xmlns=\"http://www.cirm.org/RTZ/1/1\" version=\"1.1\""));
+    const QString v10 = Path(QStringLiteral("v10.rtz"));
+    QCOMPARE(Cli({QStringLiteral("convert"), in, v10, QStringLiteral("--rtz-version"), QStringLiteral("1.0")}).code, 0);
+    QVERIFY(head(v10).contains("xmlns=\"http://www.cirm.org/RTZ/1/0\" version=\"1.0\""));
+    QCOMPARE(LegLines(Cli({QStringLiteral("legs"), v10}).out), expected);
 }
 
 void TestCli::extensionsWithoutCase()
@@ -108,6 +121,11 @@ void TestCli::failures_data()
     QTest::newRow("unknown output type") << QStringList{"convert", "%1/ok.rt3", "%1/x.kmf"}
                                          << "Unable to export to the file: %1/x.kmf";
     QTest::newRow("report without --output") << QStringList{"report", "x"} << "Usage: wayloft-cli legs FILE";
+    QTest::newRow("refused rtz") << QStringList{"legs", "%1/twice.rtz"} << "Unable to import the file: %1/twice.rtz";
+    QTest::newRow("rtz of one waypoint") << QStringList{"convert", "%1/ok.rt3", "%1/x.rtz"}
+                                         << "Unable to export to the file: %1/x.rtz";
+    QTest::newRow("unknown rtz version")
+        << QStringList{"convert", "%1/ok.rt3", "%1/x.rtz", "--rtz-version", "1.2"} << "Usage: wayloft-cli convert IN OUT";
     QTest::newRow("missing argument") << QStringList{"convert", "%1/ok.rt3"} << "Usage: wayloft-cli convert IN OUT";
 }
 
@@ -124,6 +142,9 @@ void TestCli::failures()
     write("route.txt", "<RoutePlan/>");
     write("far.rt3", "<TSH_Route><WayPoints><WayPoint Lat=\"0\" Lon=\"0\"/><WayPoint Lat=\"5500\" Lon=\"0\"/>"
                      "</WayPoints></TSH_Route>");
+    write("twice.rtz", "<route xmlns=\"http://www.cirm.org/RTZ/1/1\"><waypoints>"
+                       "<waypoint id=\"1\"><position lat=\"1\" lon=\"1\"/></waypoint>"
+                       "<waypoint id=\"1\"><position lat=\"2\" lon=\"2\"/></waypoint></waypoints></route>");
     write("ok.rt3", "<TSH_Route><WayPoints><WayPoint Lat=\"0\" Lon=\"0\"/></WayPoints></TSH_Route>");
     for (QString &a : args)
         a = a.arg(m_dir.path());

@@ -8,17 +8,6 @@
 
 namespace {
 
-RouteWaypoint Point(qint64 ord, const QString &name, double lat, double lon, const QString &desc = {})
-{
-    RouteWaypoint wp;
-    wp.RouteWpId = wp.OrdNumber = ord;
-    wp.WpName = name;
-    wp.Latitude = lat;
-    wp.Longitude = lon;
-    wp.Description = desc;
-    return wp;
-}
-
 QByteArray ReadAll(const QString &path)
 {
     QFile f(path);
@@ -44,8 +33,8 @@ private:
     {
         RouteHeader h = RouteHeader::NewRoutePlan();
         h.RouteName = QStringLiteral("Cape & Bay <run>");
-        route.Assign(h, {Point(1, QStringLiteral("A"), 10, 10, QStringLiteral("start")),
-                         Point(2, QStringLiteral("B"), 20, 20), Point(3, QStringLiteral("C"), 20, 30)});
+        route.Assign(h, {TestWaypoint(1, QStringLiteral("A"), 10, 10, QStringLiteral("start")),
+                         TestWaypoint(2, QStringLiteral("B"), 20, 20), TestWaypoint(3, QStringLiteral("C"), 20, 30)});
         route.CalculateAll();
     }
     static QString ValidateAgainstGpxSchema(const QString &file)
@@ -215,7 +204,7 @@ void TestFiles::gpxExport()
     h.RouteName = QStringLiteral("Run");
     h.Departure = QStringLiteral("Port A");
     h.Destination = QStringLiteral("Port B");
-    route.Assign(h, {Point(1, QStringLiteral("P1"), 22.2051667, -122.2051667), Point(2, QStringLiteral("P2"), 0.001, -0.0005)});
+    route.Assign(h, {TestWaypoint(1, QStringLiteral("P1"), 22.2051667, -122.2051667), TestWaypoint(2, QStringLiteral("P2"), 0.001, -0.0005)});
     const QByteArray xml = GpxXml(route, QDate(2026, 12, 16));
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<gpx version=\"1.1\" creator=\"OpenCPN\" "
                            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -283,8 +272,8 @@ void TestFiles::gpxRoundTrip()
     h.Departure = QStringLiteral("Home");
     h.Destination = QStringLiteral("Away");
     h.Description = QStringLiteral("lost in GPX");
-    route.Assign(h, {Point(1, QStringLiteral("P1"), 22.2051667, -122.2051667, QStringLiteral("lost")),
-                     Point(2, QStringLiteral("P2"), -33.8, 151.3)});
+    route.Assign(h, {TestWaypoint(1, QStringLiteral("P1"), 22.2051667, -122.2051667, QStringLiteral("lost")),
+                     TestWaypoint(2, QStringLiteral("P2"), -33.8, 151.3)});
     const QString file = Path(QStringLiteral("round.gpx"));
     ExportGpx(route, file);
 
@@ -411,7 +400,7 @@ void TestFiles::rt3Export()
     TRoutePlan route;
     RouteHeader h = RouteHeader::NewRoutePlan();
     h.RouteName = QStringLiteral("Rt \"3\"");
-    route.Assign(h, {Point(1, QStringLiteral("A"), 22.205, -122.205), Point(2, QStringLiteral("B"), 0, 0)});
+    route.Assign(h, {TestWaypoint(1, QStringLiteral("A"), 22.205, -122.205), TestWaypoint(2, QStringLiteral("B"), 0, 0)});
     const QByteArray xml = Rt3Xml(route);
     QVERIFY(xml.startsWith("<TSH_Route RtVersion=\"3\" RtName=\"Rt &quot;3&quot;\">\r\n\t<WayPoints WPCount=\"2\">\r\n"));
     QVERIFY(xml.contains("\t\t<WayPoint WPName=\"A\" LegType=\"0\" RudderAngle=\"0\" Lat=\"1332.3\" Lon=\"-7332.3\" "

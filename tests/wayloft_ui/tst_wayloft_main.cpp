@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(f.minimumSize(), QSize(700, 550));
         QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuHelp"}));
         QCOMPARE(VisibleMenuItems(f, "mnuFile"), (QStringList{"btnNew", "btnOpen", "mnuImport", "btnExit"}));
-        QCOMPARE(VisibleMenuItems(f, "mnuImport"), (QStringList{"btnImportGPX", "btnImportRT3"}));
+        QCOMPARE(VisibleMenuItems(f, "mnuImport"), (QStringList{"btnImportGPX", "btnImportRT3", "btnImportRtz"}));
         QCOMPARE(VisibleMenuItems(f, "mnuHelp"), (QStringList{"btnHelpContents", "btnHelpVisitWeb", "btnAbout"}));
         QCOMPARE(VisibleToolButtons(f), (QStringList{"btnNew", "btnOpen", "btnHelpContents", "btnAbout", "btnExit"}));
         QVERIFY(!f.Command("btnHelpContents")->isEnabled());
@@ -264,6 +264,9 @@ private Q_SLOTS:
             {"btnImportRT3", "Import Route from RT3 File...", "Import Route from RT3 File", "", "mnuImport"},
             {"btnExportGPX", "Export Route to GPX File...", "Export Route to GPX File...", "", "mnuExport"},
             {"btnExportRT3", "Export Route to RT3 File...", "Export Route to RT3 File", "", "mnuExport"},
+            {"btnImportRtz", "Import Route from RTZ File...", "Import Route from RTZ File", "", "mnuImport"},
+            {"btnExportRtz", "Export Route to RTZ 1.1 File...", "Export Route to RTZ 1.1 File", "", "mnuExport"},
+            {"btnExportRtz10", "Export Route to RTZ 1.0 File...", "Export Route to RTZ 1.0 File", "", "mnuExport"},
             {"btnSave", "Save Route", "Save Route", "Ctrl+S", "mnuFile"},
             {"btnSaveAs", "Save  Route As...", "Save  Route As", "", "mnuFile"},
             {"btnExit", "Exit", "Exit", "", "mnuFile"},
@@ -600,22 +603,31 @@ private Q_SLOTS:
         const QStringList names = Column(*route, 1);
         const std::vector<RouteWaypoint> points = route->Route().Waypoints();
 
-        // Written and read back, GPX and RT3 give the same route.
-        for (const char *kind : {"GPX", "RT3"}) {
-            const QString out = f.Paths().archive + "foo." + QString(kind).toLower();
+        // Written and read back, every exchange format gives the same route: GPX and RT3 to
+        // the six significant digits they hold, RTZ exactly.
+        const struct { const char *exportCommand, *importCommand, *file, *title; double tolerance; } kinds[] = {
+            {"btnExportRtz", "btnImportRtz", "foo11.rtz", "Export to RTZ 1.1 File", 0},
+            {"btnExportRtz10", "btnImportRtz", "foo10.rtz", "Export to RTZ 1.0 File", 0},
+            {"btnExportGPX", "btnImportGPX", "foo.gpx", "Export to GPX File", 1e-3},
+            {"btnExportRT3", "btnImportRT3", "foo.rt3", "Export to RT3 File", 1e-3},
+        };
+        for (const auto &kind : kinds) {
+            const QString out = f.Paths().archive + kind.file;
             m_prompts.ChooseFile(out);
-            f.Click(QString("btnExport") + kind);
-            QVERIFY2(QFileInfo::exists(out), kind);
+            f.Click(kind.exportCommand);
+            QCOMPARE(m_prompts.Last().dialog.title, QString(kind.title));
+            QVERIFY2(QFileInfo::exists(out), kind.file);
             m_prompts.ChooseFile(out);
-            f.Click(QString("btnImport") + kind);
+            f.Click(kind.importCommand);
             route = f.RoutePlan();
             QVERIFY(route);
             QCOMPARE(Column(*route, 1), names);
-            // Positions come back to the six significant digits the files hold.
             for (size_t i = 0; i < points.size(); ++i) {
-                QVERIFY(std::abs(route->Route().At(int(i)).Latitude - points[i].Latitude) < 1e-3);
-                QVERIFY(std::abs(route->Route().At(int(i)).Longitude - points[i].Longitude) < 1e-3);
+                QVERIFY(std::abs(route->Route().At(int(i)).Latitude - points[i].Latitude) <= kind.tolerance);
+                QVERIFY(std::abs(route->Route().At(int(i)).Longitude - points[i].Longitude) <= kind.tolerance);
             }
+            if (QString(kind.importCommand) == "btnImportRtz")
+                QCOMPARE(m_prompts.Last().dialog.title, QString("Import from RTZ File"));
         }
 
         // A file whose root is not gpx is refused, and no route plan is open afterwards.
@@ -626,6 +638,32 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.Messages().last(), "Unable to import the file: " + bad);
         QVERIFY(!f.RoutePlan());
         QCOMPARE(f.windowTitle(), QString("Wayloft"));
+    }
+
+    void rtzFromAnotherProgram()
+    {
+        const QString sample = SharedData() + "/rtz/rtz11_all_optional.rtz";
+        if (!QFileInfo::exists(sample))
+            QSKIP("third-party samples not available");
+        TFormMain &f = *m_form;
+        m_prompts.ChooseFile(sample);
+        f.Click("btnImportRtz");
+        TFormRoutePlan *route = f.RoutePlan();
+        QVERIFY(route);
+        QCOMPARE(route->RouteModel()->rowCount(), 6);
+        QCOMPARE(route->findChild<QLineEdit *>("RouteName")->text(), QString("RTZ1.1AllOptionalElementsAndAttributes"));
+        QVERIFY(route->Route().Header().Distance > 4000); // across the Pacific
+        QVERIFY(!f.Lifecycle().IsDirty());
+
+        // Two waypoints with one id: refused with the import's message, no route plan left.
+        const QString bad = f.Paths().archive + "twice.rtz";
+        SaveFileAtomic(bad, "<route xmlns=\"http://www.cirm.org/RTZ/1/1\" version=\"1.1\"><routeInfo routeName=\"x\"/>"
+                            "<waypoints><waypoint id=\"4\"><position lat=\"1\" lon=\"1\"/></waypoint>"
+                            "<waypoint id=\"4\"><position lat=\"2\" lon=\"2\"/></waypoint></waypoints></route>");
+        m_prompts.ChooseFile(bad);
+        f.Click("btnImportRtz");
+        QCOMPARE(m_prompts.Messages().last(), "Unable to import the file: " + bad);
+        QVERIFY(!f.RoutePlan());
     }
 
     void routeReports()

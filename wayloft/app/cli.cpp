@@ -1,4 +1,4 @@
-// wayloft-cli: opens a route plan, GPX or RT3 file as Wayloft does, recalculates it, and
+// wayloft-cli: opens a route plan, GPX, RT3 or RTZ file as Wayloft does, recalculates it, and
 // prints its legs, writes it in another format or writes its report (or a library's).
 // It never writes a waypoint library, creates no folders and writes only the file asked for.
 
@@ -6,6 +6,7 @@
 #include "CompanionReport.h"
 #include "RouteFiles.h"
 #include "RoutePlan.h"
+#include "RouteRtz.h"
 #include "Utils.h"
 #include "WaypointLibrary.h"
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-enum class Kind { Unknown, RoutePlan, Gpx, Rt3 };
+enum class Kind { Unknown, RoutePlan, Gpx, Rt3, Rtz };
 
 Kind KindOf(const QString &fileName)
 {
@@ -30,6 +31,8 @@ Kind KindOf(const QString &fileName)
         return Kind::Gpx;
     if (ext == QLatin1String("rt3"))
         return Kind::Rt3;
+    if (ext == QLatin1String("rtz"))
+        return Kind::Rtz;
     return Kind::Unknown;
 }
 
@@ -39,13 +42,14 @@ void Print(FILE *to, const QString &text)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
 }
 
-// Open for a route plan, Import for GPX and RT3, then the recalculation those commands run.
+// Open for a route plan, Import for GPX, RT3 and RTZ, then the recalculation those commands run.
 void ReadRoute(TRoutePlan &route, const QString &fileName)
 {
     switch (KindOf(fileName)) {
     case Kind::RoutePlan: OpenRoutePlan(route, fileName); break;
     case Kind::Gpx: ImportGpx(route, fileName); break;
     case Kind::Rt3: ImportRt3(route, fileName); break;
+    case Kind::Rtz: ImportRtz(route, fileName); break;
     case Kind::Unknown: throw AppError(QStringLiteral("Unable to open the file: ") + fileName);
     }
     route.CalculateAll();
@@ -75,10 +79,19 @@ int Legs(const QStringList &args)
     return 0;
 }
 
-int Convert(const QStringList &args)
+int Convert(QStringList args)
 {
+    const QString usage = QStringLiteral("Usage: wayloft-cli convert IN OUT [--rtz-version 1.0|1.1]");
+    RtzVersion rtzVersion = RtzVersion::V11;
+    if (args.size() == 4 && args[2] == QLatin1String("--rtz-version")) {
+        if (args[3] == QLatin1String("1.0"))
+            rtzVersion = RtzVersion::V10;
+        else if (args[3] != QLatin1String("1.1"))
+            throw AppError(usage);
+        args = args.mid(0, 2);
+    }
     if (args.size() != 2)
-        throw AppError(QStringLiteral("Usage: wayloft-cli convert IN OUT"));
+        throw AppError(usage);
     TRoutePlan route;
     ReadRoute(route, args[0]);
     const QString &out = args[1];
@@ -93,6 +106,7 @@ int Convert(const QStringList &args)
         break;
     case Kind::Gpx: ExportGpx(route, out); break;
     case Kind::Rt3: ExportRt3(route, out); break;
+    case Kind::Rtz: ExportRtz(route, out, rtzVersion); break;
     case Kind::Unknown: throw AppError(QStringLiteral("Unable to export to the file: ") + out);
     }
     return 0;
@@ -100,11 +114,12 @@ int Convert(const QStringList &args)
 
 const char *const UsageText =
     "Usage: wayloft-cli legs FILE\n"
-    "       wayloft-cli convert IN OUT\n"
+    "       wayloft-cli convert IN OUT [--rtz-version 1.0|1.1]\n"
     "       wayloft-cli report ROUTE --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3]\n"
     "       wayloft-cli report --library FILE.xml --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3]\n"
     "\n"
-    "FILE, IN and ROUTE are route plans (.wlf), GPX (.gpx) or RT3 (.rt3) files.\n"
+    "FILE, IN and ROUTE are route plans (.wlf), GPX (.gpx), RT3 (.rt3) or RTZ (.rtz) files.\n"
+    "convert writes RTZ as version 1.1 unless --rtz-version 1.0 is given.\n"
     "report writes the route's report (RepRoute.fr3) or, with --library, the waypoint\n"
     "library's report (RepLibrary.fr3) to OUT. Without --format the format follows OUT's\n"
     "extension (.pdf, .txt, .html or .htm, .odt, .rtf, .ods, .xlsx). Without --template\n"

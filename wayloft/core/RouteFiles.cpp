@@ -304,15 +304,12 @@ void ImportGpxFile(TRoutePlan &route, const QString &fileName)
     FillFromGpx(route, XmlDocument::LoadFile(fileName));
 }
 
-namespace {
-
-// The commands' form: any fault, a foreign root included, is reported with one message.
-template <typename Fill>
-void ImportAs(TRoutePlan &route, const QString &fileName, const char *rootName, Fill fill)
+void ImportExchangeFile(TRoutePlan &route, const QString &fileName, const char *rootName,
+                        const std::function<void(TRoutePlan &, const XmlDocument &)> &fill)
 {
     const QString failure = QStringLiteral("Unable to import the file: ") + fileName;
     const XmlDocument doc = LoadOrFail(fileName, failure);
-    if (std::strcmp(doc.Root().name(), rootName) != 0)
+    if (rootName && std::strcmp(doc.Root().name(), rootName) != 0)
         throw AppError(failure);
     try {
         fill(route, doc);
@@ -321,8 +318,8 @@ void ImportAs(TRoutePlan &route, const QString &fileName, const char *rootName, 
     }
 }
 
-template <typename Write>
-void ExportAs(TRoutePlan &route, const QString &fileName, Write write)
+void ExportExchangeFile(TRoutePlan &route, const QString &fileName,
+                        const std::function<void(TRoutePlan &, const QString &)> &write)
 {
     try {
         write(route, fileName);
@@ -331,16 +328,14 @@ void ExportAs(TRoutePlan &route, const QString &fileName, Write write)
     }
 }
 
-} // namespace
-
 void ImportGpx(TRoutePlan &route, const QString &fileName)
 {
-    ImportAs(route, fileName, "gpx", FillFromGpx);
+    ImportExchangeFile(route, fileName, "gpx", FillFromGpx);
 }
 
 void ExportGpx(TRoutePlan &route, const QString &fileName)
 {
-    ExportAs(route, fileName, ExportGpxFile);
+    ExportExchangeFile(route, fileName, ExportGpxFile);
 }
 
 // ---- RT3 --------------------------------------------------------------------------------
@@ -424,10 +419,10 @@ void ImportRT3File(TRoutePlan &route, const QString &fileName)
 
 void ImportRt3(TRoutePlan &route, const QString &fileName)
 {
-    ImportAs(route, fileName, "TSH_Route", FillFromRt3);
+    ImportExchangeFile(route, fileName, "TSH_Route", FillFromRt3);
 }
 
 void ExportRt3(TRoutePlan &route, const QString &fileName)
 {
-    ExportAs(route, fileName, ExportRT3File);
+    ExportExchangeFile(route, fileName, ExportRT3File);
 }

@@ -4,7 +4,10 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class TRoutePlan;
+class XmlDocument;
 
 // Route plan files (.wlf), GPX 1.1 and RT3 exchange. The plain writers and readers throw
 // AppError with the cause; the command forms throw the message Wayloft shows, naming the file.
@@ -41,6 +44,16 @@ void ExportRT3File(TRoutePlan &route, const QString &fileName);
 void ImportRT3File(TRoutePlan &route, const QString &fileName);
 void ImportRt3(TRoutePlan &route, const QString &fileName);
 void ExportRt3(TRoutePlan &route, const QString &fileName);
+
+// ---- Shared by the exchange formats ------------------------------------------------------
+
+// The import commands' form: any fault, a foreign root included, is reported as
+// "Unable to import the file: <path>". A null rootName leaves the root to `fill`.
+void ImportExchangeFile(TRoutePlan &route, const QString &fileName, const char *rootName,
+                        const std::function<void(TRoutePlan &, const XmlDocument &)> &fill);
+// The export commands' form: "Unable to export to the file: <path>".
+void ExportExchangeFile(TRoutePlan &route, const QString &fileName,
+                        const std::function<void(TRoutePlan &, const QString &)> &write);
 
 // ---- Dialog settings ----------------------------------------------------------------------
 

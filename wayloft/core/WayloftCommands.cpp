@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 FileDialogRequest DialogRequest(const FileDialogSettings &settings, const QString &startFolder,
                                 const QString &proposedName)
 {
@@ -199,7 +201,7 @@ bool SaveLibrary(const TWaypointLibrary &library, Prompts &prompts, LibraryLocat
 namespace {
 
 bool Export(TRoutePlan &route, Prompts &prompts, const FileDialogSettings &dialog, const QString &archiveFolder,
-            QString fileName, void (*write)(TRoutePlan &, const QString &))
+            QString fileName, const std::function<void(TRoutePlan &, const QString &)> &write)
 {
     if (fileName.isEmpty()) {
         fileName = prompts.SaveFileDialog(DialogRequest(dialog, archiveFolder));
@@ -227,4 +229,11 @@ bool ExportRt3(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder
 {
     return Export(route, prompts, Rt3ExportDialog, archiveFolder, fileName,
                   static_cast<void (*)(TRoutePlan &, const QString &)>(&ExportRt3));
+}
+
+bool ExportRtz(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder, const QString &fileName,
+               RtzVersion version)
+{
+    return Export(route, prompts, version == RtzVersion::V10 ? Rtz10ExportDialog : Rtz11ExportDialog, archiveFolder,
+                  fileName, [version](TRoutePlan &r, const QString &f) { ExportRtz(r, f, version); });
 }

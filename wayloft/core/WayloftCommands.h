@@ -2,6 +2,7 @@
 
 #include "Prompts.h"
 #include "RouteFiles.h"
+#include "RouteRtz.h"
 #include "RoutePlanDocument.h"
 
 #include <QString>
@@ -63,6 +64,8 @@ bool SaveLibrary(const TWaypointLibrary &library, Prompts &prompts, LibraryLocat
 
 // ---- Exchange files (main window) ------------------------------------------------------------
 
-// Export Route to GPX/RT3 File: an empty name asks (Archive folder); true when written.
+// Export Route to GPX/RT3/RTZ File: an empty name asks (Archive folder); true when written.
 bool ExportGpx(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder, const QString &fileName = {});
 bool ExportRt3(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder, const QString &fileName = {});
+bool ExportRtz(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder, const QString &fileName,
+               RtzVersion version);

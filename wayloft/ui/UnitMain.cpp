@@ -25,8 +25,11 @@ FrameSpec TFormMain::FrameDefinition()
         CommandRow("btnClose", "Close Route", "Close Route", ShortcutKey("Ctrl+W"), true, "document-close", S::SP_DialogCloseButton),
         CommandRow("btnImportGPX", "Import Route from GPX File...", "Import Route from GPX File...", none, false),
         CommandRow("btnImportRT3", "Import Route from RT3 File...", "Import Route from RT3 File", none, false),
+        CommandRow("btnImportRtz", "Import Route from RTZ File...", "Import Route from RTZ File", none, false),
         CommandRow("btnExportGPX", "Export Route to GPX File...", "Export Route to GPX File...", none, true),
         CommandRow("btnExportRT3", "Export Route to RT3 File...", "Export Route to RT3 File", none, true),
+        CommandRow("btnExportRtz", "Export Route to RTZ 1.1 File...", "Export Route to RTZ 1.1 File", none, true),
+        CommandRow("btnExportRtz10", "Export Route to RTZ 1.0 File...", "Export Route to RTZ 1.0 File", none, true),
         CommandRow("btnSave", "Save Route", "Save Route", ShortcutKey("Ctrl+S"), true, "document-save", S::SP_DialogSaveButton),
         CommandRow("btnSaveAs", "Save  Route As...", "Save  Route As", none, true, "document-save-as", S::SP_DriveFDIcon),
         CommandRow("btnExit", "Exit", "Exit", none, false, "application-exit", S::SP_DialogCancelButton),
@@ -64,7 +67,9 @@ FrameSpec TFormMain::FrameDefinition()
         {"", "mnuFile"}, {"", "mnuRoute"}, {"", "mnuLibrary"}, {"", "mnuHelp"},
         {"mnuFile", "btnNew"}, {"mnuFile", "btnOpen"}, {"mnuFile", ""}, {"mnuFile", "btnClose"}, {"mnuFile", ""},
         {"mnuFile", "mnuImport"}, {"mnuImport", "btnImportGPX"}, {"mnuImport", "btnImportRT3"},
+        {"mnuImport", "btnImportRtz"},
         {"mnuFile", "mnuExport"}, {"mnuExport", "btnExportGPX"}, {"mnuExport", "btnExportRT3"},
+        {"mnuExport", "btnExportRtz"}, {"mnuExport", "btnExportRtz10"},
         {"mnuFile", ""}, {"mnuFile", "btnSave"}, {"mnuFile", "btnSaveAs"}, {"mnuFile", ""}, {"mnuFile", "btnExit"},
         {"mnuRoute", "btnCalculate"}, {"mnuRoute", ""}, {"mnuRoute", "btnRouteAddDBWpt"},
         {"mnuRoute", "btnRouteAddWpt"}, {"mnuRoute", "btnRouteEditWpt"}, {"mnuRoute", "btnRouteDeleteWpt"},
@@ -113,6 +118,9 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinit
     SetCommandHandler("btnImportRT3", [this] { ImportRt3(); });
     SetCommandHandler("btnExportGPX", [this] { ExportGpx(); });
     SetCommandHandler("btnExportRT3", [this] { ExportRt3(); });
+    SetCommandHandler("btnImportRtz", [this] { ImportRtz(); });
+    SetCommandHandler("btnExportRtz", [this] { ExportRtz(RtzVersion::V11); });
+    SetCommandHandler("btnExportRtz10", [this] { ExportRtz(RtzVersion::V10); });
     SetCommandHandler("btnSave", [this] { Lifecycle().SaveDocument(SaveMode::Save); });
     SetCommandHandler("btnSaveAs", [this] { Lifecycle().SaveDocument(SaveMode::SaveAs); });
     SetCommandHandler("btnExit", [this] { close(); });
@@ -236,7 +244,12 @@ bool TFormMain::ImportRt3(const QString &fileName)
     return Import(Rt3ImportDialog, fileName, &TFormRoutePlan::ImportRT3File);
 }
 
-bool TFormMain::Export(ExportCommand write, const QString &fileName)
+bool TFormMain::ImportRtz(const QString &fileName)
+{
+    return Import(RtzImportDialog, fileName, &TFormRoutePlan::ImportRtzFile);
+}
+
+bool TFormMain::Export(const ExportCommand &write, const QString &fileName)
 {
     TFormRoutePlan *route = RoutePlan();
     if (!route)
@@ -248,10 +261,19 @@ bool TFormMain::Export(ExportCommand write, const QString &fileName)
 
 bool TFormMain::ExportGpx(const QString &fileName)
 {
-    return Export(&::ExportGpx, fileName);
+    return Export(static_cast<ExportWithPrompts>(&::ExportGpx), fileName);
 }
 
 bool TFormMain::ExportRt3(const QString &fileName)
 {
-    return Export(&::ExportRt3, fileName);
+    return Export(static_cast<ExportWithPrompts>(&::ExportRt3), fileName);
+}
+
+bool TFormMain::ExportRtz(RtzVersion version, const QString &fileName)
+{
+    return Export(
+        [version](TRoutePlan &route, Prompts &prompts, const QString &archive, const QString &file) {
+            return ::ExportRtz(route, prompts, archive, file, version);
+        },
+        fileName);
 }

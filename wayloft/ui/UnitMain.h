@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "WayloftCommands.h"
 
+#include <functional>
 #include <memory>
 
 class TFormRoutePlan;
@@ -36,6 +37,8 @@ public:
     bool ImportRt3(const QString &fileName = {});
     bool ExportGpx(const QString &fileName = {});
     bool ExportRt3(const QString &fileName = {});
+    bool ImportRtz(const QString &fileName = {});
+    bool ExportRtz(RtzVersion version, const QString &fileName = {});
 
     // The command table, menus, toolbar, status panels and lifecycle texts of the program.
     static FrameSpec FrameDefinition();
@@ -46,8 +49,9 @@ private:
     std::unique_ptr<TFormRoutePlan> CreateRoutePlan();
     bool Import(const FileDialogSettings &dialog, const QString &fileName,
                 void (TFormRoutePlan::*fill)(const QString &));
-    using ExportCommand = bool (*)(TRoutePlan &, Prompts &, const QString &, const QString &);
-    bool Export(ExportCommand write, const QString &fileName);
+    using ExportWithPrompts = bool (*)(TRoutePlan &, Prompts &, const QString &, const QString &);
+    using ExportCommand = std::function<bool(TRoutePlan &, Prompts &, const QString &, const QString &)>;
+    bool Export(const ExportCommand &write, const QString &fileName);
     // A command of the open route plan window.
     void RouteCommand(const char *name, void (TFormRoutePlan::*operation)());
 

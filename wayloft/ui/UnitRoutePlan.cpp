@@ -452,6 +452,13 @@ void TFormRoutePlan::ImportRT3File(const QString &fileName)
     ShowRoute();
 }
 
+void TFormRoutePlan::ImportRtzFile(const QString &fileName)
+{
+    ImportRtz(m_document.Route, fileName);
+    ShowHeader();
+    ShowRoute();
+}
+
 // ---- Route commands ---------------------------------------------------------------------
 
 void TFormRoutePlan::RouteAddDBWaypoint()

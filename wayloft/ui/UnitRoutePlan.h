@@ -50,6 +50,7 @@ public:
     // The import commands' fill of a new window; throw AppError with the message to show.
     void ImportGpxFile(const QString &fileName);
     void ImportRT3File(const QString &fileName);
+    void ImportRtzFile(const QString &fileName);
 
     // Route tab.
     void RouteAddDBWaypoint();
