@@ -365,7 +365,10 @@ void SecuringDocument::CalculateForces()
 void SecuringDocument::CalculateVerdicts()
 {
     SecuringResults &r = m_results;
-    const double tipping = m_inputs.txtTippingArm * r.Fy;
+    // Kept with the results: a later change of the arm that blocks the calculation must not
+    // move what the last verdicts were judged against.
+    r.tippingMoment = m_inputs.txtTippingArm * r.Fy;
+    const double tipping = r.tippingMoment;
     // Ties pass.
     r.portSlidingResult = r.portSliding >= r.Fy ? kPassed : kPortFailure;
     r.stbdSlidingResult = r.stbdSliding >= r.Fy ? kPassed : kStbdFailure;
@@ -373,6 +376,24 @@ void SecuringDocument::CalculateVerdicts()
     r.stbdTippingResult = tipping <= r.stbdTipping ? kPassed : kStbdFailure;
     r.fwdSlidingResult = r.fwdSliding >= r.Fx ? kPassed : kFwdFailure;
     r.aftSlidingResult = r.aftSliding >= r.Fx ? kPassed : kAftFailure;
+}
+
+std::vector<SecuringBalance> SecuringDocument::Balances() const
+{
+    if (m_resultLines.isEmpty())
+        return {};
+    const SecuringResults &r = m_results;
+    const QString kN = QStringLiteral("kN");
+    const QString kNm = QStringLiteral("kN\u00B7m");
+    const double tipping = r.tippingMoment;
+    return {
+        {QStringLiteral("Sliding PORT"), kN, r.Fy, r.portSliding, r.portSlidingResult == kPassed},
+        {QStringLiteral("Sliding STBD"), kN, r.Fy, r.stbdSliding, r.stbdSlidingResult == kPassed},
+        {QStringLiteral("Sliding FWD"), kN, r.Fx, r.fwdSliding, r.fwdSlidingResult == kPassed},
+        {QStringLiteral("Sliding AFT"), kN, r.Fx, r.aftSliding, r.aftSlidingResult == kPassed},
+        {QStringLiteral("Tipping PORT"), kNm, tipping, r.portTipping, r.portTippingResult == kPassed},
+        {QStringLiteral("Tipping STBD"), kNm, tipping, r.stbdTipping, r.stbdTippingResult == kPassed},
+    };
 }
 
 void SecuringDocument::BuildResultText()

@@ -97,9 +97,27 @@ struct SecuringResults
     double portSliding = 0, stbdSliding = 0;
     double fwdSliding = 0, aftSliding = 0;
     double portTipping = 0, stbdTipping = 0;
+    double tippingMoment = 0; // a·Fy, kN·m: what the tipping capacities must hold
     QString portSlidingResult, stbdSlidingResult;
     QString portTippingResult, stbdTippingResult;
     QString fwdSlidingResult, aftSlidingResult;
+};
+
+// One balance of a calculation against the force (or, for tipping, the moment) it must hold.
+struct SecuringBalance
+{
+    QString name;     // "Sliding PORT" ... "Tipping STBD"
+    QString unit;     // "kN" or "kN·m"
+    double required;  // Fy, Fx or a·Fy
+    double capacity;  // what the lashings, friction and stability hold
+    bool holds;       // as the verdict says: ties pass
+
+    double Margin() const { return capacity - required; }
+    // The margin as a share of what must be held; none when nothing (or less) must be held.
+    std::optional<double> MarginPercent() const
+    {
+        return required > 0 ? std::optional<double>(100 * Margin() / required) : std::nullopt;
+    }
 };
 
 inline constexpr double kGravity = 9.81;
@@ -156,6 +174,9 @@ public:
     // The 11 lines of the result text; empty before the first calculation.
     const QStringList &ResultLines() const { return m_resultLines; }
     QString ResultText() const { return m_resultLines.join(QLatin1Char('\n')); }
+    // The six balances of the last calculation in the order of the result text (sliding port,
+    // starboard, forward, aft; tipping port, starboard); none before the first calculation.
+    std::vector<SecuringBalance> Balances() const;
 
     // ---- File. Both throw AppError.
     void SaveVoyage(const QString &newFileName) const;

@@ -1,5 +1,6 @@
 #include "UnitBase.h"
 
+#include "ForceChart.h"
 #include "LashingGrid.h"
 
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,10 +62,11 @@ std::vector<qreal> TabbedStarts(const std::vector<qreal> &widths, qreal tab, qre
 // characters (a memo's usual stops are eight) that line up every column of a worked
 // example at light, usual and heavy masses (numbers of every width), the one leaving the
 // most room before its columns; without one, a distance just past the first label.
-qreal ResultTabDistance(TSecuringMethod method, const QFontMetricsF &fm)
+// The result lines of the worked example at light, usual and heavy masses (numbers of every
+// width); empty when the example does not calculate.
+std::vector<QStringList> SampleResults(TSecuringMethod method)
 {
-    const qreal fallback = fm.horizontalAdvance(QStringLiteral(" Correction factor ")) + 6;
-    std::vector<std::vector<std::vector<qreal>>> samples;
+    std::vector<QStringList> results;
     for (double mass : {1.0, 50.0, 900.0}) {
         const std::unique_ptr<SecuringDocument> sample = SecuringDocument::Create(method);
         sample->SetupUI();
@@ -74,9 +78,21 @@ qreal ResultTabDistance(TSecuringMethod method, const QFontMetricsF &fm)
         for (const auto &[name, value] : example)
             sample->SetReal(*FindInputField(QLatin1String(name)), value);
         if (sample->ResultLines().size() != 11)
-            return fallback;
+            return {};
+        results.push_back(sample->ResultLines());
+    }
+    return results;
+}
+
+qreal ResultTabDistance(const std::vector<QStringList> &results, const QFontMetricsF &fm)
+{
+    const qreal fallback = fm.horizontalAdvance(QStringLiteral(" Correction factor ")) + 6;
+    if (results.empty())
+        return fallback;
+    std::vector<std::vector<std::vector<qreal>>> samples;
+    for (const QStringList &result : results) {
         std::vector<std::vector<qreal>> lines;
-        for (const QString &line : sample->ResultLines())
+        for (const QString &line : result)
             lines.push_back(PieceWidths(fm, line));
         samples.push_back(std::move(lines));
     }
@@ -110,6 +126,83 @@ qreal ResultTabDistance(TSecuringMethod method, const QFontMetricsF &fm)
     return bestGap >= 0 ? best : fallback;
 }
 
+// How wide the widest of the lines is with tab stops `tab` apart.
+qreal WidestLine(const std::vector<QStringList> &results, const QFontMetricsF &fm, qreal tab)
+{
+    qreal widest = 0;
+    for (const QStringList &result : results)
+        for (const QString &line : result) {
+            const std::vector<qreal> widths = PieceWidths(fm, line);
+            qreal gap = tab;
+            const std::vector<qreal> starts = TabbedStarts(widths, tab, gap);
+            widest = std::max(widest, starts.empty() ? widths.front() : starts.back() + widths.back());
+        }
+    return widest;
+}
+
+// The result text with its chart beside it while the text keeps the width its lines need;
+// narrower than that, the two share the place as tabs, so that the text never scrolls
+// sideways.
+class ResultPane : public QWidget
+{
+public:
+    ResultPane(QPlainTextEdit *text, ForceChart *chart, int textWidth, QWidget *parent)
+        : QWidget(parent), m_text(text), m_chart(chart), m_textWidth(textWidth)
+    {
+        setObjectName(QStringLiteral("paneResults"));
+        m_tabs = new QTabWidget(this);
+        m_tabs->setObjectName(QStringLiteral("tabResults"));
+        m_tabs->setDocumentMode(true);
+        m_tabs->addTab(m_text, tr("Result"));
+        m_tabs->addTab(m_chart, tr("Forces"));
+    }
+
+    // Room the tabs take above the text when the pane is narrow.
+    int TabBarHeight() const { return m_tabs->tabBar()->sizeHint().height(); }
+
+    QSize sizeHint() const override
+    {
+        return {m_textWidth + kSpacing + m_chart->sizeHint().width(), m_chart->sizeHint().height()};
+    }
+
+protected:
+    // Placed by hand: a layout would make the text's width the window's least width.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const bool beside = width() >= m_textWidth + kSpacing + m_chart->minimumSizeHint().width();
+        if (beside != m_beside) {
+            m_beside = beside;
+            if (beside) {
+                m_tabs->clear();
+                m_text->setParent(this);
+                m_chart->setParent(this);
+                m_tabs->hide();
+                m_text->show();
+                m_chart->show();
+            } else {
+                m_tabs->addTab(m_text, tr("Result"));
+                m_tabs->addTab(m_chart, tr("Forces"));
+                m_tabs->show();
+            }
+        }
+        if (beside) {
+            m_text->setGeometry(0, 0, m_textWidth, height());
+            m_chart->setGeometry(m_textWidth + kSpacing, 0, width() - m_textWidth - kSpacing, height());
+        } else {
+            m_tabs->setGeometry(rect());
+        }
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    static constexpr int kSpacing = 4;
+    QPlainTextEdit *m_text;
+    ForceChart *m_chart;
+    int m_textWidth;
+    QTabWidget *m_tabs = nullptr;
+    bool m_beside = false;
+};
+
 } // namespace
 
 
@@ -142,22 +235,30 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     QFont resultFont = m_result->font();
     resultFont.setPointSizeF(resultFont.pointSizeF() - 1);
     m_result->setFont(resultFont);
-    m_result->setTabStopDistance(ResultTabDistance(m_document->Method(), QFontMetricsF(resultFont)));
+    const std::vector<QStringList> samples = SampleResults(m_document->Method());
+    const qreal tab = ResultTabDistance(samples, QFontMetricsF(resultFont));
+    m_result->setTabStopDistance(tab);
     // Results sit on the button face, inputs on the window background.
     QPalette resultPalette = m_result->palette();
     resultPalette.setColor(QPalette::Base, resultPalette.color(QPalette::Button));
     m_result->setPalette(resultPalette);
 
+    m_chart = new ForceChart(this);
+    const int textWidth = int(std::ceil(WidestLine(samples, QFontMetricsF(resultFont), tab)
+                                        + 2 * m_result->document()->documentMargin())) + 2 * m_result->frameWidth() + 4;
+    auto *results = new ResultPane(m_result, m_chart, textWidth, this);
+
     m_splitter = new QSplitter(Qt::Vertical, this);
     m_splitter->addWidget(gridArea);
-    m_splitter->addWidget(m_result);
+    m_splitter->addWidget(results);
     m_splitter->setChildrenCollapsible(false);
     // The result text gets room for its eleven lines; the grid takes the rest.
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
     const int resultHeight = 11 * m_result->fontMetrics().lineSpacing() + 2 * m_result->frameWidth()
                              + int(m_result->document()->documentMargin() * 2)
-                             + m_result->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+                             + m_result->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2
+                             + results->TabBarHeight();
     m_splitter->setSizes({1000, resultHeight});
     layout->addWidget(m_splitter, 1);
 
@@ -321,7 +422,11 @@ void TFormBase::ShowInputs()
     }
 }
 
-void TFormBase::ShowResults() { m_result->setPlainText(m_document->ResultText()); }
+void TFormBase::ShowResults()
+{
+    m_result->setPlainText(m_document->ResultText());
+    m_chart->SetBalances(m_document->Balances());
+}
 
 void TFormBase::SetupUI() { m_document->SetupUI(); }
 

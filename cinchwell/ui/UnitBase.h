@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class ForceChart;
 class LashingModel;
 class LashingView;
 class QPlainTextEdit;
@@ -38,6 +39,7 @@ public:
     LashingView *Grid() const { return m_grid; }
     LashingModel *GridModel() const { return m_model; }
     QPlainTextEdit *ResultMemo() const { return m_result; }
+    ForceChart *Chart() const { return m_chart; }
 
 
 signals:
@@ -66,5 +68,6 @@ private:
     LashingView *m_grid = nullptr;
     QVBoxLayout *m_gridLayout = nullptr;
     QPlainTextEdit *m_result = nullptr;
+    ForceChart *m_chart = nullptr;
     QSplitter *m_splitter = nullptr;
 };

@@ -374,12 +374,29 @@ void TestSecuringDocument::verdictTies()
     QCOMPARE(r.portTippingResult, QStringLiteral("O.K."));
     QCOMPARE(r.stbdTippingResult, QStringLiteral("O.K."));
     QCOMPARE(r.stbdSlidingResult, kStbdFailure);
+    // The balances the chart draws judge alike: a tie holds, with no margin.
+    auto holding = [&doc] {
+        QList<bool> holds;
+        for (const SecuringBalance &b : doc.Balances())
+            holds << b.holds;
+        return holds;
+    };
+    QCOMPARE(holding(), (QList<bool>{true, false, false, false, true, true}));
+    QCOMPARE(doc.Balances()[0].Margin(), 0.0);
+    QCOMPARE(doc.Balances()[0].MarginPercent().value(), 0.0);
+    QCOMPARE(doc.Balances()[4].required, 9.81 * 54.0);
 
     doc.SetCell(0, AdvancedDocument::colMSL, 80.9);
     QCOMPARE(doc.Results().portSlidingResult, kPortFailure);
     SetReal(doc, "txtTippingArm", 9.82);
     QCOMPARE(doc.Results().portTippingResult, kPortFailure);
     QCOMPARE(doc.Results().stbdTippingResult, kStbdFailure);
+    QCOMPARE(holding(), (QList<bool>{false, false, false, false, false, false}));
+    QVERIFY(doc.Balances()[0].Margin() < 0);
+    // Nothing to judge before a calculation, and no share of nothing.
+    QVERIFY(AdvancedDocument().Balances().empty());
+    const SecuringBalance nothingToHold{QStringLiteral("x"), QStringLiteral("kN"), 0, 5, true};
+    QVERIFY(!nothingToHold.MarginPercent());
 }
 
 void TestSecuringDocument::calculationWaitsForAllTenValues_data()

@@ -1,3 +1,4 @@
+#include "ForceChart.h"
 #include "LashingGrid.h"
 #include "UnitAdvanced.h"
 #include "UnitAlternative.h"
@@ -12,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QPainter>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -122,6 +125,61 @@ void CheckResultLayout(QPlainTextEdit &memo)
     QCOMPARE(memo.horizontalScrollBar()->maximum(), 0);
 }
 
+// The chart drawn offscreen at a fixed size: each bar starts at its scale's zero and ends,
+// like the mark of the force it must hold, where its value falls on the scale of its group
+// (sliding in kN, tipping in kN·m); rows stand apart in the order of the result text; a
+// balance falls short exactly when its verdict fails.
+void CheckChart(const ForceChart &chart, const QList<bool> &fallsShort, const QList<double> &margins)
+{
+    const std::vector<SecuringBalance> &balances = chart.Balances();
+    QCOMPARE(int(balances.size()), 6);
+    const QStringList names{"Sliding PORT", "Sliding STBD", "Sliding FWD", "Sliding AFT", "Tipping PORT", "Tipping STBD"};
+    double groupMax[2] = {0, 0};
+    for (size_t i = 0; i < balances.size(); ++i) {
+        QCOMPARE(balances[i].name, names[int(i)]);
+        QVERIFY2(std::abs(balances[i].Margin() - margins[int(i)]) < 0.1, qPrintable(names[int(i)]));
+        double &top = groupMax[i < 4 ? 0 : 1];
+        top = std::max({top, balances[i].required, balances[i].capacity});
+    }
+
+    QImage image(QSize(480, 180), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    chart.Paint(painter, QRectF(image.rect()));
+    painter.end();
+    const QRgb background = image.pixel(1, 1);
+    const std::vector<ForceChart::Bar> bars = chart.Bars(QRectF(image.rect()));
+    QCOMPARE(int(bars.size()), 6);
+    QList<bool> shortOnes;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const ForceChart::Bar &bar = bars[i];
+        const SecuringBalance &b = balances[i];
+        const double scale = (bar.fullX - bar.zeroX) / groupMax[i < 4 ? 0 : 1];
+        QVERIFY(bar.fullX - bar.zeroX > 100);
+        QCOMPARE(bar.bar.left(), bar.zeroX);
+        QVERIFY(std::abs(bar.bar.right() - (bar.zeroX + b.capacity * scale)) < 0.01);
+        QVERIFY(std::abs(bar.requiredX - (bar.zeroX + b.required * scale)) < 0.01);
+        QVERIFY(bar.label.right() <= bar.zeroX && bar.label.left() >= 0);
+        QVERIFY(bar.fullX <= bar.margin.left() && bar.margin.right() <= image.width());
+        QVERIFY(bar.row.bottom() <= image.height());
+        QVERIFY(bar.row.contains(bar.bar));
+        if (i > 0)
+            QVERIFY(bar.row.top() >= bars[i - 1].row.bottom());
+        QCOMPARE(bar.marginText, ForceChart::MarginText(b));
+        // Painted where it is placed.
+        QVERIFY(image.pixel(bar.bar.center().toPoint()) != background);
+        shortOnes << bar.fallsShort;
+    }
+    QCOMPARE(shortOnes, fallsShort);
+    // Each scale ends at the largest value of its group.
+    for (auto [first, last] : {std::pair{0, 3}, std::pair{4, 5}}) {
+        qreal reach = 0;
+        for (int i = first; i <= last; ++i)
+            reach = std::max({reach, bars[size_t(i)].bar.right(), bars[size_t(i)].requiredX});
+        QCOMPARE(reach, bars[size_t(first)].fullX);
+    }
+}
+
 const QString kStbdFailure = QStringLiteral("NOT O.K.  Place More Lashing On S/Side.");
 const QString kPortFailure = QStringLiteral("NOT O.K.  Place More Lashing On P/Side.");
 
@@ -136,6 +194,7 @@ private slots:
     void startValuesAndCaptions();
     void advancedExampleTypedIn();
     void alternativeExampleTypedIn();
+    void chartBesideResultText();
     void enterMovesToNextCell();
     void newRowLineAppends();
     void numberFieldFormats();
@@ -244,10 +303,15 @@ void TestCinchwellWindows::advancedExampleTypedIn()
     QCOMPARE(form.ResultMemo()->toPlainText(), expected.join(QLatin1Char('\n')));
     Screenshot(form, QStringLiteral("cinchwell-advanced-example"));
     CheckResultLayout(*form.ResultMemo());
+    CheckChart(*form.Chart(), {false, true, true, true, false, false}, {45.65, -11.88, -21.60, -21.60, 504.74, 450.74});
+    QCOMPARE(ForceChart::MarginText(form.Chart()->Balances()[1]), QStringLiteral("-12 kN  -3.6 %"));
 
-    // A zero among the required values leaves the results on screen.
+    // A zero among the required values leaves the results on screen, the chart's too.
     Type(form, "txtCargoMass", QStringLiteral("0"));
+    Type(form, "txtTippingArm", QStringLiteral("0"));
     QCOMPARE(form.ResultMemo()->toPlainText(), expected.join(QLatin1Char('\n')));
+    CheckChart(*form.Chart(), {false, true, true, true, false, false}, {45.65, -11.88, -21.60, -21.60, 504.74, 450.74});
+    Type(form, "txtTippingArm", QStringLiteral("1.2"));
     // "Restricted Area" recalculates: no sloshing, so the forces drop.
     Type(form, "txtCargoMass", QStringLiteral("50"));
     QTest::keyClick(Child<QCheckBox>(form, "ckRestrictedArea"), Qt::Key_Space);
@@ -290,6 +354,56 @@ void TestCinchwellWindows::alternativeExampleTypedIn()
     QCOMPARE(m->index(5, AlternativeDocument::colCSFx).data().toString(), QStringLiteral("38.39"));
     Screenshot(form, QStringLiteral("cinchwell-alternative-example"));
     CheckResultLayout(*form.ResultMemo());
+    CheckChart(*form.Chart(), {true, true, false, false, false, false}, {-13.23, -13.23, 64.81, 64.81, 468.74, 468.74});
+}
+
+void TestCinchwellWindows::chartBesideResultText()
+{
+    TFormAdvanced form;
+    form.SetupUI();
+    form.resize(750, 520);
+    form.show();
+    ForceChart &chart = *form.Chart();
+    QPlainTextEdit &memo = *form.ResultMemo();
+    // Nothing to draw before the first calculation.
+    QVERIFY(chart.Balances().empty());
+    QVERIFY(chart.Bars().empty());
+    EnterExample(form);
+    QCOMPARE(int(chart.Balances().size()), 6);
+
+    // Too narrow for both: the text keeps its width and the chart waits on the next tab.
+    auto *tabs = Child<QTabWidget>(form, "tabResults");
+    QVERIFY(tabs->isVisible());
+    QCOMPARE(tabs->currentWidget(), &memo);
+    CheckResultLayout(memo);
+    tabs->setCurrentWidget(&chart);
+    QVERIFY(chart.isVisible() && chart.height() >= chart.minimumSizeHint().height());
+    Screenshot(form, QStringLiteral("cinchwell-advanced-forces-tab"));
+
+    // Wide enough: side by side, the text still whole.
+    form.resize(1180, 560);
+    QCoreApplication::processEvents();
+    QVERIFY(!tabs->isVisible());
+    QVERIFY(chart.isVisible() && memo.isVisible());
+    QVERIFY(chart.geometry().left() >= memo.geometry().right());
+    QVERIFY(chart.width() >= chart.minimumSizeHint().width());
+    CheckResultLayout(memo);
+    Screenshot(form, QStringLiteral("cinchwell-advanced-chart-beside"));
+
+    // Back to narrow.
+    form.resize(750, 520);
+    QCoreApplication::processEvents();
+    QVERIFY(tabs->isVisible());
+    CheckResultLayout(memo);
+
+    // A dark theme: the chart takes its colours from the palette.
+    QPalette dark;
+    dark.setColor(QPalette::Button, QColor(45, 45, 48));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    chart.setPalette(dark);
+    chart.resize(420, 170);
+    Screenshot(chart, QStringLiteral("cinchwell-chart-dark"));
 }
 
 void TestCinchwellWindows::enterMovesToNextCell()
