@@ -14,6 +14,9 @@
 // (objects) or the page's printable area (bands); paper and margins in millimetres.
 
 using ReportAttributes = std::vector<std::pair<QString, QString>>;
+// Attribute names in the order the file gave them, so that a rewrite keeps their order and an
+// edited template differs from its file only where it was edited.
+using ReportAttributeOrder = std::vector<QString>;
 
 // An element kept verbatim. `position` is the number of interpreted siblings that came
 // before it, so it is written back in its place.
@@ -92,6 +95,7 @@ struct ReportObject
 
     ReportAttributes extraAttributes;
     std::vector<ReportExtraNode> extraChildren;
+    ReportAttributeOrder attributeOrder;
 
     bool operator==(const ReportObject &) const = default;
 };
@@ -114,6 +118,7 @@ struct ReportBand
 
     ReportAttributes extraAttributes;
     std::vector<ReportExtraNode> extraChildren;
+    ReportAttributeOrder attributeOrder;
 
     bool operator==(const ReportBand &) const = default;
 };
@@ -129,6 +134,7 @@ struct ReportPage
 
     ReportAttributes extraAttributes;
     std::vector<ReportExtraNode> extraChildren;
+    ReportAttributeOrder attributeOrder;
 
     bool operator==(const ReportPage &) const = default;
 };

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -105,6 +106,8 @@ DesignerInspector::DesignerInspector(TFormDesigner &form, QWidget *parent) : QSc
     layout->addWidget(BuildFrame());
     layout->addStretch(1);
     setWidget(inner);
+    inner->installEventFilter(this);
+    FitWidth();
     Connect();
 }
 
@@ -415,6 +418,22 @@ void DesignerInspector::InsertExpression(const QString &expression)
         return;
     m_textEdit->insertPlainText(expression); // the text's change makes the edit
     m_textEdit->setFocus();
+}
+
+void DesignerInspector::FitWidth()
+{
+    // Wide enough for the panes shown so far without sideways scrolling; it never shrinks,
+    // so the page does not jump as the selection changes.
+    const int needed = widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    if (needed > minimumWidth())
+        setMinimumWidth(needed);
+}
+
+bool DesignerInspector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        FitWidth();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void DesignerInspector::Reset()

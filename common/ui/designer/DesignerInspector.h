@@ -32,6 +32,9 @@ public:
     // Puts `[Name]` (or `[DataSet."Field"]`) into the text at the cursor.
     void InsertExpression(const QString &expression);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *BuildObject();
     QWidget *BuildText();
@@ -40,6 +43,7 @@ private:
     QWidget *BuildBand();
     QWidget *BuildPage();
     void LoadData();
+    void FitWidth();
     QDoubleSpinBox *MmBox(const char *name);
     void Connect();
 

@@ -2,8 +2,6 @@
 
 #include "AppError.h"
 
-#include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -90,17 +88,23 @@ void RestackBands(ReportPage &page)
 
 QString UniqueName(const ReportPage &page, const QString &prefix)
 {
-    QSet<QString> taken;
+    // One past the highest number in use, so a new object never takes the name of one
+    // deleted earlier that something may still refer to.
+    int highest = 0;
+    const auto consider = [&](const QString &name) {
+        if (name.size() > prefix.size() && name.startsWith(prefix, Qt::CaseInsensitive)) {
+            bool ok = false;
+            const int n = name.mid(prefix.size()).toInt(&ok);
+            if (ok && n > highest)
+                highest = n;
+        }
+    };
     for (const ReportBand &b : page.bands) {
-        taken.insert(b.name.toLower());
+        consider(b.name);
         for (const ReportObject &o : b.objects)
-            taken.insert(o.name.toLower());
+            consider(o.name);
     }
-    for (int n = 1;; ++n) {
-        const QString name = prefix + QString::number(n);
-        if (!taken.contains(name.toLower()))
-            return name;
-    }
+    return prefix + QString::number(highest + 1);
 }
 
 int AddBand(ReportPage &page, ReportBandType type, int after)

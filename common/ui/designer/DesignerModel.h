@@ -52,8 +52,8 @@ std::vector<int> BandOrder(const ReportPage &page);
 // Gives the bands consecutive tops with the usual gap, keeping their order.
 void RestackBands(ReportPage &page);
 
-// "Memo7" when Memo1..Memo6 exist anywhere in the template's page (objects and bands share
-// one name space).
+// "Memo7" when Memo6 is the highest of its kind on the page (objects and bands share one
+// name space).
 QString UniqueName(const ReportPage &page, const QString &prefix);
 
 // Adds a band of `type` where that kind prints (a child after `after`, when given) and

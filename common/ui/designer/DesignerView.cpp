@@ -100,7 +100,8 @@ void BandItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
 
 // ---- object -------------------------------------------------------------------------------
 
-ObjectItem::ObjectItem(ObjectRef ref, const ReportObject &source, QPointF bandOrigin) : m_ref(ref), m_source(source)
+ObjectItem::ObjectItem(ObjectRef ref, const ReportObject &source, QPointF bandOrigin)
+    : m_ref(ref), m_source(source), m_origin(bandOrigin)
 {
     setPos(bandOrigin + QPointF(source.left, source.top));
     setZValue(ref.index);
@@ -262,11 +263,14 @@ std::vector<BandItem *> DesignerView::Bands() const
     return out;
 }
 
-QPointF DesignerView::Snapped(QPointF delta, QPointF origin) const
+QPointF DesignerView::Snapped(QPointF delta, QPointF corner) const
 {
-    // The grabbed object's corner lands on the grid; the others keep their distance to it.
+    // The grabbed object's corner lands on the grid, counted from its band's corner as the
+    // file counts; the other selected objects keep their distance to it.
+    const QPointF origin = m_grabbed ? m_grabbed->BandOrigin() : QPointF();
     const auto snap = [](double v) { return std::round(v / DesignerGrid) * DesignerGrid; };
-    return QPointF(snap(origin.x() + delta.x()) - origin.x(), snap(origin.y() + delta.y()) - origin.y());
+    const QPointF at = corner - origin;
+    return QPointF(snap(at.x() + delta.x()) - at.x(), snap(at.y() + delta.y()) - at.y());
 }
 
 void DesignerView::mousePressEvent(QMouseEvent *event)
@@ -300,14 +304,18 @@ void DesignerView::mousePressEvent(QMouseEvent *event)
         m_startRect = m_grabbed ? m_grabbed->SceneRect() : QRectF();
         return;
     }
-    if (BandItem *b = BandAt(m_press)) {
-        if (std::abs(m_press.y() - b->Area().bottom()) <= 3) {
-            m_form.SelectBand(b->Band());
-            m_band = BandAt(m_press);
+    for (BandItem *b : Bands())
+        if (std::abs(m_press.y() - b->Area().bottom()) <= 3 && m_press.x() >= b->Area().left() && m_press.x() <= b->Area().right()) {
+            const int band = b->Band();
+            m_form.SelectBand(band);
+            for (BandItem *again : Bands())
+                if (again->Band() == band)
+                    m_band = again;
             m_mode = Mode::BandHeight;
             m_newHeight = m_band ? m_band->Area().height() : 0;
             return;
         }
+    if (BandItem *b = BandAt(m_press)) {
         if (b->Caption().contains(m_press)) {
             m_form.SelectBand(b->Band());
             return;
@@ -359,9 +367,27 @@ void DesignerView::mouseMoveEvent(QMouseEvent *event)
         if (m_rubber)
             m_rubber->setGeometry(QRect(m_pressView, event->position().toPoint()).normalized());
         return;
-    case Mode::None:
+    case Mode::None: {
+        // The pointer tells what a press would do there.
+        Qt::CursorShape shape = Qt::ArrowCursor;
+        static const Qt::CursorShape gripShapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+                                                     Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        int grip = -1;
+        for (ObjectItem *o : Objects())
+            if (o->Marked() && (grip = o->GripAt(p)) >= 0)
+                break;
+        if (grip >= 0)
+            shape = gripShapes[grip];
+        else if (ObjectAt(p))
+            shape = Qt::SizeAllCursor;
+        else
+            for (BandItem *b : Bands())
+                if (std::abs(p.y() - b->Area().bottom()) <= 3 && p.x() >= b->Area().left() && p.x() <= b->Area().right())
+                    shape = Qt::SizeVerCursor;
+        viewport()->setCursor(shape);
         QGraphicsView::mouseMoveEvent(event);
         return;
+    }
     }
 }
 

@@ -57,6 +57,7 @@ public:
     ObjectRef Ref() const { return m_ref; }
     const ReportObject &Source() const { return m_source; }
     QRectF SceneRect() const; // the object's box in scene coordinates
+    QPointF BandOrigin() const { return m_origin; }
     void SetMarked(bool marked);
     bool Marked() const { return m_marked; }
     // The grip at `scenePoint`: 0..7 clockwise from top-left, -1 for none.
@@ -67,6 +68,7 @@ private:
     QRectF LocalRect() const { return QRectF(0, 0, m_source.width, m_source.height); }
     ObjectRef m_ref;
     ReportObject m_source;
+    QPointF m_origin;
     bool m_marked = false;
 };
 
@@ -95,7 +97,8 @@ protected:
 
 private:
     enum class Mode { None, Move, Resize, BandHeight, Rubber };
-    QPointF Snapped(QPointF delta, QPointF origin) const;
+    // `delta` changed so that `corner` (scene) lands on the grid of the grabbed object's band.
+    QPointF Snapped(QPointF delta, QPointF corner) const;
 
     TFormDesigner &m_form;
     Mode m_mode = Mode::None;

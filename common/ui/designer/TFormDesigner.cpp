@@ -82,7 +82,6 @@ TFormDesigner::TFormDesigner(Prompts &prompts, const ReportDataProvider &documen
     m_undo = new QUndoStack(this);
     m_view = new DesignerView(*this, this);
     m_inspector = new DesignerInspector(*this, this);
-    m_inspector->setMinimumWidth(290);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
     m_status->setContentsMargins(6, 2, 6, 2);
@@ -184,6 +183,8 @@ void TFormDesigner::BuildCommands()
     QAction *all = pageKey(Action("btnSelectAll", QStringLiteral("Select A&ll"), QKeySequence::SelectAll, [this] { SelectAll(); }));
     QAction *front = Action("btnBringToFront", QStringLiteral("Bring to &Front"), QKeySequence(), [this] { BringToFront(); });
     QAction *back = Action("btnSendToBack", QStringLiteral("Send to &Back"), QKeySequence(), [this] { SendToBack(); });
+    front->setIcon(icon("go-top", QStyle::SP_ArrowUp));
+    back->setIcon(icon("go-bottom", QStyle::SP_ArrowDown));
     edit->addActions({undo, redo});
     edit->addSeparator();
     edit->addActions({cut, copy, paste, del, all});
@@ -224,13 +225,22 @@ void TFormDesigner::BuildCommands()
     m_bar->addActions({front, back});
     m_bar->addSeparator();
     m_bar->addAction(preview);
+    // Pictures speak for the common commands; their names show as tool tips.
+    for (QAction *a : {newT, open, save, undo, redo, front, back})
+        if (auto *button = qobject_cast<QToolButton *>(m_bar->widgetForAction(a)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QStringLiteral("cmbDesignerZoom"));
     m_zoom->setToolTip(QStringLiteral("Zoom"));
     for (int z : {50, 75, 100, 125, 150, 200})
         m_zoom->addItem(QStringLiteral("%1 %").arg(z), z);
+    m_zoom->addItem(QStringLiteral("Page width"), -1);
     m_zoom->setCurrentIndex(m_zoom->findData(100));
-    connect(m_zoom, &QComboBox::activated, this, [this](int i) { m_view->SetZoom(m_zoom->itemData(i).toInt() / 100.0); });
+    connect(m_zoom, &QComboBox::activated, this, [this](int i) {
+        const int z = m_zoom->itemData(i).toInt();
+        const double pageWidth = m_view->scene()->sceneRect().width();
+        m_view->SetZoom(z > 0 ? z / 100.0 : std::max(0.1, (m_view->viewport()->width() - 4) / pageWidth));
+    });
     m_bar->addWidget(m_zoom);
     m_pages = new QComboBox(this);
     m_pages->setObjectName(QStringLiteral("cmbDesignerPage"));
