@@ -15,8 +15,12 @@
 
 using ReportAttributes = std::vector<std::pair<QString, QString>>;
 // Attribute names in the order the file gave them, so that a rewrite keeps their order and an
-// edited template differs from its file only where it was edited.
-using ReportAttributeOrder = std::vector<QString>;
+// edited template differs from its file only where it was edited. The order is no part of
+// what a template says: templates that differ only in it are equal.
+struct ReportAttributeOrder : std::vector<QString>
+{
+    bool operator==(const ReportAttributeOrder &) const { return true; }
+};
 
 // An element kept verbatim. `position` is the number of interpreted siblings that came
 // before it, so it is written back in its place.

@@ -168,6 +168,10 @@ void RedoAll(TFormDesigner &d)
         Trigger(d, "btnRedo");
 }
 
+// Positions are kept to the 1/10000 px the file is written with.
+#define QNEAR(actual, expected) \
+    QVERIFY2(std::abs((actual) - (expected)) < 1e-3, qPrintable(QStringLiteral("%1 is not %2").arg(actual).arg(expected)))
+
 double Snap(double v)
 {
     return std::round(v / DesignerGrid) * DesignerGrid;
@@ -281,17 +285,17 @@ private slots:
             QTest::keyClick(d.View(), Qt::Key_Down);
             QTest::keyClick(d.View(), Qt::Key_Right, Qt::ShiftModifier);
             const ReportObject *memo4 = Find(d.Template(), QStringLiteral("Memo4")).first;
-            QCOMPARE(memo4->left, 140 + 2 * DesignerGrid);
-            QCOMPARE(memo4->top, 78 + DesignerGrid);
-            QCOMPARE(memo4->width, 213.0551 + DesignerGrid);
+            QNEAR(memo4->left, 140 + 2 * DesignerGrid);
+            QNEAR(memo4->top, 78 + DesignerGrid);
+            QNEAR(memo4->width, 213.0551 + DesignerGrid);
             QCOMPARE(memo4->height, 20.0);
             QCOMPARE(d.windowTitle(), QStringLiteral("Report Designer - RepKeelmark.fr3*"));
 
             // By mouse: the caption beside it, dragged and snapped to the grid.
             Drag(d, Item(d, QStringLiteral("Memo3"))->SceneRect().center(), QPoint(30, 13));
             const ReportObject *memo3 = Find(d.Template(), QStringLiteral("Memo3")).first;
-            QVERIFY(std::abs(memo3->left - Snap(30)) < 1e-9);
-            QVERIFY(std::abs(memo3->top - Snap(78 + 13)) < 1e-9);
+            QNEAR(memo3->left, Snap(30));
+            QNEAR(memo3->top, Snap(78 + 13));
             QCOMPARE(Find(d.Template(), QStringLiteral("Memo3")).second, QStringLiteral("ReportTitle1"));
 
             // Text and font through the inspector.
@@ -340,7 +344,6 @@ private slots:
             if (before[i] != after[i]) {
                 const QByteArray line = after[i];
                 changed << QString::fromUtf8(line.mid(line.indexOf("Name=\"") + 6).split('"').front());
-                qDebug() << before[i] << "\n" << after[i];
             }
         QCOMPARE(changed, (QStringList{QStringLiteral("Memo3"), QStringLiteral("Memo4")}));
         QVERIFY(saved.contains("Text=\"Ship: [VesselName]\" Restrictions=\"8\"/>"));
@@ -352,8 +355,8 @@ private slots:
         const ReportObject *memo4 = Find(back, QStringLiteral("Memo4")).first;
         QVERIFY(memo4);
         QCOMPARE(memo4->text, QStringLiteral("Ship: [VesselName]"));
-        QCOMPARE(memo4->left, 140 + 2 * DesignerGrid);
-        QCOMPARE(Find(back, QStringLiteral("Memo3")).first->left, Snap(30));
+        QNEAR(memo4->left, 140 + 2 * DesignerGrid);
+        QNEAR(Find(back, QStringLiteral("Memo3")).first->left, Snap(30));
     }
 
     // Every kind of edit is one undoable step: undo gives back the template as opened, redo
@@ -642,7 +645,7 @@ const std::vector<TestDesigner::EditCase> &TestDesigner::EditCases()
              QVERIFY(copy);
              QCOMPARE(copy->text, QStringLiteral("Vessel"));
              QCOMPARE(band, QStringLiteral("ReportTitle1"));
-             QCOMPARE(copy->left, Find(t, QStringLiteral("Memo3")).first->left + DesignerGrid);
+             QNEAR(copy->left, Find(t, QStringLiteral("Memo3")).first->left + DesignerGrid);
          }},
         {"cut and paste into another band",
          [](TestDesigner &, TFormDesigner &d) {
@@ -692,12 +695,12 @@ const std::vector<TestDesigner::EditCase> &TestDesigner::EditCases()
          },
          [](const T &t) {
              const double height = Band(t, QStringLiteral("ReportTitle1"))->height;
-             QCOMPARE(height, Snap(188 + 40));
+             QNEAR(height, Snap(188 + 40));
              QCOMPARE(Band(t, QStringLiteral("PageHeader1"))->top, height + DesignerBandGap);
          }},
         {"band height by key",
          [](TestDesigner &, TFormDesigner &d) { SelectBandOf(d, "PageHeader1"); QTest::keyClick(d.View(), Qt::Key_Down, Qt::ShiftModifier); },
-         [](const T &t) { QCOMPARE(Band(t, QStringLiteral("PageHeader1"))->height, 26 + DesignerGrid); }},
+         [](const T &t) { QNEAR(Band(t, QStringLiteral("PageHeader1"))->height, 26 + DesignerGrid); }},
         {"resize by mouse",
          [](TestDesigner &, TFormDesigner &d) {
              Select(d, "Memo3");
@@ -706,8 +709,8 @@ const std::vector<TestDesigner::EditCase> &TestDesigner::EditCases()
          [](const T &t) {
              const ReportObject *o = Find(t, QStringLiteral("Memo3")).first;
              QCOMPARE(o->left, 0.0);
-             QCOMPARE(o->width, Snap(140 + 21));
-             QVERIFY(std::abs(o->top + o->height - Snap(98 + 9)) < 1e-9);
+             QNEAR(o->width, Snap(140 + 21));
+             QNEAR(o->top + o->height, Snap(98 + 9));
          }},
         {"rubber band and key",
          [](TestDesigner &, TFormDesigner &d) {
@@ -720,8 +723,8 @@ const std::vector<TestDesigner::EditCase> &TestDesigner::EditCases()
              QTest::keyClick(d.View(), Qt::Key_Up);
          },
          [](const T &t) {
-             QCOMPARE(Find(t, QStringLiteral("Memo3")).first->top, 78 - DesignerGrid);
-             QCOMPARE(Find(t, QStringLiteral("Memo4")).first->top, 78 - DesignerGrid);
+             QNEAR(Find(t, QStringLiteral("Memo3")).first->top, 78 - DesignerGrid);
+             QNEAR(Find(t, QStringLiteral("Memo4")).first->top, 78 - DesignerGrid);
              QCOMPARE(Find(t, QStringLiteral("Memo5")).first->top, 78.0);
          }},
         {"ctrl click adds to the selection",
@@ -757,11 +760,11 @@ const std::vector<TestDesigner::EditCase> &TestDesigner::EditCases()
              QCOMPARE(p.paperHeight, 210.0);
              QCOMPARE(p.leftMargin, 15.0);
              for (const ReportBand &b : p.bands)
-                 QVERIFY(std::abs(b.width - (297 - 25) * ReportPixelsPerMm) < 1e-6);
+                 QNEAR(b.width, (297 - 25) * ReportPixelsPerMm);
          }},
         {"position in mm",
          [](TestDesigner &, TFormDesigner &d) { Select(d, "Memo4"); Field<QDoubleSpinBox>(d, "txtLeft")->setValue(50); },
-         [](const T &t) { QCOMPARE(Find(t, QStringLiteral("Memo4")).first->left, 50 * ReportPixelsPerMm); }},
+         [](const T &t) { QNEAR(Find(t, QStringLiteral("Memo4")).first->left, 50 * ReportPixelsPerMm); }},
         {"frame line",
          [](TestDesigner &, TFormDesigner &d) { Select(d, "Memo4"); Field<QCheckBox>(d, "ckFrameLeft")->click(); },
          [](const T &t) { QCOMPARE(Find(t, QStringLiteral("Memo4")).first->frame.lines, FrameBottom | FrameLeft); }},

@@ -3,6 +3,7 @@
 #include "Prompts.h"
 #include "ReportService.h"
 #include "TFormDesigner.h"
+#include "UnitAdvanced.h"
 #include "UnitMain.h"
 
 #include <QFile>

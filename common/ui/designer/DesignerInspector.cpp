@@ -276,7 +276,7 @@ void DesignerInspector::Connect()
     TFormDesigner &d = m_form;
     const auto position = [&](QDoubleSpinBox *box, int merge, double ReportObject::*field) {
         connect(box, &QDoubleSpinBox::valueChanged, this, [&d, merge, field](double mm) {
-            d.EditObjects(QStringLiteral("Position"), [&](ReportObject &o) { o.*field = mm * ReportPixelsPerMm; }, merge);
+            d.EditObjects(QStringLiteral("Position"), [&](ReportObject &o) { o.*field = Tidy(mm * ReportPixelsPerMm); }, merge);
         });
     };
     position(m_left, MergeLeft, &ReportObject::left);
@@ -372,7 +372,7 @@ void DesignerInspector::Connect()
         d.EditBand(QStringLiteral("Band kind"), [&](ReportBand &b) { b.type = type; });
     });
     connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [&d](double mm) {
-        d.EditBand(QStringLiteral("Band height"), [&](ReportBand &b) { b.height = mm * ReportPixelsPerMm; }, MergeBandHeight);
+        d.EditBand(QStringLiteral("Band height"), [&](ReportBand &b) { b.height = Tidy(mm * ReportPixelsPerMm); }, MergeBandHeight);
     });
     const auto dataSet = [this, &d] {
         const QString name = m_dataSet->currentText().trimmed();

@@ -56,12 +56,17 @@ const PaperSize *FindPaperSize(double width, double height)
     return nullptr;
 }
 
+double Tidy(double px)
+{
+    return std::round(px * 1e4) / 1e4;
+}
+
 double PrintableWidth(const ReportPage &page)
 {
     double w = page.paperWidth, h = page.paperHeight;
     if (page.landscape && w < h)
         std::swap(w, h);
-    return std::max(1.0, (w - page.leftMargin - page.rightMargin) * ReportPixelsPerMm);
+    return Tidy(std::max(1.0, (w - page.leftMargin - page.rightMargin) * ReportPixelsPerMm));
 }
 
 std::vector<int> BandOrder(const ReportPage &page)
@@ -113,7 +118,7 @@ int AddBand(ReportPage &page, ReportBandType type, int after)
     band.type = type;
     band.name = UniqueName(page, QLatin1String(BandKindOf(type).prefix));
     band.width = PrintableWidth(page);
-    band.height = type == ReportBandType::MasterData || type == ReportBandType::Header ? 18.89765 : 37.7953;
+    band.height = Tidy((type == ReportBandType::MasterData || type == ReportBandType::Header ? 5 : 10) * ReportPixelsPerMm);
     if (type == ReportBandType::MasterData)
         band.rowCount = 1;
 
@@ -140,19 +145,19 @@ ReportObject NewObject(const ReportPage &page, ReportObjectType type)
     switch (type) {
     case ReportObjectType::Memo:
         o.name = UniqueName(page, QStringLiteral("Memo"));
-        o.width = 25 * ReportPixelsPerMm;
-        o.height = 5 * ReportPixelsPerMm;
+        o.width = Tidy(25 * ReportPixelsPerMm);
+        o.height = Tidy(5 * ReportPixelsPerMm);
         break;
     case ReportObjectType::Line:
         o.name = UniqueName(page, QStringLiteral("Line"));
-        o.width = 50 * ReportPixelsPerMm;
+        o.width = Tidy(50 * ReportPixelsPerMm);
         o.frame.lines = FrameTop;
         break;
     default:
         o.name = UniqueName(page, QStringLiteral("Shape"));
         o.type = ReportObjectType::Shape;
-        o.width = 25 * ReportPixelsPerMm;
-        o.height = 10 * ReportPixelsPerMm;
+        o.width = Tidy(25 * ReportPixelsPerMm);
+        o.height = Tidy(10 * ReportPixelsPerMm);
         break;
     }
     return o;

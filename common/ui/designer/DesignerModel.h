@@ -45,6 +45,9 @@ inline constexpr double DesignerBandGap = 20; // px between bands, where their c
 // Arial 10 pt, 10 mm margins, A4 portrait; a title band and a page footer to start from.
 ReportTemplate NewReportTemplate();
 
+// A position or size the designer works out, to the 1/10000 px the format is written with.
+double Tidy(double px);
+
 // The page's printable width in px, which every band spans.
 double PrintableWidth(const ReportPage &page);
 // Band indices top to bottom, as the engine orders them.

@@ -604,14 +604,14 @@ void TFormDesigner::MoveSelection(double dx, double dy)
         const QPointF topLeft = origin + QPointF(o.left + dx, o.top + dy);
         const BandItem *target = m_view->BandAt(topLeft + QPointF(o.width / 2, o.height / 2));
         if (!target || target->Band() == r.band) {
-            o.left += dx;
-            o.top += dy;
+            o.left = Tidy(o.left + dx);
+            o.top = Tidy(o.top + dy);
             kept.push_back(r);
             continue;
         }
         ReportObject moved = o;
-        moved.left = topLeft.x() - target->Area().left();
-        moved.top = topLeft.y() - target->Area().top();
+        moved.left = Tidy(topLeft.x() - target->Area().left());
+        moved.top = Tidy(topLeft.y() - target->Area().top());
         leaving[r.band].push_back(r.index);
         arriving.emplace_back(target->Band(), std::move(moved));
     }
@@ -638,18 +638,18 @@ void TFormDesigner::Nudge(double dx, double dy, bool resize)
 {
     if (m_selection.empty()) {
         if (m_band >= 0 && resize && dy != 0)
-            EditBand(QStringLiteral("Band height"), [&](ReportBand &b) { b.height = std::max(0.0, b.height + dy); }, MergeNudgeSize);
+            EditBand(QStringLiteral("Band height"), [&](ReportBand &b) { b.height = Tidy(std::max(0.0, b.height + dy)); }, MergeNudgeSize);
         return;
     }
     if (resize)
         EditObjects(QStringLiteral("Resize"), [&](ReportObject &o) {
-            o.width = std::max(0.0, o.width + dx);
-            o.height = std::max(0.0, o.height + dy);
+            o.width = Tidy(std::max(0.0, o.width + dx));
+            o.height = Tidy(std::max(0.0, o.height + dy));
         }, MergeNudgeSize);
     else
         EditObjects(QStringLiteral("Move"), [&](ReportObject &o) {
-            o.left += dx;
-            o.top += dy;
+            o.left = Tidy(o.left + dx);
+            o.top = Tidy(o.top + dy);
         }, MergeNudge);
 }
 
@@ -658,17 +658,17 @@ void TFormDesigner::SetObjectSceneRect(ObjectRef ref, const QRectF &sceneRect)
     ReportPage after = Page();
     ReportObject &o = after.bands[ref.band].objects[ref.index];
     const QPointF origin = BandOrigin(ref.band);
-    o.left = sceneRect.left() - origin.x();
-    o.top = sceneRect.top() - origin.y();
-    o.width = sceneRect.width();
-    o.height = sceneRect.height();
+    o.left = Tidy(sceneRect.left() - origin.x());
+    o.top = Tidy(sceneRect.top() - origin.y());
+    o.width = Tidy(sceneRect.width());
+    o.height = Tidy(sceneRect.height());
     EditPage(QStringLiteral("Resize"), std::move(after), {ref}, -1);
 }
 
 void TFormDesigner::SetBandHeight(int band, double height)
 {
     ReportPage after = Page();
-    after.bands[band].height = std::max(0.0, height);
+    after.bands[band].height = Tidy(std::max(0.0, height));
     RestackBands(after);
     EditPage(QStringLiteral("Band height"), std::move(after), {}, band);
 }
@@ -723,8 +723,8 @@ void TFormDesigner::Paste()
         QString prefix = o.name;
         prefix.remove(QRegularExpression(QStringLiteral("\\d+$")));
         o.name = UniqueName(after, prefix.isEmpty() ? QStringLiteral("Memo") : prefix);
-        o.left += offset;
-        o.top += offset;
+        o.left = Tidy(o.left + offset);
+        o.top = Tidy(o.top + offset);
         after.bands[band].objects.push_back(std::move(o));
         selection.push_back({band, static_cast<int>(after.bands[band].objects.size()) - 1});
     }
