@@ -359,6 +359,31 @@ private slots:
         QNEAR(Find(back, QStringLiteral("Memo3")).first->left, Snap(30));
     }
 
+    // What the designer saves without edits is the file it opened, byte for byte.
+    void unchangedTemplatesWriteBackAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const char *program : {"Keelmark", "Wayloft", "Cinchwell"})
+            for (const auto &[name, bytes] : DefaultReportTemplates(QLatin1String(program)))
+                QTest::newRow(qPrintable(name)) << bytes;
+        QTest::newRow("with unknown parts") << KeelmarkFixture();
+    }
+
+    void unchangedTemplatesWriteBackAsRead()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = Install(QStringLiteral("Same.fr3"), bytes);
+        const QString copy = Templates() + QStringLiteral("Same copy.fr3");
+        const auto d = Open(path);
+        m_prompts.ChooseFile(copy);
+        Trigger(*d, "btnDesignerSaveAs");
+        QCOMPARE(d->windowTitle(), QStringLiteral("Report Designer - Same copy.fr3"));
+        // Line ends are the writer's CR LF, whatever an editor left in the file.
+        QByteArray expected = bytes;
+        expected.replace("\r\n", "\n").replace("\n", "\r\n");
+        QCOMPARE(ReadAll(copy), expected);
+    }
+
     // Every kind of edit is one undoable step: undo gives back the template as opened, redo
     // the edited one.
     void everyEditUndoes_data()
