@@ -401,16 +401,22 @@ private:
     ReportAttributes m_items;
 };
 
+template <typename T>
+void SetPlace(AttributeList &a, const T &item)
+{
+    a.Set(QStringLiteral("Name"), item.name);
+    a.Set(QStringLiteral("Left"), Num(item.left));
+    a.Set(QStringLiteral("Top"), Num(item.top));
+    a.Set(QStringLiteral("Width"), Num(item.width));
+    a.Set(QStringLiteral("Height"), Num(item.height));
+}
+
 void WriteObject(XmlElement &parent, const ReportObject &o)
 {
     static const char *tags[] = {"TfrxMemoView", "TfrxLineView", "TfrxShapeView", "TfrxPictureView"};
     XmlElement &e = parent.AddElement(QLatin1String(tags[static_cast<int>(o.type)]));
     AttributeList a;
-    a.Set(QStringLiteral("Name"), o.name);
-    a.Set(QStringLiteral("Left"), Num(o.left));
-    a.Set(QStringLiteral("Top"), Num(o.top));
-    a.Set(QStringLiteral("Width"), Num(o.width));
-    a.Set(QStringLiteral("Height"), Num(o.height));
+    SetPlace(a, o);
     if (o.type == ReportObjectType::Memo) {
         if (!o.dataSetName.isEmpty())
             a.Set(QStringLiteral("DataSetName"), o.dataSetName);
@@ -462,11 +468,7 @@ void WriteBand(XmlElement &parent, const ReportBand &b)
 {
     XmlElement &e = parent.AddElement(QLatin1String(BandTagOf(b.type)));
     AttributeList a;
-    a.Set(QStringLiteral("Name"), b.name);
-    a.Set(QStringLiteral("Left"), Num(b.left));
-    a.Set(QStringLiteral("Top"), Num(b.top));
-    a.Set(QStringLiteral("Width"), Num(b.width));
-    a.Set(QStringLiteral("Height"), Num(b.height));
+    SetPlace(a, b);
     if (b.stretched)
         a.Set(QStringLiteral("Stretched"), Bool(true));
     if (b.startNewPage)

@@ -245,22 +245,32 @@ BandItem *DesignerView::BandAt(QPointF p) const
     return nullptr;
 }
 
+template <typename T>
+std::vector<T *> DesignerView::ItemsOf() const
+{
+    std::vector<T *> out;
+    for (QGraphicsItem *i : scene()->items(Qt::AscendingOrder))
+        if (auto *item = dynamic_cast<T *>(i))
+            out.push_back(item);
+    return out;
+}
+
 std::vector<ObjectItem *> DesignerView::Objects() const
 {
-    std::vector<ObjectItem *> out;
-    for (QGraphicsItem *i : scene()->items(Qt::AscendingOrder))
-        if (auto *o = dynamic_cast<ObjectItem *>(i))
-            out.push_back(o);
-    return out;
+    return ItemsOf<ObjectItem>();
 }
 
 std::vector<BandItem *> DesignerView::Bands() const
 {
-    std::vector<BandItem *> out;
-    for (QGraphicsItem *i : scene()->items(Qt::AscendingOrder))
-        if (auto *b = dynamic_cast<BandItem *>(i))
-            out.push_back(b);
-    return out;
+    return ItemsOf<BandItem>();
+}
+
+BandItem *DesignerView::BandEdgeAt(QPointF p) const
+{
+    for (BandItem *b : Bands())
+        if (std::abs(p.y() - b->Area().bottom()) <= 3 && p.x() >= b->Area().left() && p.x() <= b->Area().right())
+            return b;
+    return nullptr;
 }
 
 QPointF DesignerView::Snapped(QPointF delta, QPointF corner) const
@@ -304,17 +314,13 @@ void DesignerView::mousePressEvent(QMouseEvent *event)
         m_startRect = m_grabbed ? m_grabbed->SceneRect() : QRectF();
         return;
     }
-    for (BandItem *b : Bands())
-        if (std::abs(m_press.y() - b->Area().bottom()) <= 3 && m_press.x() >= b->Area().left() && m_press.x() <= b->Area().right()) {
-            const int band = b->Band();
-            m_form.SelectBand(band);
-            for (BandItem *again : Bands())
-                if (again->Band() == band)
-                    m_band = again;
-            m_mode = Mode::BandHeight;
-            m_newHeight = m_band ? m_band->Area().height() : 0;
-            return;
-        }
+    if (BandItem *edge = BandEdgeAt(m_press)) {
+        m_form.SelectBand(edge->Band());
+        m_band = BandEdgeAt(m_press);
+        m_mode = Mode::BandHeight;
+        m_newHeight = m_band ? m_band->Area().height() : 0;
+        return;
+    }
     if (BandItem *b = BandAt(m_press)) {
         if (b->Caption().contains(m_press)) {
             m_form.SelectBand(b->Band());
@@ -380,10 +386,8 @@ void DesignerView::mouseMoveEvent(QMouseEvent *event)
             shape = gripShapes[grip];
         else if (ObjectAt(p))
             shape = Qt::SizeAllCursor;
-        else
-            for (BandItem *b : Bands())
-                if (std::abs(p.y() - b->Area().bottom()) <= 3 && p.x() >= b->Area().left() && p.x() <= b->Area().right())
-                    shape = Qt::SizeVerCursor;
+        else if (BandEdgeAt(p))
+            shape = Qt::SizeVerCursor;
         viewport()->setCursor(shape);
         QGraphicsView::mouseMoveEvent(event);
         return;
@@ -458,5 +462,7 @@ void DesignerView::keyPressEvent(QKeyEvent *event)
     }
     // A grid step; with Ctrl a single pixel. Shift changes the size instead.
     const double step = event->modifiers() & Qt::ControlModifier ? 1.0 : DesignerGrid;
-    m_form.Nudge(dx * step, dy * step, event->modifiers() & Qt::ShiftModifier);
+    // With nothing selected the arrows scroll the page.
+    if (!m_form.Nudge(dx * step, dy * step, event->modifiers() & Qt::ShiftModifier))
+        QGraphicsView::keyPressEvent(event);
 }

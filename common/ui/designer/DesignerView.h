@@ -83,6 +83,7 @@ public:
 
     ObjectItem *ObjectAt(QPointF scenePoint) const;
     BandItem *BandAt(QPointF scenePoint) const;
+    BandItem *BandEdgeAt(QPointF scenePoint) const; // the band whose lower edge is there
     std::vector<ObjectItem *> Objects() const;
     std::vector<BandItem *> Bands() const;
     void SetZoom(double factor);
@@ -97,6 +98,8 @@ protected:
 
 private:
     enum class Mode { None, Move, Resize, BandHeight, Rubber };
+    template <typename T>
+    std::vector<T *> ItemsOf() const;
     // `delta` changed so that `corner` (scene) lands on the grid of the grabbed object's band.
     QPointF Snapped(QPointF delta, QPointF corner) const;
 

@@ -502,7 +502,7 @@ void TFormDesigner::SelectObjects(std::vector<ObjectRef> refs)
     std::sort(refs.begin(), refs.end());
     refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
     m_selection = std::move(refs);
-    m_band = m_selection.empty() ? -1 : m_band;
+    m_band = -1;
     UpdateSelectionMarks();
 }
 
@@ -634,12 +634,14 @@ void TFormDesigner::MoveSelection(double dx, double dy)
     EditPage(arriving.empty() ? QStringLiteral("Move") : QStringLiteral("Move to band"), std::move(after), std::move(selection), -1);
 }
 
-void TFormDesigner::Nudge(double dx, double dy, bool resize)
+bool TFormDesigner::Nudge(double dx, double dy, bool resize)
 {
     if (m_selection.empty()) {
-        if (m_band >= 0 && resize && dy != 0)
+        if (m_band < 0)
+            return false;
+        if (resize && dy != 0)
             EditBand(QStringLiteral("Band height"), [&](ReportBand &b) { b.height = Tidy(std::max(0.0, b.height + dy)); }, MergeNudgeSize);
-        return;
+        return true;
     }
     if (resize)
         EditObjects(QStringLiteral("Resize"), [&](ReportObject &o) {
@@ -651,6 +653,7 @@ void TFormDesigner::Nudge(double dx, double dy, bool resize)
             o.left = Tidy(o.left + dx);
             o.top = Tidy(o.top + dy);
         }, MergeNudge);
+    return true;
 }
 
 void TFormDesigner::SetObjectSceneRect(ObjectRef ref, const QRectF &sceneRect)

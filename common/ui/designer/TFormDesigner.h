@@ -67,7 +67,7 @@ public:
     // Edits, each one undoable step. Edits of one kind in a row (typing, nudging) merge
     // into one step when `mergeId` is given.
     void MoveSelection(double dx, double dy);
-    void Nudge(double dx, double dy, bool resize);
+    bool Nudge(double dx, double dy, bool resize); // false when nothing is selected
     void SetObjectSceneRect(ObjectRef ref, const QRectF &sceneRect);
     void SetBandHeight(int band, double height);
     void DeleteSelection();
