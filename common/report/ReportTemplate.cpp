@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -48,11 +49,13 @@ public:
     AttributeReader(pugi::xml_node node, const QString &source) : m_node(node), m_source(source) {}
 
     template <typename F>
-    void ForEach(ReportAttributes &extra, F &&interpret)
+    void ForEach(ReportAttributes &extra, F &&interpret, ReportAttributeOrder *order = nullptr)
     {
         for (const pugi::xml_attribute a : m_node.attributes()) {
             m_name = QString::fromUtf8(a.name());
             m_value = XmlValueText(a.value());
+            if (order)
+                order->push_back(m_name);
             if (!interpret(m_name, m_value))
                 extra.emplace_back(m_name, m_value);
         }
@@ -238,7 +241,7 @@ ReportObject ReadObject(pugi::xml_node node, ReportObjectType type, const QStrin
             return false; // kept as written
         } else return false;
         return true;
-    });
+    }, &o.attributeOrder);
     int position = 0;
     for (const pugi::xml_node c : node.children())
         if (c.type() == pugi::node_element)
@@ -267,7 +270,7 @@ ReportBand ReadBand(pugi::xml_node node, ReportBandType type, const QString &sou
         else if (type == ReportBandType::GroupHeader && Is(n, "Condition")) b.condition = v;
         else return false;
         return true;
-    });
+    }, &b.attributeOrder);
     for (const pugi::xml_node c : node.children()) {
         if (c.type() != pugi::node_element)
             continue;
@@ -299,7 +302,7 @@ ReportPage ReadPage(pugi::xml_node node, const QString &source)
             else return false;
         } else return false;
         return true;
-    });
+    }, &p.attributeOrder);
     for (const pugi::xml_node c : node.children()) {
         if (c.type() != pugi::node_element)
             continue;
@@ -376,59 +379,101 @@ bool HasExtra(const ReportAttributes &attributes, const char *name)
     return false;
 }
 
+bool Listed(const ReportAttributeOrder &order, const char *name)
+{
+    return std::any_of(order.begin(), order.end(), [&](const QString &n) { return Is(n, name); });
+}
+
+// Attributes gathered in the writer's order and written in the order the file had them;
+// those the file did not have follow in the writer's order.
+class AttributeList
+{
+public:
+    void Set(const QString &name, const QString &value) { m_items.emplace_back(name, value); }
+    void Add(const ReportAttributes &extra) { m_items.insert(m_items.end(), extra.begin(), extra.end()); }
+    void WriteTo(XmlElement &e, const ReportAttributeOrder &order)
+    {
+        std::vector<std::pair<size_t, size_t>> ranked; // (place in the file, item)
+        ranked.reserve(m_items.size());
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            size_t place = order.size();
+            for (size_t k = 0; k < order.size(); ++k)
+                if (order[k].compare(m_items[i].first, Qt::CaseInsensitive) == 0) {
+                    place = k;
+                    break;
+                }
+            ranked.emplace_back(place, i);
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+        for (const auto &r : ranked)
+            e.SetAttribute(m_items[r.second].first, m_items[r.second].second);
+    }
+
+private:
+    ReportAttributes m_items;
+};
+
+template <typename T>
+void SetPlace(AttributeList &a, const T &item)
+{
+    a.Set(QStringLiteral("Name"), item.name);
+    a.Set(QStringLiteral("Left"), Num(item.left));
+    a.Set(QStringLiteral("Top"), Num(item.top));
+    a.Set(QStringLiteral("Width"), Num(item.width));
+    a.Set(QStringLiteral("Height"), Num(item.height));
+}
+
 void WriteObject(XmlElement &parent, const ReportObject &o)
 {
     static const char *tags[] = {"TfrxMemoView", "TfrxLineView", "TfrxShapeView", "TfrxPictureView"};
     XmlElement &e = parent.AddElement(QLatin1String(tags[static_cast<int>(o.type)]));
-    e.SetAttribute(QStringLiteral("Name"), o.name);
-    e.SetAttribute(QStringLiteral("Left"), Num(o.left));
-    e.SetAttribute(QStringLiteral("Top"), Num(o.top));
-    e.SetAttribute(QStringLiteral("Width"), Num(o.width));
-    e.SetAttribute(QStringLiteral("Height"), Num(o.height));
+    AttributeList a;
+    SetPlace(a, o);
     if (o.type == ReportObjectType::Memo) {
         if (!o.dataSetName.isEmpty())
-            e.SetAttribute(QStringLiteral("DataSetName"), o.dataSetName);
+            a.Set(QStringLiteral("DataSetName"), o.dataSetName);
         if (!o.dataField.isEmpty())
-            e.SetAttribute(QStringLiteral("DataField"), o.dataField);
+            a.Set(QStringLiteral("DataField"), o.dataField);
         if (!o.displayFormat.isEmpty())
-            e.SetAttribute(QStringLiteral("DisplayFormat.FormatStr"), o.displayFormat);
+            a.Set(QStringLiteral("DisplayFormat.FormatStr"), o.displayFormat);
         if (!o.displayKind.isEmpty())
-            e.SetAttribute(QStringLiteral("DisplayFormat.Kind"), o.displayKind);
-        e.SetAttribute(QStringLiteral("Font.Color"), Int(o.font.color));
-        e.SetAttribute(QStringLiteral("Font.Height"), Int(o.font.height));
-        e.SetAttribute(QStringLiteral("Font.Name"), o.font.name);
-        e.SetAttribute(QStringLiteral("Font.Style"), Int(o.font.style));
+            a.Set(QStringLiteral("DisplayFormat.Kind"), o.displayKind);
+        a.Set(QStringLiteral("Font.Color"), Int(o.font.color));
+        a.Set(QStringLiteral("Font.Height"), Int(o.font.height));
+        a.Set(QStringLiteral("Font.Name"), o.font.name);
+        a.Set(QStringLiteral("Font.Style"), Int(o.font.style));
     }
-    e.SetAttribute(QStringLiteral("Frame.Color"), Int(o.frame.color));
-    e.SetAttribute(QStringLiteral("Frame.Typ"), Int(o.frame.lines));
-    e.SetAttribute(QStringLiteral("Frame.Width"), Num(o.frame.width));
+    a.Set(QStringLiteral("Frame.Color"), Int(o.frame.color));
+    a.Set(QStringLiteral("Frame.Typ"), Int(o.frame.lines));
+    a.Set(QStringLiteral("Frame.Width"), Num(o.frame.width));
     if (o.type != ReportObjectType::Line)
-        e.SetAttribute(QStringLiteral("Fill.BackColor"), Int(o.fillColor));
+        a.Set(QStringLiteral("Fill.BackColor"), Int(o.fillColor));
     switch (o.type) {
     case ReportObjectType::Memo:
-        e.SetAttribute(QStringLiteral("GapX"), Num(o.gapX));
-        e.SetAttribute(QStringLiteral("GapY"), Num(o.gapY));
+        a.Set(QStringLiteral("GapX"), Num(o.gapX));
+        a.Set(QStringLiteral("GapY"), Num(o.gapY));
         if (!HasExtra(o.extraAttributes, "HAlign"))
-            e.SetAttribute(QStringLiteral("HAlign"), QLatin1String(HAlignText(o.hAlign)));
+            a.Set(QStringLiteral("HAlign"), QLatin1String(HAlignText(o.hAlign)));
         if (!HasExtra(o.extraAttributes, "StretchMode"))
-            e.SetAttribute(QStringLiteral("StretchMode"), o.stretch ? QStringLiteral("smActualHeight") : QStringLiteral("smDontStretch"));
+            a.Set(QStringLiteral("StretchMode"), o.stretch ? QStringLiteral("smActualHeight") : QStringLiteral("smDontStretch"));
         if (!HasExtra(o.extraAttributes, "VAlign"))
-            e.SetAttribute(QStringLiteral("VAlign"), QLatin1String(VAlignText(o.vAlign)));
-        e.SetAttribute(QStringLiteral("WordWrap"), Bool(o.wordWrap));
-        e.SetAttribute(QStringLiteral("Text"), o.text);
+            a.Set(QStringLiteral("VAlign"), QLatin1String(VAlignText(o.vAlign)));
+        a.Set(QStringLiteral("WordWrap"), Bool(o.wordWrap));
+        a.Set(QStringLiteral("Text"), o.text);
         break;
     case ReportObjectType::Line:
-        e.SetAttribute(QStringLiteral("Diagonal"), Bool(o.diagonal));
+        a.Set(QStringLiteral("Diagonal"), Bool(o.diagonal));
         break;
     case ReportObjectType::Shape:
-        e.SetAttribute(QStringLiteral("Shape"), o.shape);
+        a.Set(QStringLiteral("Shape"), o.shape);
         break;
     case ReportObjectType::Picture:
         if (!o.dataField.isEmpty())
-            e.SetAttribute(QStringLiteral("DataField"), o.dataField);
+            a.Set(QStringLiteral("DataField"), o.dataField);
         break;
     }
-    SetAttributes(e, o.extraAttributes);
+    a.Add(o.extraAttributes);
+    a.WriteTo(e, o.attributeOrder);
     for (const ReportExtraNode &c : o.extraChildren)
         WriteExtra(e.AddElement(c.name), c);
 }
@@ -436,44 +481,46 @@ void WriteObject(XmlElement &parent, const ReportObject &o)
 void WriteBand(XmlElement &parent, const ReportBand &b)
 {
     XmlElement &e = parent.AddElement(QLatin1String(BandTagOf(b.type)));
-    e.SetAttribute(QStringLiteral("Name"), b.name);
-    e.SetAttribute(QStringLiteral("Left"), Num(b.left));
-    e.SetAttribute(QStringLiteral("Top"), Num(b.top));
-    e.SetAttribute(QStringLiteral("Width"), Num(b.width));
-    e.SetAttribute(QStringLiteral("Height"), Num(b.height));
+    AttributeList a;
+    SetPlace(a, b);
     if (b.stretched)
-        e.SetAttribute(QStringLiteral("Stretched"), Bool(true));
+        a.Set(QStringLiteral("Stretched"), Bool(true));
     if (b.startNewPage)
-        e.SetAttribute(QStringLiteral("StartNewPage"), Bool(true));
+        a.Set(QStringLiteral("StartNewPage"), Bool(true));
     if (!b.child.isEmpty())
-        e.SetAttribute(QStringLiteral("Child"), b.child);
+        a.Set(QStringLiteral("Child"), b.child);
     if (b.type == ReportBandType::MasterData) {
-        e.SetAttribute(QStringLiteral("DataSet"), b.dataSet);
-        e.SetAttribute(QStringLiteral("DataSetName"), b.dataSetName);
-        e.SetAttribute(QStringLiteral("RowCount"), Int(b.rowCount));
+        if (!b.dataSet.isEmpty() || Listed(b.attributeOrder, "DataSet"))
+            a.Set(QStringLiteral("DataSet"), b.dataSet);
+        if (!b.dataSetName.isEmpty() || Listed(b.attributeOrder, "DataSetName"))
+            a.Set(QStringLiteral("DataSetName"), b.dataSetName);
+        a.Set(QStringLiteral("RowCount"), Int(b.rowCount));
     }
     if (b.type == ReportBandType::Header && b.reprintOnNewPage)
-        e.SetAttribute(QStringLiteral("ReprintOnNewPage"), Bool(true));
+        a.Set(QStringLiteral("ReprintOnNewPage"), Bool(true));
     if (b.type == ReportBandType::GroupHeader)
-        e.SetAttribute(QStringLiteral("Condition"), b.condition);
-    SetAttributes(e, b.extraAttributes);
+        a.Set(QStringLiteral("Condition"), b.condition);
+    a.Add(b.extraAttributes);
+    a.WriteTo(e, b.attributeOrder);
     WriteChildren(e, b.objects, b.extraChildren, [&](const ReportObject &o) { WriteObject(e, o); });
 }
 
 void WritePage(XmlElement &parent, const ReportPage &p)
 {
     XmlElement &e = parent.AddElement(QStringLiteral("TfrxReportPage"));
-    e.SetAttribute(QStringLiteral("Name"), p.name);
-    e.SetAttribute(QStringLiteral("Orientation"), p.landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
-    e.SetAttribute(QStringLiteral("PaperWidth"), Num(p.paperWidth));
-    e.SetAttribute(QStringLiteral("PaperHeight"), Num(p.paperHeight));
-    e.SetAttribute(QStringLiteral("LeftMargin"), Num(p.leftMargin));
-    e.SetAttribute(QStringLiteral("RightMargin"), Num(p.rightMargin));
-    e.SetAttribute(QStringLiteral("TopMargin"), Num(p.topMargin));
-    e.SetAttribute(QStringLiteral("BottomMargin"), Num(p.bottomMargin));
+    AttributeList a;
+    a.Set(QStringLiteral("Name"), p.name);
+    a.Set(QStringLiteral("Orientation"), p.landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
+    a.Set(QStringLiteral("PaperWidth"), Num(p.paperWidth));
+    a.Set(QStringLiteral("PaperHeight"), Num(p.paperHeight));
+    a.Set(QStringLiteral("LeftMargin"), Num(p.leftMargin));
+    a.Set(QStringLiteral("RightMargin"), Num(p.rightMargin));
+    a.Set(QStringLiteral("TopMargin"), Num(p.topMargin));
+    a.Set(QStringLiteral("BottomMargin"), Num(p.bottomMargin));
     if (!p.titleBeforeHeader)
-        e.SetAttribute(QStringLiteral("TitleBeforeHeader"), Bool(false));
-    SetAttributes(e, p.extraAttributes);
+        a.Set(QStringLiteral("TitleBeforeHeader"), Bool(false));
+    a.Add(p.extraAttributes);
+    a.WriteTo(e, p.attributeOrder);
     WriteChildren(e, p.bands, p.extraChildren, [&](const ReportBand &b) { WriteBand(e, b); });
 }
 

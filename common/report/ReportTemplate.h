@@ -14,6 +14,13 @@
 // (objects) or the page's printable area (bands); paper and margins in millimetres.
 
 using ReportAttributes = std::vector<std::pair<QString, QString>>;
+// Attribute names in the order the file gave them, so that a rewrite keeps their order and an
+// edited template differs from its file only where it was edited. The order is no part of
+// what a template says: templates that differ only in it are equal.
+struct ReportAttributeOrder : std::vector<QString>
+{
+    bool operator==(const ReportAttributeOrder &) const { return true; }
+};
 
 // An element kept verbatim. `position` is the number of interpreted siblings that came
 // before it, so it is written back in its place.
@@ -92,6 +99,7 @@ struct ReportObject
 
     ReportAttributes extraAttributes;
     std::vector<ReportExtraNode> extraChildren;
+    ReportAttributeOrder attributeOrder;
 
     bool operator==(const ReportObject &) const = default;
 };
@@ -117,6 +125,7 @@ struct ReportBand
 
     ReportAttributes extraAttributes;
     std::vector<ReportExtraNode> extraChildren;
+    ReportAttributeOrder attributeOrder;
 
     bool operator==(const ReportBand &) const = default;
 };
@@ -132,6 +141,7 @@ struct ReportPage
 
     ReportAttributes extraAttributes;
     std::vector<ReportExtraNode> extraChildren;
+    ReportAttributeOrder attributeOrder;
 
     bool operator==(const ReportPage &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Prompts.h"
 #include "ReportProgressDialog.h"
+#include "TFormDesigner.h"
 #include "TFormPreview.h"
 #include "Utils.h"
 #include "Xml.h"
@@ -149,17 +150,30 @@ void ReportService::PrintReport(const ReportDataProvider &document, const QStrin
         Run(document, path, Action::Print);
 }
 
-void ReportService::DesignReport(const QString &templateName)
+void ReportService::DesignReport(const ReportDataProvider &document, const QString &templateName,
+                                 const QStringList &variableNames)
 {
     const QString path = StandardTemplate(templateName);
     if (path.isEmpty())
         return;
-    // Until the suite has its own designer, the desktop's editor for .fr3 files serves.
-    try {
-        openFile(path);
-    } catch (const AppError &e) {
-        m_prompts.ShowMessage(e.message(), MessageKind::Error);
-    }
+    TFormDesigner designer(m_prompts, document, m_window);
+    designer.SetTemplatesFolder(m_folder);
+    designer.SetVariableNames(variableNames);
+    designer.showPreview = showPreview;
+    if (!designer.OpenTemplate(path))
+        return;
+    if (showDesigner)
+        showDesigner(designer);
+    else
+        designer.exec();
+}
+
+void ReportService::DesignReport(const QString &templateName)
+{
+    static const struct : ReportDataProvider {
+        std::optional<QVariant> ReportValue(const QString &) const override { return std::nullopt; }
+    } none;
+    DesignReport(none, templateName);
 }
 
 void ReportService::PrintDesignReport(const ReportDataProvider &document)

@@ -10,6 +10,7 @@
 class Prompts;
 class QPrinter;
 class QWidget;
+class TFormDesigner;
 class TFormPreview;
 
 // The six report commands every document window offers, over the templates in the
@@ -34,7 +35,11 @@ public:
     void ExportAsText(const ReportDataProvider &document, const QString &templateName);
     void PreviewReport(const ReportDataProvider &document, const QString &templateName);
     void PrintReport(const ReportDataProvider &document, const QString &templateName);
-    void DesignReport(const QString &templateName);
+    // The designer on the standard template; its preview shows the document's values and
+    // its variable list offers `variableNames` besides those the template uses.
+    void DesignReport(const ReportDataProvider &document, const QString &templateName,
+                      const QStringList &variableNames = {});
+    void DesignReport(const QString &templateName); // without a document behind it
     // A template the user picks in the "Select Report Template" dialog; Cancel does nothing.
     void PrintDesignReport(const ReportDataProvider &document);
     void PreviewDesignReport(const ReportDataProvider &document);
@@ -43,6 +48,7 @@ public:
     std::function<void(const QString &)> openFile;      // exported text, template to design
     std::function<bool(QPrinter &)> choosePrinter;      // print dialog; false when cancelled
     std::function<void(TFormPreview &)> showPreview;    // modal by default
+    std::function<void(TFormDesigner &)> showDesigner;  // modal by default
 
 private:
     enum class Action { Preview, Print };

@@ -1,6 +1,7 @@
 #include "Prompts.h"
 #include "ReportProgressDialog.h"
 #include "ReportService.h"
+#include "TFormDesigner.h"
 #include "TFormPreview.h"
 #include "TestReportData.h"
 #include "Xml.h"
@@ -234,8 +235,11 @@ void TestReportService::designReportOpensTheTemplate()
 {
     Fixture f;
     f.Install(QStringLiteral("RepKeelmark.fr3"));
-    f.service.DesignReport(QStringLiteral("RepKeelmark.fr3"));
-    QCOMPARE(f.opened, QStringList{f.Templates() + QStringLiteral("RepKeelmark.fr3")});
+    QString title;
+    f.service.showDesigner = [&title](TFormDesigner &designer) { title = designer.windowTitle(); };
+    f.service.DesignReport(f.document, QStringLiteral("RepKeelmark.fr3"));
+    QCOMPARE(title, QStringLiteral("Report Designer - RepKeelmark.fr3"));
+    QVERIFY(f.opened.isEmpty());
     QCOMPARE(f.prompts.Shown().size(), size_t(0));
 }
 
