@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <clocale>
@@ -76,6 +78,39 @@ void FuzzFail(const QString &what)
     std::fprintf(stderr, "\n==fuzz== %s\n", what.toUtf8().constData());
     std::fflush(stderr);
     std::abort();
+}
+
+namespace {
+
+bool IsXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+} // namespace
+
+void CheckXmlCharacters(const char *what, const QByteArray &written)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(written);
+    if (utf8.hasError())
+        FuzzFail(QStringLiteral("%1: the written file is not UTF-8").arg(QLatin1String(what)));
+    const QList<uint> codes = text.toUcs4();
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        if (!IsXmlChar(codes[i]))
+            FuzzFail(QStringLiteral("%1: the written file holds U+%2, which XML 1.0 does not allow")
+                         .arg(QLatin1String(what)).arg(codes[i], 4, 16, QLatin1Char('0')));
+    static const QRegularExpression reference(QStringLiteral("&#(x[0-9A-Fa-f]+|[0-9]+);"));
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const QString digits = it.next().captured(1);
+        bool ok = false;
+        const qulonglong code = digits.startsWith(QLatin1Char('x')) ? digits.mid(1).toULongLong(&ok, 16)
+                                                                    : digits.toULongLong(&ok, 10);
+        if (!ok || code > 0x10FFFF || !IsXmlChar(char32_t(code)))
+            FuzzFail(QStringLiteral("%1: the written file refers to &#%2;, which XML 1.0 does not allow")
+                         .arg(QLatin1String(what), digits));
+    }
 }
 
 void CheckSameWritten(const char *what, const QByteArray &first, const QByteArray &second)

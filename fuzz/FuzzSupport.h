@@ -26,6 +26,10 @@ QByteArray ReadFuzzFile(const QString &path);
 // Stops the run as a crash, with `what` and a hint on stderr, so the fuzzer keeps the input.
 [[noreturn]] void FuzzFail(const QString &what);
 
+// A written file must be UTF-8 holding only characters XML 1.0 allows, raw or as references:
+// other readers refuse anything else even where ours is lenient.
+void CheckXmlCharacters(const char *what, const QByteArray &written);
+
 // Both reads of one document, each as the writer puts it: they must be the same.
 // On a difference names the first differing line of each and fails.
 void CheckSameWritten(const char *what, const QByteArray &first, const QByteArray &second);

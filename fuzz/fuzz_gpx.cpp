@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const QByteArray written = GpxXml(first, QDate(2024, 1, 1));
+    CheckXmlCharacters("GPX", written);
     TRoutePlan second;
     try {
         ImportGpx(second, WriteFuzzFile(QStringLiteral("written.gpx"), written));

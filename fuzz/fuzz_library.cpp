@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     first.ReportDataSets();
 
     const QByteArray written = first.ToXml();
+    CheckXmlCharacters("library", written);
     TWaypointLibrary second;
     try {
         second.OpenLibrary(WriteFuzzFile(QStringLiteral("written.xml"), written));

@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     first.ReportDataSets();
 
     const QByteArray written = RoutePlanXml(first);
+    CheckXmlCharacters("route plan", written);
     TRoutePlan second;
     try {
         OpenRoutePlan(second, WriteFuzzFile(QStringLiteral("written.wlf"), written));

@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const QByteArray written = Rt3Xml(first);
+    CheckXmlCharacters("RT3", written);
     TRoutePlan second;
     try {
         ImportRt3(second, WriteFuzzFile(QStringLiteral("written.rt3"), written));

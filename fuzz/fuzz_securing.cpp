@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     first->ReportDataSets();
 
     const QByteArray written = Written(*first, QStringLiteral("written.cwf"));
+    CheckXmlCharacters("securing", written);
     std::unique_ptr<SecuringDocument> second;
     try {
         second = OpenSecuringDocument(FuzzFolder() + QStringLiteral("/written.cwf"));

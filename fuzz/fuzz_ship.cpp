@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const QByteArray written = first.SaveAllTablesToBytes();
+    CheckXmlCharacters("ship", written);
     TDM second;
     try {
         second.FillAllTablesFromBytes(written, QStringLiteral("written.xml"));

@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!first)
         return 0;
     const QByteArray written = Written(*first, QStringLiteral("written.kmf"));
+    CheckXmlCharacters("survey", written);
     QString refusal;
     const std::unique_ptr<SurveyDocument> second = Open(FuzzFolder() + QStringLiteral("/written.kmf"), &refusal);
     if (!second)

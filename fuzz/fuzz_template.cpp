@@ -82,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const QByteArray written = WriteReportTemplate(first);
+    CheckXmlCharacters("template", written);
     ReportTemplate second;
     try {
         second = ReadReportTemplateBytes(written, QStringLiteral("written.fr3"));
