@@ -1,5 +1,7 @@
 #pragma once
 
+#include <AppError.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,3 +35,53 @@ void CheckXmlCharacters(const char *what, const QByteArray &written);
 // Both reads of one document, each as the writer puts it: they must be the same.
 // On a difference names the first differing line of each and fails.
 void CheckSameWritten(const char *what, const QByteArray &first, const QByteArray &second);
+
+// The check every target makes. `open(path)` reads a file as the program does (a pointer to
+// the document; AppError when refused) and `write(document)` gives the bytes the program
+// saves. The input is opened; unless refused, it is written, the written file is checked and
+// opened again, and both documents must write the same bytes and be `same` in memory.
+// Returns the first document, or null when the input was refused.
+template <typename Open, typename Write, typename Same>
+auto ReadWriteRead(const char *what, const QString &fileName, const uint8_t *data, size_t size, Open open,
+                   Write write, Same same) -> decltype(open(QString()))
+{
+    decltype(open(QString())) first;
+    try {
+        first = open(WriteFuzzFile(fileName, data, size));
+    } catch (const AppError &) {
+        return {};
+    }
+    const QByteArray written = write(*first);
+    CheckXmlCharacters(what, written);
+    decltype(first) second;
+    try {
+        second = open(WriteFuzzFile(QStringLiteral("written-") + fileName, written));
+    } catch (const AppError &e) {
+        FuzzFail(QStringLiteral("%1: the file written from what was read is refused: %2")
+                     .arg(QLatin1String(what), e.message()));
+    }
+    CheckSameWritten(what, written, write(*second));
+    if (!same(*first, *second))
+        FuzzFail(QStringLiteral("%1: the second read differs from the first").arg(QLatin1String(what)));
+    return first;
+}
+
+template <typename Open, typename Write>
+auto ReadWriteRead(const char *what, const QString &fileName, const uint8_t *data, size_t size, Open open,
+                   Write write)
+{
+    return ReadWriteRead(what, fileName, data, size, open, write, [](const auto &, const auto &) { return true; });
+}
+
+// The bytes of a file `save(path)` writes.
+template <typename Save>
+QByteArray SavedBytes(const QString &fileName, Save save)
+{
+    const QString path = FuzzFolder() + QLatin1Char('/') + fileName;
+    try {
+        save(path);
+    } catch (const AppError &e) {
+        FuzzFail(QStringLiteral("cannot save what was read: ") + e.message());
+    }
+    return ReadFuzzFile(path);
+}

@@ -1,8 +1,9 @@
 // A waypoint library file: read, written, read again.
 #include "FuzzSupport.h"
 
-#include <AppError.h>
 #include <WaypointLibrary.h>
+
+#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -12,26 +13,20 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    TWaypointLibrary first;
-    try {
-        first.OpenLibrary(WriteFuzzFile(QStringLiteral("library.xml"), data, size));
-    } catch (const AppError &) {
+    const auto library = ReadWriteRead(
+        "library", QStringLiteral("library.xml"), data, size,
+        [](const QString &path) {
+            auto l = std::make_unique<TWaypointLibrary>();
+            l->OpenLibrary(path);
+            return l;
+        },
+        [](const TWaypointLibrary &l) { return l.ToXml(); });
+    if (!library)
         return 0;
-    }
-    for (const LibraryWaypoint &wp : first.Waypoints()) {
+    for (const LibraryWaypoint &wp : library->Waypoints()) {
         wp.CalcLatitude();
         wp.CalcLongitude();
     }
-    first.ReportDataSets();
-
-    const QByteArray written = first.ToXml();
-    CheckXmlCharacters("library", written);
-    TWaypointLibrary second;
-    try {
-        second.OpenLibrary(WriteFuzzFile(QStringLiteral("written.xml"), written));
-    } catch (const AppError &e) {
-        FuzzFail(QStringLiteral("library: the file written from what was read is refused: ") + e.message());
-    }
-    CheckSameWritten("library", written, second.ToXml());
+    library->ReportDataSets();
     return 0;
 }

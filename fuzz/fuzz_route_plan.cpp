@@ -1,9 +1,10 @@
-// A route plan file (.wlf) opened as Wayloft opens it and recalculated: written, read again.
+// A route plan file (.wlf) opened as Wayloft opens it: written, read again; then recalculated.
 #include "FuzzSupport.h"
 
-#include <AppError.h>
 #include <RouteFiles.h>
 #include <RoutePlan.h>
+
+#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -13,27 +14,21 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    TRoutePlan first;
-    try {
-        OpenRoutePlan(first, WriteFuzzFile(QStringLiteral("route.wlf"), data, size));
-    } catch (const AppError &) {
+    const auto route = ReadWriteRead(
+        "route plan", QStringLiteral("route.wlf"), data, size,
+        [](const QString &path) {
+            auto r = std::make_unique<TRoutePlan>();
+            OpenRoutePlan(*r, path);
+            return r;
+        },
+        [](const TRoutePlan &r) { return RoutePlanXml(r); });
+    if (!route)
         return 0;
-    }
     try {
-        first.CalculateAll();
+        route->CalculateAll();
     } catch (const AppError &) {
-        // A position out of range is reported and the route stays as far as it got.
+        // A position out of range is reported; the route stays as far as it got.
     }
-    first.ReportDataSets();
-
-    const QByteArray written = RoutePlanXml(first);
-    CheckXmlCharacters("route plan", written);
-    TRoutePlan second;
-    try {
-        OpenRoutePlan(second, WriteFuzzFile(QStringLiteral("written.wlf"), written));
-    } catch (const AppError &e) {
-        FuzzFail(QStringLiteral("route plan: the file written from what was read is refused: ") + e.message());
-    }
-    CheckSameWritten("route plan", written, RoutePlanXml(second));
+    route->ReportDataSets();
     return 0;
 }

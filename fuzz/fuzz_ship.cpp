@@ -1,9 +1,10 @@
 // A ship data file: read, written, read again; the hydrostatic lookups run over what was read.
 #include "FuzzSupport.h"
 
-#include <AppError.h>
 #include <DataModule.h>
 #include <DraftCalc.h>
+
+#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -13,26 +14,19 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    TDM first;
-    try {
-        first.FillAllTables(WriteFuzzFile(QStringLiteral("ship.xml"), data, size));
-    } catch (const AppError &) {
+    const auto ship = ReadWriteRead(
+        "ship", QStringLiteral("ship.xml"), data, size,
+        [](const QString &path) {
+            auto dm = std::make_unique<TDM>();
+            dm->FillAllTables(path);
+            return dm;
+        },
+        [](TDM &dm) { return dm.SaveAllTablesToBytes(); });
+    if (!ship || ship->tblHydrostatic.IsEmpty())
         return 0;
-    }
-    const QByteArray written = first.SaveAllTablesToBytes();
-    CheckXmlCharacters("ship", written);
-    TDM second;
-    try {
-        second.FillAllTablesFromBytes(written, QStringLiteral("written.xml"));
-    } catch (const AppError &e) {
-        FuzzFail(QStringLiteral("ship: the file written from what was read is refused: ") + e.message());
-    }
-    CheckSameWritten("ship", written, second.SaveAllTablesToBytes());
 
-    const THydrostaticTable &table = first.tblHydrostatic;
-    if (table.IsEmpty())
-        return 0;
-    const double lbp = first.tblParticulars.empty() ? 0 : first.tblParticulars.front().LBP;
+    const THydrostaticTable &table = ship->tblHydrostatic;
+    const double lbp = ship->tblParticulars.empty() ? 0 : ship->tblParticulars.front().LBP;
     const TDraftCalc calc(&table, lbp);
     const double drafts[] = {table.First().Draft - 1, table.First().Draft, table[table.Count() / 2].Draft,
                              (table.First().Draft + table.Last().Draft) / 2, table.Last().Draft,

@@ -2,13 +2,14 @@
 // answers every name the template asks for, and exported to text.
 #include "FuzzSupport.h"
 
-#include <AppError.h>
 #include <ReportExport.h>
 #include <ReportLayout.h>
 #include <ReportTemplate.h>
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <memory>
 
 namespace {
 
@@ -74,28 +75,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    ReportTemplate first;
-    try {
-        first = ReadReportTemplateBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)),
-                                        QStringLiteral("fuzz.fr3"));
-    } catch (const AppError &) {
+    const auto report = ReadWriteRead(
+        "template", QStringLiteral("report.fr3"), data, size,
+        [](const QString &path) { return std::make_unique<ReportTemplate>(ReadReportTemplate(path)); },
+        [](const ReportTemplate &t) { return WriteReportTemplate(t); },
+        [](const ReportTemplate &a, const ReportTemplate &b) { return a == b; });
+    if (!report)
         return 0;
-    }
-    const QByteArray written = WriteReportTemplate(first);
-    CheckXmlCharacters("template", written);
-    ReportTemplate second;
-    try {
-        second = ReadReportTemplateBytes(written, QStringLiteral("written.fr3"));
-    } catch (const AppError &e) {
-        FuzzFail(QStringLiteral("template: the file written from what was read is refused: ") + e.message());
-    }
-    if (!(first == second)) {
-        CheckSameWritten("template", written, WriteReportTemplate(second));
-        FuzzFail(QStringLiteral("template: the second read differs from the first, though both write the same"));
-    }
-
-    const AnyDocument document(first);
-    const PreparedReport prepared = PrepareReport(first, document, QDateTime(QDate(2024, 2, 29), QTime(13, 45), Qt::UTC));
+    const AnyDocument document(*report);
+    const PreparedReport prepared = PrepareReport(*report, document, QDateTime(QDate(2024, 2, 29), QTime(13, 45), Qt::UTC));
     ExportReportText(prepared);
     return 0;
 }
