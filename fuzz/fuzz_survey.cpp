@@ -1,5 +1,7 @@
 // A survey document (.kmf) opened as Keelmark opens it: written, read again; then calculated
-// and every report value formatted.
+// and every report value formatted. An automatic survey finds its ship among the test data's
+// ships, or, when the input goes on after a line "<!--ship-->", in the rest of the input, so
+// that the ship's values are fuzzed along with the survey's.
 #include "FuzzSupport.h"
 
 #include <SurveyFile.h>
@@ -13,9 +15,48 @@
 
 namespace {
 
-QString DataFolder()
+const char ShipMarker[] = "\n<!--ship-->\n";
+
+QString StandardDataFolder()
 {
     return FuzzFolder() + QStringLiteral("/Data/");
+}
+
+QString OwnDataFolder()
+{
+    return FuzzFolder() + QStringLiteral("/OwnData/");
+}
+
+// Where this input's surveys look for their ship.
+QString g_dataFolder;
+
+QString DataFolder()
+{
+    return g_dataFolder;
+}
+
+// Splits off the input's own ship and puts it where its survey looks; returns the survey's size.
+size_t PlaceOwnShip(const uint8_t *data, size_t size)
+{
+    g_dataFolder = StandardDataFolder();
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype cut = input.indexOf(ShipMarker);
+    if (cut < 0)
+        return size;
+    QDir(OwnDataFolder()).removeRecursively();
+    QDir().mkpath(OwnDataFolder());
+    g_dataFolder = OwnDataFolder();
+    try {
+        const XmlDocument xml = XmlDocument::LoadBytes(input.left(cut));
+        const QString name = FileNamePart(NodeText(FindFirst(xml.Node(), "DataBase")));
+        // A name no file can have simply leaves the survey without its ship.
+        QFile ship(OwnDataFolder() + name);
+        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+            && ship.open(QIODevice::WriteOnly))
+            ship.write(input.mid(cut + qsizetype(sizeof ShipMarker) - 1));
+    } catch (const AppError &) {
+    }
+    return size_t(cut);
 }
 
 // Keelmark's Open up to the prepared survey, without the calculation, so that both reads
@@ -40,15 +81,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     StartFuzzApplication(false);
     // Automatic surveys need their ship in the Data folder: the ships of the test data.
-    QDir().mkpath(DataFolder());
+    QDir().mkpath(StandardDataFolder());
     const QDir ships(QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark"));
     for (const QString &name : ships.entryList({QStringLiteral("*.xml")}, QDir::Files))
-        QFile::copy(ships.filePath(name), DataFolder() + name);
+        QFile::copy(ships.filePath(name), StandardDataFolder() + name);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    size = PlaceOwnShip(data, size);
     const auto survey = ReadWriteRead(
         "survey", QStringLiteral("survey.kmf"), data, size, Open,
         [](const SurveyDocument &d) {
@@ -66,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A survey that opens prints numbers, never what a division by zero leaves.
     const std::vector<SurveyFieldInfo> &fields = SurveyDocument::Fields();
     for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].kind == FieldKind::Number && fields[i].reportName && std::isnan(survey->Number(int(i))))
-            FuzzFail(QStringLiteral("survey: %1 is not a number after the calculation").arg(QLatin1String(fields[i].name)));
+        if (fields[i].kind == FieldKind::Number && fields[i].reportName && !std::isfinite(survey->Number(int(i))))
+            FuzzFail(QStringLiteral("survey: %1 is %2 after the calculation")
+                         .arg(QLatin1String(fields[i].name)).arg(survey->Number(int(i))));
     return 0;
 }

@@ -47,6 +47,13 @@ fuzz_one() {
   local t=$1 dir="$out/$1"
   mkdir -p "$dir/seeds" "$dir/corpus" "$dir/artifacts"
   (cd "$root" && for f in ${seeds[$t]} fuzz/seeds/$t/*; do [ -f "$f" ] && cp "$f" "$dir/seeds/"; done) || true
+  if [ "$t" = survey ]; then
+    # Automatic surveys followed by their ship, which the target then reads from the input too.
+    for k in "$root"/tests/data/keelmark/auto_*.kmf; do
+      ship=$(sed -n 's:.*<DataBase>\(.*\)</DataBase>.*:\1:p' "$k")
+      { cat "$k"; printf '\n<!--ship-->\n'; cat "$root/tests/data/keelmark/$ship"; } >"$dir/seeds/with-ship-${k##*/}"
+    done
+  fi
   local status=0
   "$asan_build/fuzz/fuzz_$t" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     -max_len=65536 -dict="$root/fuzz/xml.dict" -artifact_prefix="$dir/artifacts/" -print_final_stats=1 \
