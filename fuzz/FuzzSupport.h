@@ -13,7 +13,8 @@
 // back to the same thing.
 
 // Creates the application object once (the GUI one when text has to be measured) and
-// sets the number conventions the programs set at start.
+// sets the number conventions the programs set at start. ReadWriteRead makes the plain one
+// for targets that have not made one.
 void StartFuzzApplication(bool gui);
 
 // A folder that lives as long as the process, in RAM when /dev/shm exists.
@@ -45,6 +46,7 @@ template <typename Open, typename Write, typename Same>
 auto ReadWriteRead(const char *what, const QString &fileName, const uint8_t *data, size_t size, Open open,
                    Write write, Same same) -> decltype(open(QString()))
 {
+    StartFuzzApplication(false);
     decltype(open(QString())) first;
     try {
         first = open(WriteFuzzFile(fileName, data, size));

@@ -4,12 +4,6 @@
 
 #include <QRegularExpression>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    StartFuzzApplication(false);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Every export draws new GUIDs and dates its points; neither is part of what was read.

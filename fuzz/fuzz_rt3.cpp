@@ -2,12 +2,6 @@
 
 #include <RouteFiles.h>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    StartFuzzApplication(false);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     return FuzzRouteExchange("RT3", QStringLiteral("route.rt3"), data, size,

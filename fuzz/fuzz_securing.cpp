@@ -4,12 +4,6 @@
 
 #include <SecuringDocument.h>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    StartFuzzApplication(false);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const auto doc = ReadWriteRead(

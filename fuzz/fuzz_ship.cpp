@@ -6,12 +6,6 @@
 
 #include <memory>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    StartFuzzApplication(false);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const auto ship = ReadWriteRead(
