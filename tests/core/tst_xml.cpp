@@ -202,7 +202,7 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(int, size);
-        FullDisk disk(FullDisk::Kind(kind));
+        FullDisk disk{FullDisk::Kind(kind)};
         if (FullDisk::Kind(kind) == FullDisk::Kind::Tmpfs && disk.kind() != FullDisk::Kind::Tmpfs)
             QSKIP("no file system can be mounted here; the size-limit rows cover the fault");
         const QString path = disk.filePath("doc.xml");
