@@ -44,13 +44,15 @@ rm -rf "$out"
 mkdir -p "$out"
 
 fuzz_one() {
+  set +e
   local t=$1 dir="$out/$1"
   mkdir -p "$dir/seeds" "$dir/corpus" "$dir/artifacts"
   (cd "$root" && for f in ${seeds[$t]} fuzz/seeds/$t/*; do [ -f "$f" ] && cp "$f" "$dir/seeds/"; done) || true
   if [ "$t" = survey ]; then
     # Automatic surveys followed by their ship, which the target then reads from the input too.
     for k in "$root"/tests/data/keelmark/auto_*.kmf; do
-      ship=$(sed -n 's:.*<DataBase>\(.*\)</DataBase>.*:\1:p' "$k")
+      ship=$(sed -n 's:.*<DataBase>\(.*\)</DataBase>.*:\1:p' "$k" | sed 's:.*[/\\]::')
+      [ -f "$root/tests/data/keelmark/$ship" ] || continue
       { cat "$k"; printf '\n<!--ship-->\n'; cat "$root/tests/data/keelmark/$ship"; } >"$dir/seeds/with-ship-${k##*/}"
     done
   fi
@@ -70,9 +72,10 @@ wait
 failed=0
 for t in "${run[@]}"; do
   dir="$out/$t"
+  touch "$dir/log"
   units=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/log" | tail -1)
-  if [ "$(cat "$dir/status")" = 0 ]; then
+  if [ "$(cat "$dir/status" 2>/dev/null)" = 0 ]; then
     echo "fuzz_$t: ok, ${units:-?} runs, ${rate:-?}/s"
   else
     failed=1
