@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the suite needs to build and test on Debian; a no-op when everything is there.
+# Installs what the suite needs to build and test on Debian (clang and its runtimes for the
+# sanitizer build and the fuzz targets); a no-op when everything is there.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6svg6 libpugixml-dev
           fonts-liberation2 poppler-utils libbenchmark-dev libxml2-utils libgl-dev unzip ccache
-          libzip-dev libxlsxwriter-dev unrtf qt6-charts-dev libqt6opengl6-dev)
+          libzip-dev libxlsxwriter-dev unrtf qt6-charts-dev libqt6opengl6-dev clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -225,8 +225,8 @@ void TestFiles::gpxExport()
     QStringList guids;
     for (const pugi::xml_node g : FindAll(doc.Node(), "opencpn:guid"))
         guids << NodeText(g);
-    const QByteArray again = GpxXml(route, QDate(2026, 12, 16));
-    for (const pugi::xml_node g : FindAll(XmlDocument::LoadBytes(again).Node(), "opencpn:guid"))
+    const XmlDocument again = XmlDocument::LoadBytes(GpxXml(route, QDate(2026, 12, 16)));
+    for (const pugi::xml_node g : FindAll(again.Node(), "opencpn:guid"))
         guids << NodeText(g);
     QCOMPARE(guids.size(), 6);
     for (const QString &g : guids)
