@@ -253,6 +253,18 @@ void Escape(QByteArray &out, const QString &text, bool attribute)
     }
 }
 
+void EscapeMixedText(QByteArray &out, const QString &text)
+{
+    QByteArray plain;
+    Escape(plain, text, true);
+    for (char ch : plain) {
+        if (ch == ' ')
+            out += "&#32;";
+        else
+            out += ch;
+    }
+}
+
 void WriteElement(QByteArray &out, const XmlElement &e, int level)
 {
     out += QByteArray(level, '\t');
@@ -272,10 +284,21 @@ void WriteElement(QByteArray &out, const XmlElement &e, int level)
         }
         out += '>';
         Escape(out, e.Text(), false);
-    } else {
+    } else if (e.Text().isEmpty()) {
         out += ">\r\n";
         for (const auto &c : e.Children())
             WriteElement(out, *c, level + 1);
+        out += QByteArray(level, '\t');
+    } else {
+        // Text beside child elements (kept from another program's file) goes between the start
+        // tag and the first child with no white space of ours around it, and its own white space
+        // as references, so that it reads back as it was and the indentation does not join it.
+        out += '>';
+        EscapeMixedText(out, e.Text());
+        QByteArray children;
+        for (const auto &c : e.Children())
+            WriteElement(children, *c, level + 1);
+        out += children.mid(level + 1);
         out += QByteArray(level, '\t');
     }
     out += "</";

@@ -95,6 +95,37 @@ private Q_SLOTS:
         }
     }
 
+    // Another program's element holding text and child elements at once comes back as it was:
+    // the writer's indentation must not join the text.
+    void mixedContentSurvivesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("word") << "X";
+        QTest::newRow("spaces and breaks") << " two  words\n\tand a tab ";
+        QTest::newRow("only blanks") << "  ";
+    }
+
+    void mixedContentSurvivesRoundTrip()
+    {
+        QFETCH(QString, text);
+        XmlElement root("Root");
+        XmlElement &mixed = root.AddElement("Datasets");
+        mixed.SetText(text);
+        mixed.AddElement("item").SetAttribute("Name", "a");
+        mixed.AddElement("item").SetAttribute("Name", "b");
+        const XmlDocument doc = XmlDocument::LoadBytes(WriteXml(root));
+        QString readText;
+        QStringList names;
+        for (const pugi::xml_node c : doc.Node().child("Root").child("Datasets").children()) {
+            if (c.type() == pugi::node_pcdata)
+                readText += QString::fromUtf8(c.value());
+            else if (c.type() == pugi::node_element)
+                names << QString::fromUtf8(c.attribute("Name").value());
+        }
+        QCOMPARE(readText, text);
+        QCOMPARE(names, QStringList({"a", "b"}));
+    }
+
     void writerLayoutIsExact()
     {
         XmlElement root("Keelmark");
