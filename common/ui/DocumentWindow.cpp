@@ -54,7 +54,7 @@ void DocumentWindowReports::PrintReport()
 void DocumentWindowReports::DesignReport()
 {
     if (m_reports)
-        m_reports->DesignReport(ReportTemplate());
+        m_reports->DesignReport(ReportData(), ReportTemplate());
 }
 
 void DocumentWindowReports::PreviewDesignReport()

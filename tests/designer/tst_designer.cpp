@@ -827,7 +827,8 @@ const std::vector<TestDesigner::EditCase> &TestDesigner::EditCases()
              sets->lineEdit()->setText(QStringLiteral("frxDsBallast"));
              emit sets->lineEdit()->editingFinished();
              SelectBandOf(d, "BallastFooter");
-             Field<QComboBox>(d, "cmbBandKind")->setCurrentIndex(5);
+             auto *kinds = Field<QComboBox>(d, "cmbBandKind");
+             kinds->setCurrentIndex(kinds->findText(QStringLiteral("Report Summary")));
          },
          [](const T &t) {
              QCOMPARE(Band(t, QStringLiteral("SurveyData"))->dataSetName, QStringLiteral("frxDsBallast"));

@@ -893,8 +893,8 @@ private Q_SLOTS:
             QWidget *page = route->Tabs()->currentWidget();
             const QRect area = page->rect();
             for (QWidget *w : page->findChildren<QWidget *>()) {
-                if (!w->isVisible() || !qobject_cast<QAbstractButton *>(w) && !qobject_cast<QLabel *>(w)
-                                           && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QTableView *>(w))
+                if (!w->isVisible() || (!qobject_cast<QAbstractButton *>(w) && !qobject_cast<QLabel *>(w)
+                                            && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QTableView *>(w)))
                     continue;
                 const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
                 QVERIFY2(area.contains(r), qPrintable(w->objectName()));

@@ -604,7 +604,7 @@ void TFormRoutePlan::PrintReport()
     RouteReport([this] { m_reports->PrintReport(m_routeReport, RouteTemplate); });
 }
 
-void TFormRoutePlan::DesignReport() { m_reports->DesignReport(RouteTemplate); }
+void TFormRoutePlan::DesignReport() { m_reports->DesignReport(m_routeReport, RouteTemplate); }
 
 void TFormRoutePlan::PrintDesignReport()
 {
