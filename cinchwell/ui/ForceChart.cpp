@@ -205,3 +205,16 @@ QSize ForceChart::minimumSizeHint() const
     const int text = fm.horizontalAdvance(QStringLiteral("Sliding STBD")) + fm.horizontalAdvance(QStringLiteral("+9999 kN\u00B7m  +999.9 %"));
     return {text + 60 + int(6 * kPad), int(6.5 * RowHeight() + 2 * kPad)};
 }
+
+const QString ForceReportData::ChartVariable = QStringLiteral("ForceChart");
+
+std::optional<QVariant> ForceReportData::ReportValue(const QString &name) const
+{
+    if (name.compare(ChartVariable, Qt::CaseInsensitive) != 0)
+        return m_document.ReportValue(name);
+    QImage image(ChartSize, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    m_chart.Paint(painter, QRectF(QPointF(0, 0), QSizeF(ChartSize)));
+    return QVariant(image);
+}

@@ -2,6 +2,7 @@
 
 #include "SecuringDocument.h"
 
+#include <QSize>
 #include <QWidget>
 
 #include <vector>
@@ -52,4 +53,21 @@ private:
     qreal RowHeight() const;
 
     std::vector<SecuringBalance> m_balances;
+};
+
+// The document's report values with the chart as a picture variable, so that a template can
+// print it with a picture object whose DataField is "ForceChart".
+class ForceReportData : public ReportDataProvider
+{
+public:
+    static const QString ChartVariable;
+    static constexpr QSize ChartSize{1200, 600};
+
+    ForceReportData(const SecuringDocument &document, const ForceChart &chart) : m_document(document), m_chart(chart) {}
+    std::optional<QVariant> ReportValue(const QString &name) const override;
+    std::vector<ReportDataSet> ReportDataSets() const override { return m_document.ReportDataSets(); }
+
+private:
+    const SecuringDocument &m_document;
+    const ForceChart &m_chart;
 };

@@ -244,6 +244,7 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     m_result->setPalette(resultPalette);
 
     m_chart = new ForceChart(this);
+    m_reportData = std::make_unique<ForceReportData>(*m_document, *m_chart);
     const int textWidth = int(std::ceil(WidestLine(samples, QFontMetricsF(resultFont), tab)
                                         + 2 * m_result->document()->documentMargin())) + 2 * m_result->frameWidth() + 4;
     auto *results = new ResultPane(m_result, m_chart, textWidth, this);

@@ -2,6 +2,7 @@
 
 #include "DocumentLifecycle.h"
 #include "DocumentWindow.h"
+#include "ForceChart.h"
 #include "NumberEdit.h"
 #include "SecuringDocument.h"
 
@@ -9,7 +10,6 @@
 
 #include <memory>
 
-class ForceChart;
 class LashingModel;
 class LashingView;
 class QPlainTextEdit;
@@ -50,7 +50,7 @@ protected:
     TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent);
 
     QWidget *ReportParent() override { return this; }
-    const ReportDataProvider &ReportData() const override { return *m_document; }
+    const ReportDataProvider &ReportData() const override { return *m_reportData; }
     QString ReportTemplate() const override { return m_document->TemplateName(); }
     QString ReportSubject() const override { return QStringLiteral("Cinchwell report"); }
 
@@ -64,6 +64,7 @@ private:
     void ShowResults();
 
     std::unique_ptr<SecuringDocument> m_document;
+    std::unique_ptr<ForceReportData> m_reportData;
     LashingModel *m_model = nullptr;
     LashingView *m_grid = nullptr;
     QVBoxLayout *m_gridLayout = nullptr;

@@ -306,6 +306,19 @@ void TestCinchwellWindows::advancedExampleTypedIn()
     CheckChart(*form.Chart(), {false, true, true, true, false, false}, {45.65, -11.88, -21.60, -21.60, 504.74, 450.74});
     QCOMPARE(ForceChart::MarginText(form.Chart()->Balances()[1]), QStringLiteral("-12 kN  -3.6 %"));
 
+    // The report's picture variable: the chart drawn, bars where the chart puts them; every
+    // other name is the document's.
+    const ForceReportData report(form.Document(), *form.Chart());
+    const QImage picture = report.ReportValue(QStringLiteral("forcechart"))->value<QImage>();
+    QCOMPARE(picture.size(), ForceReportData::ChartSize);
+    const auto bars = form.Chart()->Bars(QRectF(QPointF(0, 0), QSizeF(ForceReportData::ChartSize)));
+    QCOMPARE(bars.size(), size_t(6));
+    const QColor background = picture.pixelColor(2, 2);
+    for (const ForceChart::Bar &bar : bars)
+        QVERIFY(picture.pixelColor(bar.bar.center().toPoint()) != background);
+    for (const QString &name : {QStringLiteral("CargoMass"), QStringLiteral("NoSuchName")})
+        QCOMPARE(report.ReportValue(name), form.Document().ReportValue(name));
+
     // A zero among the required values leaves the results on screen, the chart's too.
     Type(form, "txtCargoMass", QStringLiteral("0"));
     Type(form, "txtTippingArm", QStringLiteral("0"));
