@@ -1,5 +1,5 @@
 #include "DefaultReportTemplates.h"
-#include "DesignerInspector.h"
+#include "DesignerPropertyPanel.h"
 #include "DesignerView.h"
 #include "GuiTestSupport.h"
 #include "Prompts.h"

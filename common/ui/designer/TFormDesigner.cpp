@@ -1,7 +1,7 @@
 #include "TFormDesigner.h"
 
 #include "AppError.h"
-#include "DesignerInspector.h"
+#include "DesignerPropertyPanel.h"
 #include "DesignerPageSetup.h"
 #include "DesignerView.h"
 #include "Prompts.h"

@@ -1,4 +1,4 @@
-#include "DesignerInspector.h"
+#include "DesignerPropertyPanel.h"
 
 #include "ReportLayout.h"
 #include "TFormDesigner.h"
