@@ -783,7 +783,9 @@ void TFormDesigner::InsertObject(ReportObjectType type)
     if (band < 0)
         band = AddBand(after, ReportBandType::ReportTitle);
     after.bands[band].objects.push_back(NewObject(after, type));
-    EditPage(QStringLiteral("Insert"), std::move(after), {{band, static_cast<int>(after.bands[band].objects.size()) - 1}}, -1);
+    // The new object's place is taken before the page is handed over.
+    const int object = static_cast<int>(after.bands[band].objects.size()) - 1;
+    EditPage(QStringLiteral("Insert"), std::move(after), {{band, object}}, -1);
     if (type == ReportObjectType::Memo)
         EditText();
 }
