@@ -41,6 +41,14 @@ bool Is(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// An unknown element or attribute is kept only when its name can be written back: a
+// name holding what XML 1.0 cannot carry would make the saved template unreadable.
+bool CarriableName(const char *name)
+{
+    const QString n = QString::fromUtf8(name);
+    return !n.isEmpty() && XmlCarriableText(n) == n;
+}
+
 // Reads the attributes of one element: the ones a caller interprets go to its fields
 // and everything else to `extra`, so nothing is lost.
 class AttributeReader
@@ -52,6 +60,8 @@ public:
     void ForEach(ReportAttributes &extra, F &&interpret, ReportAttributeOrder *order = nullptr)
     {
         for (const pugi::xml_attribute a : m_node.attributes()) {
+            if (!CarriableName(a.name()))
+                continue;
             m_name = QString::fromUtf8(a.name());
             m_value = XmlValueText(a.value());
             if (order)
@@ -115,9 +125,10 @@ ReportExtraNode ReadExtra(pugi::xml_node node, int position)
     x.name = QString::fromUtf8(node.name());
     x.position = position;
     for (const pugi::xml_attribute a : node.attributes())
-        x.attributes.emplace_back(QString::fromUtf8(a.name()), XmlValueText(a.value()));
+        if (CarriableName(a.name()))
+            x.attributes.emplace_back(QString::fromUtf8(a.name()), XmlValueText(a.value()));
     for (const pugi::xml_node c : node.children()) {
-        if (c.type() == pugi::node_element)
+        if (c.type() == pugi::node_element && CarriableName(c.name()))
             x.children.push_back(ReadExtra(c, static_cast<int>(x.children.size())));
         else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             x.text += XmlValueText(c.value());
@@ -244,7 +255,7 @@ ReportObject ReadObject(pugi::xml_node node, ReportObjectType type, const QStrin
     }, &o.attributeOrder);
     int position = 0;
     for (const pugi::xml_node c : node.children())
-        if (c.type() == pugi::node_element)
+        if (c.type() == pugi::node_element && CarriableName(c.name()))
             o.extraChildren.push_back(ReadExtra(c, position));
     return o;
 }
@@ -277,7 +288,7 @@ ReportBand ReadBand(pugi::xml_node node, ReportBandType type, const QString &sou
         ReportObjectType ot;
         if (ObjectTypeOf(QString::fromUtf8(c.name()), ot))
             b.objects.push_back(ReadObject(c, ot, source));
-        else
+        else if (CarriableName(c.name()))
             b.extraChildren.push_back(ReadExtra(c, static_cast<int>(b.objects.size())));
     }
     return b;
@@ -309,7 +320,7 @@ ReportPage ReadPage(pugi::xml_node node, const QString &source)
         ReportBandType bt;
         if (BandTypeOf(QString::fromUtf8(c.name()), bt))
             p.bands.push_back(ReadBand(c, bt, source));
-        else
+        else if (CarriableName(c.name()))
             p.extraChildren.push_back(ReadExtra(c, static_cast<int>(p.bands.size())));
     }
     return p;
@@ -548,7 +559,7 @@ ReportTemplate ReadReportTemplateBytes(const QByteArray &bytes, const QString &s
             continue;
         if (NameIs(c, "TfrxReportPage"))
             t.pages.push_back(ReadPage(c, source));
-        else
+        else if (CarriableName(c.name()))
             t.extraChildren.push_back(ReadExtra(c, static_cast<int>(t.pages.size())));
     }
     return t;

@@ -262,6 +262,16 @@ private slots:
         QCOMPARE(t.pages.front().name, QStringLiteral("P1"));
         QCOMPARE(t.pages.front().extraChildren.front().attributes.front().second, QString());
         QCOMPARE(t.pages.front().extraChildren.front().text, QStringLiteral("x"));
+
+        // Names cannot lose characters the way texts do: an unknown element or attribute
+        // whose name XML 1.0 cannot carry is left out whole.
+        const ReportTemplate named = ReadReportTemplateBytes(
+            "<TfrxReport><TfrxReportPage Name=\"P\" X\xEF\xBF\xBE=\"1\"><Y\xEF\xBF\xBE/><\xEF\xBF\xBF/>"
+            "<TfrxKept Z\xEF\xBF\xBE=\"2\"/></TfrxReportPage></TfrxReport>");
+        QCOMPARE(named.pages.front().extraChildren.size(), size_t(1));
+        QVERIFY(named.pages.front().extraChildren.front().attributes.empty());
+        QVERIFY(named.pages.front().extraAttributes.empty());
+        QCOMPARE(StrictXmlFault(WriteReportTemplate(named)), QString());
     }
 
     // 8-bit files read by the encoding they name; GPX and RT3 files from chart plotters.
