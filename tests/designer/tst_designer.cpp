@@ -117,6 +117,13 @@ QPoint ViewPoint(TFormDesigner &d, QPointF scene)
     return d.View()->mapFromScene(scene);
 }
 
+// View pixels from one scene point to another; scrolling between the two lookups, as
+// ViewPoint may do, would skew it.
+QPoint ViewDistance(TFormDesigner &d, QPointF from, QPointF to)
+{
+    return d.View()->mapFromScene(to) - d.View()->mapFromScene(from);
+}
+
 void Click(TFormDesigner &d, QPointF scene, Qt::KeyboardModifiers modifiers = {})
 {
     QTest::mouseClick(d.View()->viewport(), Qt::LeftButton, modifiers, ViewPoint(d, scene));
@@ -742,7 +749,7 @@ const std::vector<TestDesigner::EditCase> &TestDesigner::EditCases()
              // From the left margin across the vessel's caption and name, not the port's.
              const QRectF memo3 = Item(d, QStringLiteral("Memo3"))->SceneRect();
              const QPointF from(memo3.left() - 20, memo3.top() + 5);
-             const QPoint by = ViewPoint(d, QPointF(memo3.left() + 300, memo3.top() + 10)) - ViewPoint(d, from);
+             const QPoint by = ViewDistance(d, from, QPointF(memo3.left() + 300, memo3.top() + 10));
              Drag(d, from, by);
              QCOMPARE(d.Selection().size(), size_t(2));
              QTest::keyClick(d.View(), Qt::Key_Up);
@@ -769,7 +776,7 @@ const std::vector<TestDesigner::EditCase> &TestDesigner::EditCases()
              const QRectF remarks = Item(d, QStringLiteral("RemarksText"))->SceneRect();
              const QRectF figures = BandNamed(d, QStringLiteral("SurveyData"))->Area();
              const QPointF target(remarks.center().x(), figures.bottom() - 30);
-             Drag(d, remarks.center(), ViewPoint(d, target) - ViewPoint(d, remarks.center()));
+             Drag(d, remarks.center(), ViewDistance(d, remarks.center(), target));
          },
          [](const T &t) {
              const auto [remarks, band] = Find(t, QStringLiteral("RemarksText"));
