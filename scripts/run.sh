@@ -9,7 +9,7 @@ case "$program" in
   *) echo "usage: scripts/run.sh keelmark|wayloft|cinchwell [FILE]" >&2; exit 2 ;;
 esac
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/desktop.sh"
+bash "$root/scripts/desktop.sh" || echo "run.sh: the desktop registration failed; starting all the same" >&2
 build=${SUITE_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)" --target "$program"

@@ -151,8 +151,11 @@ MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
 
     m_recentDocuments = AddRecentList(m_definition.recentBefore, QStringLiteral("RecentFiles"),
                                       QStringLiteral("btnRecentFile"), [this](const QString &path) { OpenFile(path); });
-    connect(m_lifecycle.get(), &DocumentLifecycle::FileUsed, m_recentDocuments, &RecentFilesMenu::Add);
+    if (m_recentDocuments)
+        connect(m_lifecycle.get(), &DocumentLifecycle::FileUsed, m_recentDocuments, &RecentFilesMenu::Add);
     setAcceptDrops(true);
+    // A document dropped on a text box opens, instead of landing in the box as its path.
+    qApp->installEventFilter(this);
 }
 
 MainFrame::~MainFrame() = default;
@@ -458,24 +461,35 @@ QString DroppedFile(const MainFrame &frame, const QMimeData *data)
 
 } // namespace
 
+bool MainFrame::TakeDrop(QEvent *event)
+{
+    auto *drag = static_cast<QDropEvent *>(event);
+    const QString path = DroppedFile(*this, drag->mimeData());
+    if (path.isEmpty())
+        return false;
+    drag->acceptProposedAction();
+    // The drag source waits for the drop to end; the prompts come after it.
+    if (event->type() == QEvent::Drop)
+        QMetaObject::invokeMethod(this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
+    return true;
+}
+
 void MainFrame::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!DroppedFile(*this, event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-    else
+    if (!TakeDrop(event))
+        event->ignore();
+}
+
+void MainFrame::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!TakeDrop(event))
         event->ignore();
 }
 
 void MainFrame::dropEvent(QDropEvent *event)
 {
-    const QString path = DroppedFile(*this, event->mimeData());
-    if (path.isEmpty()) {
+    if (!TakeDrop(event))
         event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    // The drag source waits for the drop to end; the prompts come after it.
-    QMetaObject::invokeMethod(this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
 }
 
 void StartProgramWindow(MainFrame &window, const QStringList &arguments)
@@ -571,6 +585,12 @@ bool MainFrame::event(QEvent *event)
 
 bool MainFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget != this && widget->window() == this && TakeDrop(event))
+            return true;
+    }
     if (event->type() == QEvent::Leave && (watched == m_toolbar || watched == menuBar())) {
         if (!QApplication::activePopupWidget())
             ShowHint(Ready);

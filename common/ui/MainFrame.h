@@ -149,6 +149,7 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
@@ -163,6 +164,8 @@ private:
     void ShowHint(const QString &hint);
     void OnDocumentShown(int kind);
     void OnDocumentClosing(int kind);
+    // Accepts a drag or drop of a file the window opens (a drop opens it); false for others.
+    bool TakeDrop(QEvent *event);
 
     FrameSpec m_definition;
     std::unique_ptr<Prompts> m_ownPrompts;
