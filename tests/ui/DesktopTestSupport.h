@@ -32,6 +32,7 @@ inline bool DropFiles(QWidget &window, const QStringList &paths)
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
+    data.setText(paths.join(QLatin1Char('\n'))); // file managers offer the paths as text too
     const QPointF at = QPointF(window.rect().center());
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &enter);
