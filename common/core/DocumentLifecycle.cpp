@@ -4,6 +4,7 @@
 #include "Utils.h"
 #include "XmlValue.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <exception>
@@ -85,6 +86,15 @@ void DocumentLifecycle::UpdateTitle()
     emit TitleChanged(m_title);
 }
 
+QString DocumentLifecycle::ExportBase() const
+{
+    if (!m_fileName.isEmpty()) {
+        const QFileInfo file(m_fileName);
+        return QDir(file.absolutePath()).filePath(file.completeBaseName());
+    }
+    return QDir(m_config.startFolder).filePath(QFileInfo(m_config.untitledName).completeBaseName());
+}
+
 bool DocumentLifecycle::ConfirmSaveChanges()
 {
     if (!m_dirty)
@@ -125,6 +135,7 @@ SaveResult DocumentLifecycle::SaveDocument(SaveMode mode)
         SetDirty(false);
         SetFileName(target);
     }
+    emit FileUsed(target);
     return SaveResult::Saved;
 }
 
@@ -233,6 +244,7 @@ bool DocumentLifecycle::OpenDocument(const QString &givenPath)
     // The calculation has just marked the document changed; an opened document starts clean.
     SetDirty(false);
     SetFileName(path);
+    emit FileUsed(path);
     return true;
 }
 

@@ -102,6 +102,9 @@ public:
     void SetDirty(bool dirty);
     void SetFileName(const QString &name);
     void UpdateTitle();
+    // Where files made from the document are proposed, without extension: the document's
+    // folder and name, or the untitled name in the folder documents are saved in.
+    QString ExportBase() const;
 
     // Commands ---------------------------------------------------------------------
     // The unsaved-changes prompt; true when the caller may go on. Yes saves: a cancelled
@@ -130,6 +133,8 @@ signals:
     // The document is going; hide the document commands, show the empty background.
     // Emitted while the document still exists (Document() is valid), just before it is freed.
     void DocumentClosing(int kind);
+    // A document has been opened from or written to `path`.
+    void FileUsed(const QString &path);
 
 private:
     void Discard();

@@ -13,6 +13,8 @@ struct ReportDocumentInfo
     QString title;
     QString subject;
     QString creator = QStringLiteral("Orvanto");
+    // Where an export of the report is proposed: folder and name, without extension.
+    QString fileBase;
 };
 
 // Draws one prepared page. The painter's units must be pixels at 96 per inch from the

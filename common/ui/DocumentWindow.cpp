@@ -31,6 +31,14 @@ void DocumentWindowReports::SetReportEnvironment(Prompts &prompts, const QString
     m_reports = std::make_unique<ReportService>(prompts, ReportParent());
     m_reports->SetTemplatesFolder(templatesFolder);
     m_reports->SetSubject(ReportSubject());
+    m_reports->SetExportBase(m_exportBase);
+}
+
+void DocumentWindowReports::SetExportBase(std::function<QString()> base)
+{
+    m_exportBase = std::move(base);
+    if (m_reports)
+        m_reports->SetExportBase(m_exportBase);
 }
 
 void DocumentWindowReports::ExportAsText()

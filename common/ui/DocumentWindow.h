@@ -34,6 +34,7 @@ public:
     void DesignReport() override;
     void PreviewDesignReport() override;
     void PrintDesignReport() override;
+    void SetExportBase(std::function<QString()> base) override;
 
 protected:
     virtual QWidget *ReportParent() = 0;
@@ -43,4 +44,5 @@ protected:
 
 private:
     std::unique_ptr<ReportService> m_reports;
+    std::function<QString()> m_exportBase;
 };

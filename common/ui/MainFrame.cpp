@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "DocumentReports.h"
 #include "QtPrompts.h"
+#include "RecentFilesMenu.h"
 #include "UnitAbout.h"
 #include "Utils.h"
 #include "VistaFuncs.h"
@@ -11,6 +12,11 @@
 #include <QVBoxLayout>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -142,6 +148,14 @@ MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
     PreparePaths();
     LoadWindowPlacement();
     ShowDocumentCommands(false);
+
+    m_recentDocuments = AddRecentList(m_definition.recentBefore, QStringLiteral("RecentFiles"),
+                                      QStringLiteral("btnRecentFile"), [this](const QString &path) { OpenFile(path); });
+    if (m_recentDocuments)
+        connect(m_lifecycle.get(), &DocumentLifecycle::FileUsed, m_recentDocuments, &RecentFilesMenu::Add);
+    setAcceptDrops(true);
+    // A document dropped on a text box opens, instead of landing in the box as its path.
+    qApp->installEventFilter(this);
 }
 
 MainFrame::~MainFrame() = default;
@@ -384,9 +398,111 @@ void MainFrame::DockDocument(QWidget *document)
     document->show();
 }
 
+RecentFilesMenu *MainFrame::AddRecentList(const QString &before, const QString &section, const QString &actionName,
+                                          std::function<void(const QString &)> open)
+{
+    QAction *anchor = Command(before);
+    QMenu *menu = nullptr;
+    for (const auto &[name, candidate] : m_menus)
+        if (anchor && candidate->actions().contains(anchor))
+            menu = candidate;
+    if (!menu)
+        menu = Menu(QStringLiteral("mnuFile"));
+    if (!menu)
+        return nullptr;
+    RecentFilesMenu::Setup setup;
+    setup.settingsFile = m_paths.settingsFile;
+    setup.section = section;
+    setup.actionName = actionName;
+    setup.shortcuts = m_recentDocuments == nullptr; // Ctrl+1 .. Ctrl+8 for the documents
+    setup.open = std::move(open);
+    setup.showHint = [this](const QString &hint) { ShowHint(hint); };
+    return new RecentFilesMenu(std::move(setup), *this, *menu, anchor, *m_prompts);
+}
+
+bool MainFrame::OpenFile(const QString &path)
+{
+    return m_lifecycle->OpenDocument(path);
+}
+
+bool MainFrame::Opens(const QString &path) const
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (m_definition.openSuffixes.isEmpty())
+        return suffix.compare(m_definition.lifecycle.defaultExt, Qt::CaseInsensitive) == 0;
+    return m_definition.openSuffixes.contains(suffix, Qt::CaseInsensitive);
+}
+
+void MainFrame::OpenStartFiles(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(QLatin1Char('-')))
+            continue;
+        // A desktop may hand over a URL instead of a path.
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+        OpenFile(QFileInfo(path).absoluteFilePath());
+        return; // one document at a time
+    }
+}
+
+namespace {
+
+// The first local file of a drag that the window opens.
+QString DroppedFile(const MainFrame &frame, const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && frame.Opens(url.toLocalFile()))
+            return url.toLocalFile();
+    return {};
+}
+
+} // namespace
+
+bool MainFrame::TakeDrop(QEvent *event)
+{
+    auto *drag = static_cast<QDropEvent *>(event);
+    const QString path = DroppedFile(*this, drag->mimeData());
+    if (path.isEmpty())
+        return false;
+    drag->acceptProposedAction();
+    // The drag source waits for the drop to end; the prompts come after it.
+    if (event->type() == QEvent::Drop)
+        QMetaObject::invokeMethod(this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
+    return true;
+}
+
+void MainFrame::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!TakeDrop(event))
+        event->ignore();
+}
+
+void MainFrame::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!TakeDrop(event))
+        event->ignore();
+}
+
+void MainFrame::dropEvent(QDropEvent *event)
+{
+    if (!TakeDrop(event))
+        event->ignore();
+}
+
+void StartProgramWindow(MainFrame &window, const QStringList &arguments)
+{
+    window.show();
+    window.OpenStartFiles(arguments);
+}
+
 void MainFrame::OnDocumentShown(int kind)
 {
     DockDocument(dynamic_cast<QWidget *>(m_lifecycle->Document()));
+    if (auto *reports = dynamic_cast<DocumentReports *>(m_lifecycle->Document()))
+        reports->SetExportBase([this] { return m_lifecycle->ExportBase(); });
     ShowDocumentCommands(true);
     DocumentShown(kind);
 }
@@ -469,6 +585,12 @@ bool MainFrame::event(QEvent *event)
 
 bool MainFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget != this && widget->window() == this && TakeDrop(event))
+            return true;
+    }
     if (event->type() == QEvent::Leave && (watched == m_toolbar || watched == menuBar())) {
         if (!QApplication::activePopupWidget())
             ShowHint(Ready);

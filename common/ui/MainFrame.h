@@ -14,6 +14,7 @@
 
 class QAction;
 class QLabel;
+class RecentFilesMenu;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
@@ -62,6 +63,8 @@ struct FrameSpec
     QString toolbarName = QStringLiteral("Standard");
     std::vector<StatusPanelSpec> panels; // panel 0 shows the hints
     QString helpCommand;        // disabled when the help file is missing
+    QString recentBefore = QStringLiteral("btnExit"); // the recent documents stand before it
+    QStringList openSuffixes;   // files opened by drop and by name; empty: the document's own
     DocumentLifecycle::Config lifecycle;
 };
 
@@ -112,6 +115,19 @@ public:
     // Docks a document window over the empty panel, filling the client area.
     void DockDocument(QWidget *document);
 
+    // Opens a file as Open does, without the dialog (unsaved-changes prompt first). A
+    // program sends the other files it takes to their own commands (Wayloft's imports).
+    virtual bool OpenFile(const QString &path);
+    // Whether a drop or the command line may hand this file to OpenFile.
+    bool Opens(const QString &path) const;
+    // The command-line arguments after the program's name: the first file opens.
+    void OpenStartFiles(const QStringList &arguments);
+    // The documents last opened or saved, in the File menu.
+    RecentFilesMenu &RecentDocuments() const { return *m_recentDocuments; }
+    // A further list of recent files, without shortcuts, before command `before`.
+    RecentFilesMenu *AddRecentList(const QString &before, const QString &section, const QString &actionName,
+                                   std::function<void(const QString &)> open);
+
     void ShowAbout();
     void HelpContents();
     void VisitWebSite();
@@ -132,6 +148,9 @@ protected:
     virtual void DocumentClosing(int kind) { Q_UNUSED(kind); }
 
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -145,6 +164,8 @@ private:
     void ShowHint(const QString &hint);
     void OnDocumentShown(int kind);
     void OnDocumentClosing(int kind);
+    // Accepts a drag or drop of a file the window opens (a drop opens it); false for others.
+    bool TakeDrop(QEvent *event);
 
     FrameSpec m_definition;
     std::unique_ptr<Prompts> m_ownPrompts;
@@ -160,5 +181,10 @@ private:
     QToolBar *m_toolbar = nullptr;
     QStackedWidget *m_client = nullptr;
     QWidget *m_emptyPanel = nullptr;
+    RecentFilesMenu *m_recentDocuments = nullptr;
     bool m_centred = false;
 };
+
+// How every program's main window starts: shown, then the file named on the command line
+// opened. `arguments` without the program's own name.
+void StartProgramWindow(MainFrame &window, const QStringList &arguments);

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "AppError.h"
+#include "MainFrame.h"
 #include "QtPrompts.h"
 #include "Utils.h"
 
 #include <QApplication>
 
 // The start every program shares: the application object, "." as decimal separator for
-// the whole process, then the main window. TMainForm is the program's TFormMain.
+// the whole process, then the main window with the file the command line names. TMainForm
+// is the program's TFormMain.
 template <typename TMainForm>
 int RunSuiteProgram(int argc, char *argv[], const QString &programName)
 {
@@ -17,7 +19,7 @@ int RunSuiteProgram(int argc, char *argv[], const QString &programName)
     UseInvariantNumberFormat();
     try {
         TMainForm form;
-        form.show();
+        StartProgramWindow(form, QApplication::arguments().mid(1));
         return app.exec();
     } catch (const AppError &e) {
         // Folders that cannot be made stop the program at its start.

@@ -53,6 +53,8 @@ ReportDocumentInfo ReportService::InfoFor(const QString &path) const
     ReportDocumentInfo info;
     info.title = QFileInfo(path).completeBaseName();
     info.subject = m_subject.isEmpty() ? info.title : m_subject;
+    if (m_exportBase)
+        info.fileBase = m_exportBase();
     return info;
 }
 

@@ -29,6 +29,9 @@ public:
 
     // PDF subject and the other document particulars of exports ("Cinchwell report").
     void SetSubject(const QString &subject) { m_subject = subject; }
+    // Where exports are proposed (folder and name without extension), asked at each export;
+    // without it the template's name is proposed.
+    void SetExportBase(std::function<QString()> base) { m_exportBase = std::move(base); }
 
     // The standard template by name ("RepKeelmark.fr3"). A missing one shows
     // "Unable to find '<name>' file." and does nothing else.
@@ -65,4 +68,5 @@ private:
     QWidget *m_window;
     QString m_folder;
     QString m_subject;
+    std::function<QString()> m_exportBase;
 };

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -95,7 +96,13 @@ QString ExportPreparedReport(const PreparedReport &report, const QString &format
     request.title = QLatin1String(kind->title);
     request.filter = QLatin1String(kind->filter);
     request.defaultExt = QLatin1String(kind->format);
-    request.proposedName = info.title.isEmpty() ? QString() : info.title + QLatin1Char('.') + request.defaultExt;
+    if (!info.fileBase.isEmpty()) {
+        const QFileInfo base(info.fileBase);
+        request.startFolder = base.path();
+        request.proposedName = base.fileName() + QLatin1Char('.') + request.defaultExt;
+    } else if (!info.title.isEmpty()) {
+        request.proposedName = info.title + QLatin1Char('.') + request.defaultExt;
+    }
     const QString path = prompts.SaveFileDialog(request);
     if (path.isEmpty())
         return {};

@@ -1,5 +1,7 @@
 #include "DiskFaults.h"
+#include "DesktopTestSupport.h"
 #include "GuiTestSupport.h"
+#include "IniFile.h"
 #include "LashingGrid.h"
 #include "Prompts.h"
 #include "ReportService.h"
@@ -439,6 +441,197 @@ private slots:
         QCOMPARE(m_prompts.Last().dialog.defaultExt, QStringLiteral("fr3"));
         QCOMPARE(QDir(m_prompts.Last().dialog.startFolder), QDir(Home() + "Templates"));
         QVERIFY(m_prompts.Messages().isEmpty());
+    }
+
+    void recentFiles()
+    {
+        QStringList opened; // newest first
+        for (int i = 1; i <= 10; ++i) {
+            const QString path = Home() + QStringLiteral("Archive/Lashing %1.cwf").arg(i);
+            QVERIFY(PlaceFile(Fixture("advanced-example.cwf"), path));
+            m_prompts.ChooseFile(path);
+            m_form->Click(QStringLiteral("btnOpen"));
+            QCOMPARE(m_form->Lifecycle().FileName(), path);
+            opened.prepend(path);
+        }
+        const RecentFilesMenu &recent = m_form->RecentDocuments();
+        QCOMPARE(ShownRecentFiles(recent), opened.mid(0, 8));
+        QCOMPARE(recent.Entry(0)->text(), QStringLiteral("&1 Lashing 10.cwf"));
+        QCOMPARE(recent.Entry(7)->text(), QStringLiteral("&8 Lashing 3.cwf"));
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(recent.Entry(i)->shortcut(), QKeySequence(QStringLiteral("Ctrl+%1").arg(i + 1)));
+        // Above Exit, between separators.
+        const QList<QAction *> file = m_form->Menu("mnuFile")->actions();
+        const qsizetype first = file.indexOf(recent.Entry(0));
+        QVERIFY(file[first - 1]->isSeparator());
+        QCOMPARE(file[first + 7], recent.Entry(7));
+        QVERIFY(file[first + 8]->isSeparator());
+        QCOMPARE(file[first + 9], m_form->Command("btnExit"));
+        SaveMenuScreenshot(*m_form->Menu("mnuFile"), "cinchwell-file-menu-recent");
+
+        // Saving under another name puts that file in front.
+        const QString saved = Home() + "Archive/Saved.cwf";
+        m_prompts.ChooseFile(saved);
+        m_form->Click(QStringLiteral("btnSaveAs"));
+        opened.prepend(saved);
+        QCOMPARE(ShownRecentFiles(recent), opened.mid(0, 8));
+        QCOMPARE(IniFile::Load(Home() + "Cinchwell.ini").Value("RecentFiles", "File1"), saved);
+
+        // The next start shows the same list; Ctrl+3 opens the third, which moves to the front.
+        m_form.reset();
+        Start();
+        QCOMPARE(ShownRecentFiles(m_form->RecentDocuments()), opened.mid(0, 8));
+        QTest::keyClick(m_form.get(), Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(m_form->Lifecycle().FileName(), opened[2]);
+        opened.move(2, 0);
+        QCOMPARE(ShownRecentFiles(m_form->RecentDocuments()), opened.mid(0, 8));
+
+        // A file that has gone is named and taken off; the open document stays.
+        QVERIFY(QFile::remove(opened[1]));
+        m_form->RecentDocuments().Entry(1)->trigger();
+        QCOMPARE(m_prompts.Messages().size(), 1);
+        QVERIFY(m_prompts.Messages()[0].startsWith(QStringLiteral("Unable to open the file: ") + opened[1]));
+        QCOMPARE(m_form->Lifecycle().FileName(), opened[0]);
+        opened.removeAt(1);
+        QCOMPARE(ShownRecentFiles(m_form->RecentDocuments()), opened.mid(0, 7));
+    }
+
+    void recentFilesArePerProgram()
+    {
+        // Another program's list, in its own settings file, is not Cinchwell's.
+        const QString other = QDir::homePath() + QStringLiteral("/Documents/Orvanto/Keelmark/Keelmark.ini");
+        QDir().mkpath(QFileInfo(other).path());
+        QVERIFY(PlaceFile(Fixture("advanced-example.cwf"), Home() + "Archive/a.cwf"));
+        IniFile ini;
+        ini.SetValue("RecentFiles", "File1", Home() + "Archive/a.cwf");
+        ini.Save(other);
+        m_form.reset();
+        Start();
+        QVERIFY(ShownRecentFiles(m_form->RecentDocuments()).isEmpty());
+        QVERIFY(!m_form->RecentDocuments().Entry(0)->isVisible());
+        QDir(QFileInfo(other).path()).removeRecursively();
+    }
+
+    void dropOpensDocument_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer"); // -1: no question
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("onto"); // empty: the window itself
+        QTest::newRow("unchanged") << false << -1 << true << QString();
+        QTest::newRow("onto a text box") << false << -1 << true << "txtCargoMass";
+        QTest::newRow("changed, No") << true << int(PromptAnswer::No) << true << QString();
+        QTest::newRow("changed, Cancel") << true << int(PromptAnswer::Cancel) << false << QString();
+    }
+
+    void dropOpensDocument()
+    {
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        QFETCH(QString, onto);
+        TFormMain &f = *m_form;
+        const QString first = Home() + "Archive/first.cwf";
+        const QString dropped = Home() + "Archive/Dropped.cwf";
+        QVERIFY(PlaceFile(Fixture("advanced-example.cwf"), first));
+        QVERIFY(PlaceFile(Fixture("alternative-example.cwf"), dropped));
+        QVERIFY(f.OpenFile(first));
+        if (changed)
+            Type(*f.FormBase(), "txtShipLength", "130");
+        QCOMPARE(f.Lifecycle().IsDirty(), changed);
+        m_prompts.Clear();
+        if (answer >= 0)
+            m_prompts.Answer(PromptAnswer(answer));
+
+        QWidget *target = onto.isEmpty() ? static_cast<QWidget *>(&f) : f.FormBase()->findChild<QLineEdit *>(onto);
+        QVERIFY(target);
+        // A file of another kind is not taken.
+        QVERIFY(!DropFiles(f, {Fixture("../wayloft/route_unordered.wlf")}));
+        // A text box does not take the file's path as text: the window opens it.
+        QVERIFY(DropFiles(*target, {QStringLiteral(SUITE_TEST_DATA_DIR "/cinchwell"), dropped}));
+        QCOMPARE(f.Lifecycle().FileName(), replaced ? dropped : first);
+        QCOMPARE(bool(qobject_cast<TFormAlternative *>(f.FormBase())), replaced);
+        QCOMPARE(m_prompts.ShownOf(PromptRecord::Question).size(), size_t(answer >= 0 ? 1 : 0));
+        QCOMPARE(f.Lifecycle().IsDirty(), !replaced);
+    }
+
+    void commandLineFile_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("opens");
+        const QString path = Home() + "Archive/Voyage 12.cwf";
+        QTest::newRow("path") << path << true;
+        QTest::newRow("options first") << "-style=fusion\n" + path << true;
+        QTest::newRow("file URL") << QUrl::fromLocalFile(path).toString() << true;
+        QTest::newRow("relative") << QStringLiteral("Voyage 12.cwf") << true;
+        QTest::newRow("missing") << Home() + "Archive/Nowhere.cwf" << false;
+    }
+
+    void commandLineFile()
+    {
+        QFETCH(QString, argument);
+        QFETCH(bool, opens);
+        const QString path = Home() + "Archive/Voyage 12.cwf";
+        QVERIFY(PlaceFile(Fixture("advanced-example.cwf"), path));
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(Home() + "Archive");
+        // As main() starts it, in a window of its own.
+        m_form.reset();
+        m_form = std::make_unique<TFormMain>(&m_prompts);
+        StartProgramWindow(*m_form, argument.split('\n'));
+        QDir::setCurrent(cwd);
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(bool(m_form->FormBase()), opens);
+        if (opens) {
+            QCOMPARE(m_form->windowTitle(), QStringLiteral("Cinchwell [Voyage 12.cwf]"));
+            QVERIFY(m_prompts.Messages().isEmpty());
+        } else {
+            QCOMPARE(m_prompts.Messages(), QStringList{"Unable to open the file: " + argument});
+        }
+    }
+
+    void exportsProposeDocumentName_data()
+    {
+        QTest::addColumn<QString>("document"); // empty: a new one
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("saved") << QDir::homePath() + "/Voyages/Voyage 12.cwf" << QDir::homePath() + "/Voyages"
+                               << "Voyage 12";
+        QTest::newRow("untitled") << QString() << Home() + "Archive" << "Untitled";
+    }
+
+    void exportsProposeDocumentName()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, folder);
+        QFETCH(QString, proposed);
+        const QString templateSource = QStringLiteral(SUITE_TEST_DATA_DIR "/../../templates/Cinchwell/RepCinchwellAdv.fr3");
+        if (!QFileInfo::exists(templateSource))
+            QSKIP("default templates not in the tree");
+        QFile::remove(Home() + "Templates/RepCinchwellAdv.fr3");
+        QVERIFY(QFile::copy(templateSource, Home() + "Templates/RepCinchwellAdv.fr3"));
+        TFormMain &f = *m_form;
+        if (document.isEmpty()) {
+            f.Click(QStringLiteral("btnNewAdvanced"));
+        } else {
+            QDir().mkpath(folder);
+            QVERIFY(PlaceFile(Fixture("advanced-example.cwf"), document));
+            QVERIFY(f.OpenFile(document));
+        }
+        ReportService &reports = *f.FormBase()->Reports();
+        reports.showPreview = [](TFormPreview &preview) { preview.Export(QStringLiteral("pdf")); };
+
+        m_prompts.CancelDialog();
+        f.Click(QStringLiteral("btnExport"));
+        m_prompts.CancelDialog();
+        f.Click(QStringLiteral("btnPreview"));
+        const std::vector<PromptRecord> dialogs = m_prompts.ShownOf(PromptRecord::SaveDialog);
+        QCOMPARE(dialogs.size(), size_t(2));
+        QCOMPARE(QDir(dialogs[0].dialog.startFolder), QDir(folder));
+        QCOMPARE(dialogs[0].dialog.proposedName, proposed + ".txt");
+        QCOMPARE(QDir(dialogs[1].dialog.startFolder), QDir(folder));
+        QCOMPARE(dialogs[1].dialog.proposedName, proposed + ".pdf");
+        QDir(QDir::homePath() + "/Voyages").removeRecursively();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "IniFile.h"
 #include "ProgramEnvironment.h"
+#include "RecentFiles.h"
 #include "Xml.h"
 
 #include <QDir>
@@ -241,6 +242,38 @@ private Q_SLOTS:
         SaveWindowPlacement(SuiteProgram::Keelmark, path, WindowPlacement{});
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(LoadWindowPlacement(SuiteProgram::Keelmark, path).height, 755);
+    }
+
+    void recentFileList()
+    {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("Cinchwell.ini");
+        SaveFileAtomic(settings, "[MainForm]\r\nWidth=900\r\n");
+        auto file = [&dir](int i) { return dir.filePath(QStringLiteral("doc %1.cwf").arg(i)); };
+
+        RecentFileList list(settings, "RecentFiles");
+        QVERIFY(list.Files().isEmpty());
+        for (int i = 1; i <= 10; ++i)
+            list.Add(file(i));
+        // Newest first, eight kept; a file used again moves to the front, listed once,
+        // however its path was spelt.
+        list.Add(dir.path() + "/./sub/../doc 5.cwf");
+        const QStringList expected{file(5), file(10), file(9), file(8), file(7), file(6), file(4), file(3)};
+        QCOMPARE(list.Files(), expected);
+
+        // Kept in the settings file beside what was there, and read back by the next start.
+        const IniFile ini = IniFile::Load(settings);
+        QCOMPARE(ini.Value("MainForm", "Width"), QString("900"));
+        QCOMPARE(ini.Value("RecentFiles", "File1"), file(5));
+        QCOMPARE(RecentFileList(settings, "RecentFiles").Files(), expected);
+        QVERIFY(RecentFileList(settings, "RecentLibraries").Files().isEmpty());
+
+        // Another window's additions are not lost by this one's.
+        RecentFileList other(settings, "RecentFiles");
+        other.Add(file(11));
+        list.Remove(file(10));
+        QCOMPARE(RecentFileList(settings, "RecentFiles").Files(),
+                 (QStringList{file(11), file(5), file(9), file(8), file(7), file(6), file(4)}));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "Prompts.h"
 #include "Xml.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -484,6 +485,41 @@ private Q_SLOTS:
         }
         QVERIFY(thrown);
         m_prompts.Clear();
+    }
+
+    // The files a document was opened from or written to, and where its exports go.
+    void usedFilesAndExportBase()
+    {
+        QSignalSpy used(m_life, &DocumentLifecycle::FileUsed);
+        QVERIFY(m_life->NewDocument(1, Creator(1)));
+        QCOMPARE(m_life->ExportBase(), m_dir.filePath("Untitled"));
+
+        m_prompts.CancelDialog();
+        QCOMPARE(m_life->SaveDocument(SaveMode::Save), SaveResult::Cancelled);
+        m_state.failSave = true;
+        m_prompts.ChooseFile(m_dir.filePath("full.fk"));
+        QCOMPARE(m_life->SaveDocument(SaveMode::Save), SaveResult::Failed);
+        m_state.failSave = false;
+        QVERIFY(!m_life->OpenDocument(WriteFile("bad.fk", "not xml")));
+        QCOMPARE(used.size(), 0);
+
+        const QString other = QDir(m_dir.filePath("sub")).filePath("Voyage 12.v2.fk");
+        QVERIFY(QDir().mkpath(m_dir.filePath("sub")));
+        QVERIFY(m_life->NewDocument(1, Creator(1)));
+        m_prompts.ChooseFile(other);
+        QCOMPARE(m_life->SaveDocument(SaveMode::Save), SaveResult::Saved);
+        QCOMPARE(m_life->ExportBase(), m_dir.filePath("sub/Voyage 12.v2"));
+        const QString copy = m_dir.filePath("copy.fk");
+        m_prompts.ChooseFile(copy);
+        QCOMPARE(m_life->SaveDocument(SaveMode::SaveCopyAs), SaveResult::Saved);
+        QCOMPARE(m_life->ExportBase(), m_dir.filePath("sub/Voyage 12.v2")); // still the document's
+        const QString opened = FakeFile("Opened.fk");
+        QVERIFY(m_life->OpenDocument(opened));
+        QCOMPARE(used.size(), 3);
+        QCOMPARE(used[0].at(0).toString(), other);
+        QCOMPARE(used[1].at(0).toString(), copy);
+        QCOMPARE(used[2].at(0).toString(), opened);
+        QCOMPARE(m_prompts.Messages().size(), 2); // the failed save and the refused file
     }
 };
 

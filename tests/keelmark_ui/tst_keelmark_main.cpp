@@ -1,3 +1,4 @@
+#include "DesktopTestSupport.h"
 #include "KeelmarkGui.h"
 #include "Prompts.h"
 #include "ReportService.h"
@@ -632,6 +633,55 @@ private Q_SLOTS:
         QFile::remove(help);
         QVERIFY(withHelp.Command("btnHelpContents")->isEnabled());
         QCOMPARE(withHelp.Paths().helpFile, help);
+    }
+
+    // Named on the command line, dropped on a changed survey (asked first), then listed
+    // in the File menu where the next start finds them; exports go beside the survey.
+    void openByNameDropAndRecentList()
+    {
+        const QString folder = QDir::homePath() + "/Surveys/";
+        QDir().mkpath(folder);
+        const QString first = folder + "manual_metric.kmf";
+        const QString second = folder + "Voyage 12.kmf";
+        QVERIFY(PlaceFile(Fixture("manual_metric.kmf"), first));
+        QVERIFY(PlaceFile(Fixture("manual_imperial.kmf"), second));
+        QVERIFY(EndKeelmark(m_form, m_prompts));
+        m_form = std::make_unique<TFormMain>(&m_prompts);
+        StartProgramWindow(*m_form, {first});
+        QCOMPARE(m_form->windowTitle(), QString("Keelmark [manual_metric.kmf]"));
+        QCOMPARE(m_form->StatusText(1), QString("Manual Metric"));
+
+        m_form->SetDirty(true);
+        QVERIFY(!DropFiles(*m_form, {Fixture("Example Bulker.xml")}));
+        m_prompts.Answer(PromptAnswer::Cancel);
+        QVERIFY(DropFiles(*m_form, {second}));
+        QCOMPARE(m_prompts.Last().text, QString("Current document has been changed.\n\rDo you want to save these changes?"));
+        QCOMPARE(m_form->Lifecycle().FileName(), first);
+        m_prompts.Answer(PromptAnswer::No);
+        QVERIFY(DropFiles(*m_form, {second}));
+        QCOMPARE(m_form->windowTitle(), QString("Keelmark [Voyage 12.kmf]"));
+        QCOMPARE(m_form->StatusText(1), QString("Manual Imperial"));
+        QCOMPARE(ShownRecentFiles(m_form->RecentDocuments()), (QStringList{second, first}));
+
+        // Exports propose the survey's name in its folder.
+        m_prompts.CancelDialog();
+        m_form->Click("btnExport");
+        QCOMPARE(QDir(m_prompts.Last().dialog.startFolder), QDir(folder));
+        QCOMPARE(m_prompts.Last().dialog.proposedName, QString("Voyage 12.txt"));
+        SaveMenuScreenshot(*m_form->Menu("mnuFile"), "keelmark-file-menu-recent");
+
+        // The next start lists them; Ctrl+2 opens the older one.
+        QVERIFY(EndKeelmark(m_form, m_prompts));
+        m_form = std::make_unique<TFormMain>(&m_prompts);
+        m_form->show();
+        QCOMPARE(ShownRecentFiles(m_form->RecentDocuments()), (QStringList{second, first}));
+        QCOMPARE(m_form->RecentDocuments().Entry(1)->text(), QString("&2 manual_metric.kmf"));
+        Activate(*m_form);
+        QTest::keyClick(m_form.get(), Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(m_form->Lifecycle().FileName(), first);
+        QCOMPARE(ShownRecentFiles(m_form->RecentDocuments()), (QStringList{first, second}));
+        QVERIFY(m_prompts.Messages().isEmpty());
+        QDir(folder).removeRecursively();
     }
 };
 

@@ -1,3 +1,4 @@
+#include "DesktopTestSupport.h"
 #include "GuiTestSupport.h"
 #include "Prompts.h"
 #include "ReportService.h"
@@ -334,9 +335,10 @@ private Q_SLOTS:
                     names << (items[i]->menu() ? items[i]->menu()->objectName() : items[i]->objectName());
             return names;
         };
-        QCOMPARE(before("mnuFile"), (QStringList{"btnClose", "menu_mnuImport", "btnSave", "btnExit"}));
+        // The recent route plans and libraries stand between separators of their own.
+        QCOMPARE(before("mnuFile"), (QStringList{"btnClose", "menu_mnuImport", "btnSave", "btnRecentFile1", "btnExit"}));
         QCOMPARE(before("mnuRoute"), (QStringList{"btnRouteAddDBWpt", "btnRouteMoveUp", "btnRouteExport", "btnDesign"}));
-        QCOMPARE(before("mnuLibrary"), (QStringList{"btnLibraryNewWpt", "btnLibraryExport"}));
+        QCOMPARE(before("mnuLibrary"), (QStringList{"btnRecentLibrary1", "btnLibraryNewWpt", "btnLibraryExport"}));
         QCOMPARE(before("mnuHelp"), QStringList{"btnAbout"});
     }
 
@@ -937,6 +939,150 @@ private Q_SLOTS:
         Start();
         QCOMPARE(m_form->LibraryFile(), Home() + "Waypoints/North Sea.xml");
         QCOMPARE(m_form->StatusText(1), QString("Waypoints Library: North Sea.xml"));
+    }
+
+    // A route plan opens, an exchange file is imported into a new untitled one: dropped on the
+    // window, or named on the command line.
+    void openByDropAndByName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("route plan") << "Voyage 12.wlf" << QByteArray() << "Wayloft [Voyage 12.wlf]" << QStringList();
+        QTest::newRow("GPX") << "Passage.gpx"
+                             << QByteArray("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" "
+                                           "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>Passage</name>"
+                                           "<rtept lat=\"10\" lon=\"10\"><name>Alpha</name></rtept>"
+                                           "<rtept lat=\"11\" lon=\"11\"><name>Bravo</name></rtept></rte></gpx>\n")
+                             << "Wayloft [Untitled.wlf]" << QStringList{"Alpha", "Bravo"};
+        QTest::newRow("RT3") << "Passage.rt3"
+                             << QByteArray("<?xml version=\"1.0\"?>\n<TSH_Route RtVersion=\"3\" RtName=\"Passage\">"
+                                           "<WayPoints WPCount=\"2\"><WayPoint WPName=\"Alpha\" Lat=\"600\" Lon=\"600\"/>"
+                                           "<WayPoint WPName=\"Bravo\" Lat=\"660\" Lon=\"660\"/></WayPoints></TSH_Route>\n")
+                             << "Wayloft [Untitled.wlf]" << QStringList{"Alpha", "Bravo"};
+    }
+
+    void openByDropAndByName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, title);
+        QFETCH(QStringList, names);
+        const QString path = m_form->Paths().archive + file;
+        if (content.isEmpty())
+            QVERIFY(PlaceFile(QStringLiteral(SUITE_TEST_DATA_DIR "/wayloft/route_unordered.wlf"), path));
+        else
+            SaveFileAtomic(path, content);
+
+        // Named on the command line, in a window started as main() starts it.
+        m_form.reset();
+        m_form = std::make_unique<TFormMain>(&m_prompts);
+        StartProgramWindow(*m_form, {path});
+        QCOMPARE(m_form->windowTitle(), title);
+        QVERIFY(m_form->RoutePlan());
+        if (!names.isEmpty())
+            QCOMPARE(Column(*m_form->RoutePlan(), 1), names);
+        QVERIFY(!m_form->Lifecycle().IsDirty());
+        QVERIFY(m_prompts.Messages().isEmpty());
+
+        // Dropped on a changed route plan: asked first; Cancel keeps it, No replaces it.
+        m_form->Click("btnNew");
+        m_form->SetDirty(true);
+        m_prompts.Answer(PromptAnswer::Cancel);
+        QVERIFY(DropFiles(*m_form, {path}));
+        QCOMPARE(m_prompts.Last().text, QString("Current route plan has been changed.\n\rDo you want to save these changes?"));
+        QVERIFY(m_form->Lifecycle().IsDirty());
+        m_prompts.Answer(PromptAnswer::No);
+        QVERIFY(DropFiles(*m_form, {path}));
+        QCOMPARE(m_form->windowTitle(), title);
+        QVERIFY(!m_form->Lifecycle().IsDirty());
+        // Only route plans reach the recent list.
+        QCOMPARE(ShownRecentFiles(m_form->RecentDocuments()), content.isEmpty() ? QStringList{path} : QStringList());
+    }
+
+    void recentLibraries()
+    {
+        TFormMain &f = *m_form;
+        f.Click("btnNew");
+        QStringList libraries;
+        for (const char *name : {"Baltic.xml", "North Sea.xml"}) {
+            TWaypointLibrary library;
+            library.Assign({{7, name, 1, 2, ""}});
+            const QString path = f.Paths().archive + name;
+            library.SaveLibrary(path);
+            m_prompts.ChooseFile(path);
+            f.Click("btnLibraryOpen");
+            libraries.prepend(path);
+        }
+        const QString saved = Home() + "Waypoints/Saved.xml";
+        m_prompts.ChooseFile(saved);
+        f.Click("btnLibrarySaveAs");
+        libraries.prepend(saved);
+        QCOMPARE(ShownRecentFiles(f.RecentLibraries()), libraries);
+        QCOMPARE(f.RecentLibraries().Entry(2)->text(), QString("&3 Baltic.xml"));
+        // Not the route plans' list, and no Ctrl keys of their own.
+        QVERIFY(ShownRecentFiles(f.RecentDocuments()).isEmpty());
+        QVERIFY(f.RecentLibraries().Entry(0)->shortcut().isEmpty());
+        SaveMenuScreenshot(*f.Menu("mnuLibrary"), "wayloft-library-menu-recent");
+
+        // The next start has them; choosing one opens it as Open Library does.
+        m_form.reset();
+        Start();
+        m_form->Click("btnNew");
+        QCOMPARE(ShownRecentFiles(m_form->RecentLibraries()), libraries);
+        m_form->RecentLibraries().Entry(2)->trigger();
+        QCOMPARE(m_form->LibraryFile(), libraries[2]);
+        QCOMPARE(m_form->StatusText(1), QString("Waypoints Library: Baltic.xml"));
+        QCOMPARE(Column(*m_form->RoutePlan()->LibraryGrid(), 1), QStringList{"Baltic.xml"});
+        QCOMPARE(ShownRecentFiles(m_form->RecentLibraries()).first(), libraries[2]);
+
+        // One that has gone is named and taken off; the current library stays.
+        QVERIFY(QFile::remove(libraries[1]));
+        m_form->RecentLibraries().Entry(2)->trigger();
+        QVERIFY(m_prompts.Messages().last().startsWith("Unable to open the file: " + libraries[1]));
+        QCOMPARE(m_form->LibraryFile(), libraries[2]);
+        QCOMPARE(ShownRecentFiles(m_form->RecentLibraries()), (QStringList{libraries[2], libraries[0]}));
+    }
+
+    void exportsProposeRoutePlanName_data()
+    {
+        QTest::addColumn<QString>("document"); // empty: a new route plan
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("saved") << QDir::homePath() + "/Voyages/Voyage 12.wlf" << "Voyage 12";
+        QTest::newRow("untitled") << QString() << "Untitled";
+    }
+
+    void exportsProposeRoutePlanName()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, proposed);
+        TFormMain &f = *m_form;
+        QString folder = f.Paths().archive;
+        if (document.isEmpty()) {
+            f.Click("btnNew");
+        } else {
+            folder = QFileInfo(document).path();
+            QDir().mkpath(folder);
+            QVERIFY(PlaceFile(QStringLiteral(SUITE_TEST_DATA_DIR "/wayloft/route_unordered.wlf"), document));
+            QVERIFY(f.OpenFile(document));
+        }
+        const struct { const char *command, *extension; } exports[] = {
+            {"btnExportGPX", "gpx"}, {"btnExportRT3", "rt3"}, {"btnExportRtz", "rtz"}, {"btnRouteExport", "txt"},
+        };
+        for (const auto &e : exports) {
+            m_prompts.CancelDialog();
+            f.Click(e.command);
+            QCOMPARE(QDir(m_prompts.Last().dialog.startFolder), QDir(folder));
+            QCOMPARE(m_prompts.Last().dialog.proposedName, proposed + "." + e.extension);
+        }
+        // The library's report goes beside the route plan under the library's name.
+        m_prompts.CancelDialog();
+        f.Click("btnLibraryExport");
+        QCOMPARE(QDir(m_prompts.Last().dialog.startFolder), QDir(folder));
+        QCOMPARE(m_prompts.Last().dialog.proposedName, QString("default.txt"));
+        QVERIFY(m_prompts.Messages().isEmpty());
+        QDir(QDir::homePath() + "/Voyages").removeRecursively();
     }
 };
 

@@ -166,11 +166,12 @@ void LibraryNewAccepted(TWaypointLibrary &library, LibraryLocation &location, co
     library.ResetToStarter();
 }
 
-bool LibraryOpen(TWaypointLibrary &library, Prompts &prompts, LibraryLocation &location)
+bool LibraryOpen(TWaypointLibrary &library, Prompts &prompts, LibraryLocation &location, const QString &fileName)
 {
     if (!SaveCurrentLibrary(library, prompts, location))
         return false;
-    const QString chosen = prompts.OpenFileDialog(DialogRequest(LibraryOpenDialog, location.waypointsFolder));
+    const QString chosen =
+        fileName.isEmpty() ? prompts.OpenFileDialog(DialogRequest(LibraryOpenDialog, location.waypointsFolder)) : fileName;
     if (chosen.isEmpty())
         return false;
     try {
@@ -200,11 +201,14 @@ bool SaveLibrary(const TWaypointLibrary &library, Prompts &prompts, LibraryLocat
 
 namespace {
 
-bool Export(TRoutePlan &route, Prompts &prompts, const FileDialogSettings &dialog, const QString &archiveFolder,
-            QString fileName, const std::function<void(TRoutePlan &, const QString &)> &write)
+bool Export(TRoutePlan &route, Prompts &prompts, const FileDialogSettings &dialog, const QString &folder,
+            QString fileName, const QString &proposedName, const std::function<void(TRoutePlan &, const QString &)> &write)
 {
     if (fileName.isEmpty()) {
-        fileName = prompts.SaveFileDialog(DialogRequest(dialog, archiveFolder));
+        const QString proposed = proposedName.isEmpty()
+            ? QString()
+            : proposedName + QLatin1Char('.') + QLatin1String(dialog.defaultExtension);
+        fileName = prompts.SaveFileDialog(DialogRequest(dialog, folder, proposed));
         if (fileName.isEmpty())
             return false;
     }
@@ -219,21 +223,23 @@ bool Export(TRoutePlan &route, Prompts &prompts, const FileDialogSettings &dialo
 
 } // namespace
 
-bool ExportGpx(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder, const QString &fileName)
+bool ExportGpx(TRoutePlan &route, Prompts &prompts, const QString &folder, const QString &fileName,
+               const QString &proposedName)
 {
-    return Export(route, prompts, GpxExportDialog, archiveFolder, fileName,
+    return Export(route, prompts, GpxExportDialog, folder, fileName, proposedName,
                   static_cast<void (*)(TRoutePlan &, const QString &)>(&ExportGpx));
 }
 
-bool ExportRt3(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder, const QString &fileName)
+bool ExportRt3(TRoutePlan &route, Prompts &prompts, const QString &folder, const QString &fileName,
+               const QString &proposedName)
 {
-    return Export(route, prompts, Rt3ExportDialog, archiveFolder, fileName,
+    return Export(route, prompts, Rt3ExportDialog, folder, fileName, proposedName,
                   static_cast<void (*)(TRoutePlan &, const QString &)>(&ExportRt3));
 }
 
-bool ExportRtz(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder, const QString &fileName,
-               RtzVersion version)
+bool ExportRtz(TRoutePlan &route, Prompts &prompts, const QString &folder, const QString &fileName,
+               RtzVersion version, const QString &proposedName)
 {
-    return Export(route, prompts, version == RtzVersion::V10 ? Rtz10ExportDialog : Rtz11ExportDialog, archiveFolder,
-                  fileName, [version](TRoutePlan &r, const QString &f) { ExportRtz(r, f, version); });
+    return Export(route, prompts, version == RtzVersion::V10 ? Rtz10ExportDialog : Rtz11ExportDialog, folder,
+                  fileName, proposedName, [version](TRoutePlan &r, const QString &f) { ExportRtz(r, f, version); });
 }

@@ -56,16 +56,20 @@ bool SaveCurrentLibrary(const TWaypointLibrary &library, Prompts &prompts, const
 bool LibraryNewNameAccepted(Prompts &prompts, const QString &name, const QString &waypointsFolder);
 // New Library after the dialog closed with OK: the new current file, the starter library.
 void LibraryNewAccepted(TWaypointLibrary &library, LibraryLocation &location, const QString &name);
-// Open Library: save the current library, ask for a file, check, copy and load it.
-// True when the current library file changed.
-bool LibraryOpen(TWaypointLibrary &library, Prompts &prompts, LibraryLocation &location);
+// Open Library: save the current library, ask for a file (unless `fileName` names one),
+// check, copy and load it. True when the current library file changed.
+bool LibraryOpen(TWaypointLibrary &library, Prompts &prompts, LibraryLocation &location,
+                 const QString &fileName = {});
 // TFormMain.SaveLibrary: true when written; the written file becomes the current one.
 bool SaveLibrary(const TWaypointLibrary &library, Prompts &prompts, LibraryLocation &location, TSaveType type);
 
 // ---- Exchange files (main window) ------------------------------------------------------------
 
-// Export Route to GPX/RT3/RTZ File: an empty name asks (Archive folder); true when written.
-bool ExportGpx(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder, const QString &fileName = {});
-bool ExportRt3(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder, const QString &fileName = {});
-bool ExportRtz(TRoutePlan &route, Prompts &prompts, const QString &archiveFolder, const QString &fileName,
-               RtzVersion version);
+// Export Route to GPX/RT3/RTZ File: an empty name asks, in `folder`, proposing `proposedName`
+// (without extension: the route plan's own); true when written.
+bool ExportGpx(TRoutePlan &route, Prompts &prompts, const QString &folder, const QString &fileName = {},
+               const QString &proposedName = {});
+bool ExportRt3(TRoutePlan &route, Prompts &prompts, const QString &folder, const QString &fileName = {},
+               const QString &proposedName = {});
+bool ExportRtz(TRoutePlan &route, Prompts &prompts, const QString &folder, const QString &fileName,
+               RtzVersion version, const QString &proposedName = {});

@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 
 #include "AppError.h"
+#include "RecentFilesMenu.h"
 #include "UnitRoutePlan.h"
 
 #include <QAction>
@@ -90,6 +91,7 @@ FrameSpec TFormMain::FrameDefinition()
     f.panels = {{400, 300, Qt::AlignLeft, QStringLiteral("Ready...")},
                 {100, 100, Qt::AlignLeft, QStringLiteral("DataBase")}};
     f.helpCommand = QStringLiteral("btnHelpContents");
+    f.openSuffixes = {QStringLiteral("wlf"), QStringLiteral("gpx"), QStringLiteral("rt3"), QStringLiteral("rtz")};
     f.lifecycle.programName = QStringLiteral("Wayloft");
     f.lifecycle.untitledName = QStringLiteral("Untitled.wlf");
     f.lifecycle.promptText = QStringLiteral("Current route plan has been changed.\n\rDo you want to save these changes?");
@@ -149,6 +151,27 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinit
     SetCommandHandler("btnHelpContents", [this] { HelpContents(); });
     SetCommandHandler("btnHelpVisitWeb", [this] { VisitWebSite(); });
     SetCommandHandler("btnAbout", [this] { ShowAbout(); });
+
+    m_recentLibraries = AddRecentList(QStringLiteral("btnLibraryNewWpt"), QStringLiteral("RecentLibraries"),
+                                      QStringLiteral("btnRecentLibrary"), [this](const QString &path) { OpenLibrary(path); });
+}
+
+bool TFormMain::OpenFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("gpx"))
+        return ImportGpx(path);
+    if (suffix == QLatin1String("rt3"))
+        return ImportRt3(path);
+    if (suffix == QLatin1String("rtz"))
+        return ImportRtz(path);
+    return Open(path);
+}
+
+void TFormMain::OpenLibrary(const QString &path)
+{
+    if (TFormRoutePlan *route = RoutePlan())
+        route->LibraryOpenFile(path);
 }
 
 void TFormMain::RouteCommand(const char *name, void (TFormRoutePlan::*operation)())
@@ -201,6 +224,7 @@ bool TFormMain::SaveLibrary(TSaveType type)
         return false;
     const bool saved = ::SaveLibrary(route->Library(), UserPrompts(), m_library, type);
     if (saved) {
+        m_recentLibraries->Add(m_library.currentFile);
         SetStatusBar();
         route->LibraryToFirst();
     }
@@ -254,7 +278,8 @@ bool TFormMain::Export(const ExportCommand &write, const QString &fileName)
     TFormRoutePlan *route = RoutePlan();
     if (!route)
         return false;
-    const bool exported = write(route->Route(), UserPrompts(), Paths().archive, fileName);
+    const QFileInfo base(Lifecycle().ExportBase());
+    const bool exported = write(route->Route(), UserPrompts(), base.path(), fileName, base.fileName());
     route->ShowRoute(); // the export leaves the route on its first waypoint
     return exported;
 }
@@ -272,8 +297,7 @@ bool TFormMain::ExportRt3(const QString &fileName)
 bool TFormMain::ExportRtz(RtzVersion version, const QString &fileName)
 {
     return Export(
-        [version](TRoutePlan &route, Prompts &prompts, const QString &archive, const QString &file) {
-            return ::ExportRtz(route, prompts, archive, file, version);
-        },
+        [version](TRoutePlan &route, Prompts &prompts, const QString &folder, const QString &file,
+                  const QString &proposed) { return ::ExportRtz(route, prompts, folder, file, version, proposed); },
         fileName);
 }

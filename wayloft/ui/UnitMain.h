@@ -39,6 +39,11 @@ public:
     bool ExportRt3(const QString &fileName = {});
     bool ImportRtz(const QString &fileName = {});
     bool ExportRtz(RtzVersion version, const QString &fileName = {});
+    // A route plan file opens, an exchange file is imported.
+    bool OpenFile(const QString &path) override;
+    // Open Library without its dialog (the recent libraries).
+    void OpenLibrary(const QString &path);
+    RecentFilesMenu &RecentLibraries() const { return *m_recentLibraries; }
 
     // The command table, menus, toolbar, status panels and lifecycle texts of the program.
     static FrameSpec FrameDefinition();
@@ -49,11 +54,13 @@ private:
     std::unique_ptr<TFormRoutePlan> CreateRoutePlan();
     bool Import(const FileDialogSettings &dialog, const QString &fileName,
                 void (TFormRoutePlan::*fill)(const QString &));
-    using ExportWithPrompts = bool (*)(TRoutePlan &, Prompts &, const QString &, const QString &);
-    using ExportCommand = std::function<bool(TRoutePlan &, Prompts &, const QString &, const QString &)>;
+    using ExportWithPrompts = bool (*)(TRoutePlan &, Prompts &, const QString &, const QString &, const QString &);
+    // route, prompts, folder, file name (empty: ask), proposed name without extension
+    using ExportCommand = std::function<bool(TRoutePlan &, Prompts &, const QString &, const QString &, const QString &)>;
     bool Export(const ExportCommand &write, const QString &fileName);
     // A command of the open route plan window.
     void RouteCommand(const char *name, void (TFormRoutePlan::*operation)());
 
     LibraryLocation m_library;
+    RecentFilesMenu *m_recentLibraries = nullptr;
 };

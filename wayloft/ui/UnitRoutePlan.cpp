@@ -1,6 +1,7 @@
 #include "UnitRoutePlan.h"
 
 #include "AppError.h"
+#include "RecentFilesMenu.h"
 #include "ReportService.h"
 #include "RouteFiles.h"
 #include "RouteSketch.h"
@@ -11,7 +12,9 @@
 #include "WaypointGrid.h"
 #include "WayloftCommands.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -534,8 +537,14 @@ void TFormRoutePlan::LibraryNew()
 
 void TFormRoutePlan::LibraryOpen()
 {
+    LibraryOpenFile({});
+}
+
+void TFormRoutePlan::LibraryOpenFile(const QString &fileName)
+{
     // The current library is written first, and a library read is on its first record.
-    ::LibraryOpen(m_document.Library, UserPrompts(), Location());
+    if (::LibraryOpen(m_document.Library, UserPrompts(), Location(), fileName))
+        m_main.RecentLibraries().Add(Location().currentFile);
     m_main.SetStatusBar();
     LibraryToFirst();
 }
@@ -583,9 +592,21 @@ void TFormRoutePlan::RouteReport(const std::function<void()> &run)
     ShowRoute();
 }
 
+void TFormRoutePlan::SetExportBase(std::function<QString()> base)
+{
+    m_exportBase = std::move(base);
+    m_reports->SetExportBase(m_exportBase);
+}
+
 void TFormRoutePlan::LibraryReport(const std::function<void()> &run)
 {
+    // A library report is proposed under the library's name, beside the route plan.
+    if (m_exportBase)
+        m_reports->SetExportBase([this] {
+            return QDir(QFileInfo(m_exportBase()).path()).filePath(QFileInfo(Location().currentFile).completeBaseName());
+        });
     run();
+    m_reports->SetExportBase(m_exportBase);
     LibraryToFirst();
 }
 

@@ -68,6 +68,8 @@ public:
     // Library tab.
     void LibraryNew();
     void LibraryOpen();
+    // Open Library of a known file: no dialog.
+    void LibraryOpenFile(const QString &fileName);
     void LibrarySave();
     void LibrarySaveAs();
     void LibraryNewWaypoint();
@@ -85,6 +87,7 @@ public:
     void DesignReport() override;
     void PrintDesignReport() override;
     void PreviewDesignReport() override;
+    void SetExportBase(std::function<QString()> base) override;
     ReportService &Reports() const { return *m_reports; }
 
     // Shows the tables as they are now, with their current rows selected.
@@ -133,6 +136,7 @@ private:
     TRoutePlanDocument m_document;
     RouteReportData m_routeReport{m_document.Route};
     std::unique_ptr<ReportService> m_reports;
+    std::function<QString()> m_exportBase;
     QTabWidget *m_tabs = nullptr;
     std::map<QString, QLineEdit *> m_headerBoxes;
     QPlainTextEdit *m_charts = nullptr;
