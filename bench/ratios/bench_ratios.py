@@ -54,11 +54,16 @@ def medians(cmds, runs, env, work):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--runs", type=int, default=5, help="paired runs per row (default 5)")
+    parser.add_argument("--memory-runs", type=int, default=1,
+                        help="runs of the 300,000-leg memory comparison (default 1: its peaks barely vary "
+                             "and one PDF run takes minutes)")
     parser.add_argument("--work", default=os.path.join(os.getcwd(), "bench_ratios_work"),
                         help="folder for the inputs and outputs (default ./bench_ratios_work)")
     parser.add_argument("--only", default="", help="run only the rows whose name contains this text")
     parser.add_argument("--regenerate", action="store_true", help="write the inputs again")
     args = parser.parse_args()
+    if args.runs < 1 or args.memory_runs < 1:
+        parser.error("the runs must be at least 1")
 
     work = os.path.abspath(args.work)
     data = os.path.join(work, "inputs")
@@ -73,7 +78,7 @@ def main():
 
     # An empty home: the companions use their built-in templates and see no user's settings.
     home = tempfile.mkdtemp(prefix="bench_ratios_home_")
-    env = {"HOME": home, "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "QT_QPA_PLATFORM": "offscreen",
+    env = {"HOME": home, "XDG_RUNTIME_DIR": home, "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "QT_QPA_PLATFORM": "offscreen",
            "LANG": "C.UTF-8"}
 
     def d(name):
@@ -140,7 +145,8 @@ def main():
     memory = [("route report -> PDF", "pdf", "pdf"), ("route report -> text", "txt", "text")]
     memory = [m for m in memory if not args.only or args.only.lower() in ("memory " + m[0]).lower()]
     if memory:
-        print("\npeak memory at 300,000 legs against 10,000 (target: at most 2x)")
+        print("\npeak memory at 300,000 legs against 10,000, median of %d run(s) (target: at most 2x)"
+              % args.memory_runs)
         header = "%-30s %12s %12s %7s %12s %12s  %s" % (
             "work", "ours 10k MiB", "ours 300k", "ratio", "floor 10k", "floor 300k", "result")
         print(header)
@@ -149,7 +155,7 @@ def main():
         floor_out = o("floor-route-mem." + fmt)
         results = medians([route_report("10k", fmt), route_report("300k", fmt),
                            [TOOLS[floor_tool], lines_of("10k"), floor_out],
-                           [TOOLS[floor_tool], lines_of("300k"), floor_out]], args.runs, env, out)
+                           [TOOLS[floor_tool], lines_of("300k"), floor_out]], args.memory_runs, env, out)
         (_, small), (_, big), (_, f_small), (_, f_big) = results
         ok = big <= 2 * small
         failures += not ok
