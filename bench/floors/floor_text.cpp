@@ -1,6 +1,10 @@
 // The floor of a text report: printing its lines with stdio, one at a time. The lines come
 // from a text report written by the suite, so the floor prints exactly the same rows.
+// It starts the same Qt application a companion starts (whose start-up is on par with a bare
+// Qt program), so that the ratio weighs the report's own work rather than that start-up.
 //   floor_text LINES OUT
+
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <fstream>
@@ -8,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    QGuiApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: floor_text LINES OUT\n");
         return 1;

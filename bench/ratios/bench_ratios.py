@@ -69,17 +69,18 @@ def main():
     data = os.path.join(work, "inputs")
     out = os.path.join(work, "out")
     os.makedirs(out, exist_ok=True)
-    if args.regenerate or not os.path.exists(os.path.join(data, "ship-100k.kmf")):
+    # An empty home: the companions use their built-in templates and see no user's settings.
+    home = tempfile.mkdtemp(prefix="bench_ratios_home_")
+    env = {"HOME": home, "XDG_RUNTIME_DIR": home, "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+           "QT_QPA_PLATFORM": "offscreen", "LANG": "C.UTF-8"}
+
+    last_input = os.path.join(data, "ship-100k.kmf")
+    if (args.regenerate or not os.path.exists(last_input)
+            or os.path.getmtime(TOOLS["inputs"]) > os.path.getmtime(last_input)):
         print("writing the inputs to", data, flush=True)
         if os.path.isdir(data):
             shutil.rmtree(data)
-        subprocess_env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        run([TOOLS["inputs"], data], os.path.join(work, "inputs"), subprocess_env)
-
-    # An empty home: the companions use their built-in templates and see no user's settings.
-    home = tempfile.mkdtemp(prefix="bench_ratios_home_")
-    env = {"HOME": home, "XDG_RUNTIME_DIR": home, "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "QT_QPA_PLATFORM": "offscreen",
-           "LANG": "C.UTF-8"}
+        run([TOOLS["inputs"], data], os.path.join(work, "inputs"), env)
 
     def d(name):
         return os.path.join(data, name)
@@ -92,12 +93,15 @@ def main():
     def route_report(rows, fmt):
         return [wayloft, "report", d("route-%s.wlf" % rows), "--output", o("route-%s.%s" % (rows, fmt))]
 
+    written_lines = set()
+
     def lines_of(rows):
-        """The text report's own lines, which the text and PDF floors print."""
+        """The text report's own lines, written once per run, which the text and PDF floors print."""
         path = o("route-%s-lines.txt" % rows)
-        if not os.path.exists(path):
+        if rows not in written_lines:
             run(route_report(rows, "txt"), o("lines"), env)
             shutil.copyfile(o("route-%s.txt" % rows), path)
+            written_lines.add(rows)
         return path
 
     # work, ours, floor, time target, memory target (ours / floor peak), or None
@@ -187,7 +191,7 @@ def main():
             name, t_start, t_small, t_big, ratio, "PASS" if ok else "FAIL"), flush=True)
 
     shutil.rmtree(home, ignore_errors=True)
-    print("\n%d target(s) not met" % failures)
+    print("\n%d target(s) not met. Third-party converters are not run here: the floors stand for them." % failures)
     # The figures are the result; a missed target is reported, not an error of the run.
     return 0
 

@@ -3,10 +3,10 @@
 // by the suite's own writers; the GPX routes are written as a chart plotter writes them.
 //   bench_inputs DIR
 
+#include "../BenchShip.h"
 #include "AppError.h"
 #include "RouteFiles.h"
 #include "RoutePlan.h"
-#include "SurveyAuto.h"
 #include "WaypointLibrary.h"
 
 #include <QCoreApplication>
@@ -130,44 +130,12 @@ void WriteLibrary(const QString &path, int waypoints)
     library.SaveLibrary(path);
 }
 
-// A metric ship with `rows` drafts from 2 m in even steps, and an automatic survey of it whose
-// drafts lie near the deep end of the table.
 void WriteShipAndSurvey(const QString &folder, const QString &name, int rows)
 {
-    TDM dm;
-    TParticularsRecord p;
-    p.ShipName = name;
-    p.LBP = 180;
-    p.LightShip = 8000;
-    dm.tblParticulars.push_back(p);
-    const double step = 16.0 / rows;
-    std::vector<THydrostaticRecord> table;
-    table.reserve(static_cast<size_t>(rows));
-    for (int i = 0; i < rows; ++i) {
-        const double draft = 2 + i * step;
-        table.push_back({0, draft, 5000 + 2500 * draft, 30 + draft, 300 + 10 * draft, 95 - 0.2 * draft, -2, 4, 0.5});
-    }
-    dm.tblHydrostatic.AppendRows(std::move(table));
-    for (int i = 1; i <= 20; ++i)
-        dm.tblballast.push_back({0, QStringLiteral("Tank No.%1").arg(i), 100.0 * i});
-    dm.tblOptions.push_back(TOptionsRecord());
     const QString ship = folder + QLatin1Char('/') + name + QStringLiteral(".xml");
-    dm.SaveAllTables(ship);
-
+    WriteBenchShip(ship, name, rows);
     MetricAutoSurvey s;
-    s.PathToDB = ship;
-    s.PerpCorrection = pcDeflection;
-    s.IsListCorrection = true;
-    s.InitNew();
-    for (int survey = 1; survey <= 2; ++survey) {
-        SurveySide side = s.Side(survey);
-        const double base = survey == 1 ? 15.0 : 16.5;
-        side.txtFwdPort = side.txtFwdStbd = base - 0.5;
-        side.txtAftPort = side.txtAftStbd = base + 0.5;
-        side.txtMidPort = base - 0.05;
-        side.txtMidStbd = base + 0.05;
-        side.txtDensity = 1.02;
-    }
+    PrepareDeepDraftSurvey(s, ship);
     s.CalculateAll();
     s.SaveVoyage(folder + QLatin1Char('/') + name + QStringLiteral(".kmf"));
 }
