@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -476,6 +478,100 @@ namespace {
     throw AppError(QStringLiteral("Unknown report format '%1': use %2.").arg(format, ReportFormatList()));
 }
 
+// An export written to its file while it is made, with SaveFileAtomic's guarantees: the file
+// is written unbuffered from a buffer of our own, each write checked, and replaced only once
+// all of it is written; a failed export leaves what was there before.
+class ExportFile : public QIODevice
+{
+public:
+    explicit ExportFile(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw AppError(m_file.errorString());
+        QIODevice::open(QIODevice::WriteOnly);
+    }
+
+    void Commit()
+    {
+        Drain();
+        if (m_failed || m_file.error() != QFileDevice::NoError || !m_file.flush()) {
+            m_file.cancelWriting();
+            throw AppError(m_file.errorString());
+        }
+        if (!m_file.commit())
+            throw AppError(m_file.errorString());
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_failed)
+            return -1;
+        m_buffer.append(data, size);
+        if (m_buffer.size() >= (1 << 18))
+            Drain();
+        return m_failed ? -1 : size;
+    }
+
+private:
+    void Drain()
+    {
+        qint64 written = 0;
+        while (!m_failed && written < m_buffer.size()) {
+            const qint64 n = m_file.write(m_buffer.constData() + written, m_buffer.size() - written);
+            if (n <= 0)
+                m_failed = true;
+            else
+                written += n;
+        }
+        m_buffer.clear();
+    }
+
+    QSaveFile m_file;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
+
+// PDF and plain text are written while the report is laid out, a page at a time.
+PreparedReport StreamToFile(ReportRun &run, const PreparedReport &paper, const QString &kind, const ReportDocumentInfo &doc,
+                            const QString &outPath)
+{
+    const auto failed = [&outPath] { return AppError(QStringLiteral("Unable to export to the file: ") + outPath); };
+    std::unique_ptr<ExportFile> file;
+    try {
+        file = std::make_unique<ExportFile>(outPath);
+    } catch (const AppError &) {
+        throw failed();
+    }
+    PreparedReport result;
+    if (kind == QLatin1String("pdf")) {
+        PdfPages pdf(file.get(), paper, doc);
+        result = run.Stream([&](PreparedPage &&page) { pdf.Add(page); });
+        pdf.Finish();
+    } else {
+        // The grid's line height and where pages' texts begin first, then the text itself.
+        QTemporaryFile spool;
+        if (!spool.open())
+            throw failed();
+        TextPages text(spool);
+        int pages = 0;
+        run.Stream([&](PreparedPage &&page) {
+            text.Survey(page);
+            ++pages;
+        });
+        result = run.Stream([&](PreparedPage &&page) { text.Add(page); }, {}, pages);
+        if (spool.error() != QFileDevice::NoError || !spool.flush() || !text.Finish(*file))
+            throw failed();
+    }
+    try {
+        file->Commit();
+    } catch (const AppError &) {
+        throw failed();
+    }
+    return result;
+}
+
 } // namespace
 
 const QStringList &ReportFormats()
@@ -527,10 +623,16 @@ QStringList WriteReport(const ReportDataProvider &provider, const QString &templ
         throw AppError(MissingTemplateMessage(info.fileName()));
     if (!ReportFormats().contains(format.toLower()))
         UnknownFormat(format); // before any work, and before the output is touched
-    const PreparedReport prepared = PrepareReport(ReadReportTemplate(templatePath), provider);
+    const ReportTemplate report = ReadReportTemplate(templatePath);
     ReportDocumentInfo doc;
     doc.title = info.completeBaseName();
     doc.subject = doc.title;
+    const QString kind = format.toLower();
+    if (kind == QLatin1String("pdf") || kind == QLatin1String("txt")) {
+        ReportRun run(report, provider);
+        return StreamToFile(run, run.Paper(), kind, doc, outPath).warnings;
+    }
+    const PreparedReport prepared = PrepareReport(report, provider);
     const QByteArray bytes = ExportReport(prepared, format, doc);
     try {
         SaveFileAtomic(outPath, bytes);

@@ -903,6 +903,11 @@ ReportRun::ReportRun(const ReportTemplate &report, const ReportDataProvider &pro
 
 ReportRun::~ReportRun() = default;
 
+PreparedReport ReportRun::Paper() const
+{
+    return EmptyReport(d->report, d->warnings);
+}
+
 int ReportRun::PageCount()
 {
     PreparedReport out;

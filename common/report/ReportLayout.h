@@ -98,6 +98,8 @@ public:
     ReportRun(const ReportRun &) = delete;
     ReportRun &operator=(const ReportRun &) = delete;
 
+    // The report without pages: paper, margins and the warnings of limiting the template.
+    PreparedReport Paper() const;
     // The pages the report has, laid out lightly (only what decides a band's height).
     int PageCount();
     // StreamReport's layout.
