@@ -226,6 +226,39 @@ QStringList TestReportCli::ExpectedTexts(const QString &program, const QStringLi
             legs.value(1).section(QLatin1Char('\t'), 1, 1), legs.value(4).section(QLatin1Char('\t'), 1, 1)};
 }
 
+// A document of one of the programs and the standard template it is reported with.
+struct ReportCase
+{
+    const char *tag;
+    QString program;
+    QStringList document;
+    QString templateName;
+};
+
+// Rows "<document> <format>" of each format for the documents the reports are checked on,
+// and `more` of them.
+void AddReportRows(const QStringList &formats, const QList<ReportCase> &more = {})
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("document");
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("format");
+    QList<ReportCase> cases{
+        {"survey", "Keelmark", {Fixture(QStringLiteral("keelmark"), QStringLiteral("auto_metric.kmf")), QStringLiteral("--data-dir"),
+                                QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark")}, "RepKeelmark.fr3"},
+        {"manual imperial survey", "Keelmark", {Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_imperial.kmf"))}, "RepKeelmark.fr3"},
+        {"route", "Wayloft", {Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))}, "RepRoute.fr3"},
+        {"library", "Wayloft", {QStringLiteral("--library"), Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))},
+         "RepLibrary.fr3"},
+        {"advanced", "Cinchwell", {Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))}, "RepCinchwellAdv.fr3"},
+        {"alternative", "Cinchwell", {Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))},
+         "RepCinchwellAlt.fr3"}};
+    cases += more;
+    for (const QString &format : formats)
+        for (const ReportCase &c : cases)
+            QTest::addRow("%s %s", c.tag, qPrintable(format)) << c.program << c.document << c.templateName << format;
+}
+
 // Every report of the suite with the document that selects it and its standard template.
 void AddStandardTemplateRows()
 {
@@ -252,27 +285,7 @@ void AddStandardTemplateRows()
 
 void TestReportCli::reportShowsTheDocument_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("document");
-    QTest::addColumn<QString>("templateName");
-    QTest::addColumn<QString>("format");
-    const QStringList survey{Fixture(QStringLiteral("keelmark"), QStringLiteral("auto_metric.kmf")),
-                             QStringLiteral("--data-dir"), QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark")};
-    const QStringList imperial{Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_imperial.kmf"))};
-    const QStringList route{Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))};
-    const QStringList library{QStringLiteral("--library"), Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))};
-    const QStringList advanced{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))};
-    const QStringList alternative{Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))};
-    for (const QString format : {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("ods"),
-                                 QStringLiteral("xlsx")}) {
-        const QByteArray f = format.toLatin1();
-        QTest::addRow("survey %s", f.constData()) << "Keelmark" << survey << "RepKeelmark.fr3" << format;
-        QTest::addRow("manual imperial survey %s", f.constData()) << "Keelmark" << imperial << "RepKeelmark.fr3" << format;
-        QTest::addRow("route %s", f.constData()) << "Wayloft" << route << "RepRoute.fr3" << format;
-        QTest::addRow("library %s", f.constData()) << "Wayloft" << library << "RepLibrary.fr3" << format;
-        QTest::addRow("advanced %s", f.constData()) << "Cinchwell" << advanced << "RepCinchwellAdv.fr3" << format;
-        QTest::addRow("alternative %s", f.constData()) << "Cinchwell" << alternative << "RepCinchwellAlt.fr3" << format;
-    }
+    AddReportRows({QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("ods"), QStringLiteral("xlsx")});
 }
 
 void TestReportCli::reportShowsTheDocument()
@@ -372,29 +385,9 @@ void TestReportCli::defaultTemplateFromTheTemplatesFolder()
 // loses a single character shows here. A differing output is left in the build folder.
 void TestReportCli::sameOutputAsKept_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("document");
-    QTest::addColumn<QString>("templateName");
-    QTest::addColumn<QString>("format");
-    const QStringList survey{Fixture(QStringLiteral("keelmark"), QStringLiteral("auto_metric.kmf")),
-                             QStringLiteral("--data-dir"), QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark")};
-    const QStringList imperial{Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_imperial.kmf"))};
-    const QStringList route{Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))};
-    const QStringList library{QStringLiteral("--library"), Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))};
-    const QStringList advanced{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))};
-    const QStringList alternative{Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))};
-    // Pages enough for page breaks, repeated headers and page numbers.
-    const QStringList longRoute{Fixture(QStringLiteral("report"), QStringLiteral("long_route.wlf"))};
-    for (const QString format : {QStringLiteral("txt"), QStringLiteral("pdf")}) {
-        const QByteArray f = format.toLatin1();
-        QTest::addRow("survey-%s", f.constData()) << "Keelmark" << survey << "RepKeelmark.fr3" << format;
-        QTest::addRow("imperial-%s", f.constData()) << "Keelmark" << imperial << "RepKeelmark.fr3" << format;
-        QTest::addRow("route-%s", f.constData()) << "Wayloft" << route << "RepRoute.fr3" << format;
-        QTest::addRow("long-route-%s", f.constData()) << "Wayloft" << longRoute << "RepRoute.fr3" << format;
-        QTest::addRow("library-%s", f.constData()) << "Wayloft" << library << "RepLibrary.fr3" << format;
-        QTest::addRow("advanced-%s", f.constData()) << "Cinchwell" << advanced << "RepCinchwellAdv.fr3" << format;
-        QTest::addRow("alternative-%s", f.constData()) << "Cinchwell" << alternative << "RepCinchwellAlt.fr3" << format;
-    }
+    // Pages enough for page breaks, repeated headers and page numbers too.
+    AddReportRows({QStringLiteral("txt"), QStringLiteral("pdf")},
+                  {{"long route", "Wayloft", {Fixture(QStringLiteral("report"), QStringLiteral("long_route.wlf"))}, "RepRoute.fr3"}});
 }
 
 void TestReportCli::sameOutputAsKept()
@@ -406,7 +399,7 @@ void TestReportCli::sameOutputAsKept()
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (format == QLatin1String("pdf") && pdftotext.isEmpty())
         QSKIP("pdftotext is not installed");
-    const QString out = m_dir.filePath(QStringLiteral("kept-") + QTest::currentDataTag() + QLatin1Char('.') + format);
+    const QString out = m_dir.filePath(QStringLiteral("kept ") + QTest::currentDataTag() + QLatin1Char('.') + format);
     const Run run = RunCli(Cli(program),
                            QStringList{QStringLiteral("report")} + document
                                + QStringList{QStringLiteral("--template"), DefaultTemplate(program, templateName),
@@ -417,11 +410,12 @@ void TestReportCli::sameOutputAsKept()
                                                    ? QString::fromUtf8(RunTool(pdftotext, {QStringLiteral("-layout"), out, QStringLiteral("-")}))
                                                    : ReadAll(out));
     QVERIFY(!text.isEmpty());
-    const QString kept = ReadAll(QStringLiteral(SUITE_TEST_DATA_DIR "/report/kept/") + QTest::currentDataTag() + QStringLiteral(".txt"));
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".txt");
+    const QString kept = ReadAll(QStringLiteral(SUITE_TEST_DATA_DIR "/report/kept/") + name);
     if (text != kept) {
         const QString folder = QStringLiteral(SUITE_SCREENSHOT_DIR "/../report-outputs");
         QDir().mkpath(folder);
-        QFile actual(folder + QLatin1Char('/') + QTest::currentDataTag() + QStringLiteral(".txt"));
+        QFile actual(folder + QLatin1Char('/') + name);
         if (actual.open(QIODevice::WriteOnly))
             actual.write(text.toUtf8());
         QFAIL(qPrintable(QStringLiteral("differs from the kept output; this run's is in ") + QFileInfo(actual).absoluteFilePath()));
