@@ -58,6 +58,13 @@ public:
     QVariant Variable(const QString &name) const;
     // Names asked for that neither the document nor the template knows, in the order met.
     const QStringList &UnknownVariables() const { return m_unknown; }
+    // Forgets the variables asked for, so that a report laid out again over the same data
+    // names its unknown ones in the order of that layout.
+    void ForgetLookups()
+    {
+        m_variableCache.clear();
+        m_unknown.clear();
+    }
 
     // The rows [first, last] of `dataSet` that aggregates in the band being printed run over;
     // without a scope, or for another data set, they run over all rows.

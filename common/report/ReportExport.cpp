@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -111,18 +113,20 @@ void PaintReportPage(QPainter &painter, const PreparedPage &page)
 
 // ---- PDF --------------------------------------------------------------------------------
 
-QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInfo &info, const ReportProgress &progress)
+namespace {
+
+// A PDF drawn page by page onto a device, so that a long report never has to be whole in
+// memory.
+class PdfPages
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+public:
+    PdfPages(QIODevice *device, const PreparedReport &paper, const ReportDocumentInfo &info) : m_writer(device)
     {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(info.title);
-        writer.setCreator(info.creator);
+        m_writer.setTitle(info.title);
+        m_writer.setCreator(info.creator);
         // The writer has no subject of its own; the document's metadata stream carries it.
         const auto esc = [](const QString &s) { return XmlCarriableText(s).toHtmlEscaped().toUtf8(); };
-        writer.setDocumentXmpMetadata(
+        m_writer.setDocumentXmpMetadata(
             "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
             "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
@@ -131,39 +135,171 @@ QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInf
             "<dc:creator><rdf:Seq><rdf:li>" + esc(info.creator) + "</rdf:li></rdf:Seq></dc:creator>"
             "<xmp:CreatorTool>" + esc(info.creator) + "</xmp:CreatorTool>"
             "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>");
-        writer.setResolution(600);
-        const QPageSize size(QSizeF(report.paperWidthMm, report.paperHeightMm), QPageSize::Millimeter);
-        writer.setPageSize(size);
-        writer.setPageOrientation(report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        const double scale = writer.resolution() / 96.0;
-        for (size_t i = 0; i < report.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            painter.resetTransform();
-            painter.scale(scale, scale);
-            PaintReportPage(painter, report.pages[i]);
-            ReportStep(progress, i + 1, report.pages.size());
-        }
-        painter.end();
+        m_writer.setResolution(600);
+        const QPageSize size(QSizeF(paper.paperWidthMm, paper.paperHeightMm), QPageSize::Millimeter);
+        m_writer.setPageSize(size);
+        m_writer.setPageOrientation(paper.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        m_painter.begin(&m_writer);
+        m_scale = m_writer.resolution() / 96.0;
     }
+
+    void Add(const PreparedPage &page)
+    {
+        if (!m_first)
+            m_writer.newPage();
+        m_first = false;
+        m_painter.resetTransform();
+        m_painter.scale(m_scale, m_scale);
+        PaintReportPage(m_painter, page);
+    }
+
+    void Finish() { m_painter.end(); }
+
+private:
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    double m_scale = 1;
+    bool m_first = true;
+};
+
+} // namespace
+
+QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInfo &info, const ReportProgress &progress)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    PdfPages pdf(&buffer, report, info);
+    for (size_t i = 0; i < report.pages.size(); ++i) {
+        pdf.Add(report.pages[i]);
+        ReportStep(progress, i + 1, report.pages.size());
+    }
+    pdf.Finish();
     return bytes;
 }
 
 // ---- plain text ---------------------------------------------------------------------------
 
-QByteArray ExportReportText(const PreparedReport &report, const ReportProgress &progress)
+namespace {
+
+// Plain text from pages that come one at a time, in two rounds over the same pages: the
+// first learns the line height of the character grid and where each page's text begins, the
+// second puts the texts on the grid. Grid lines no later page can reach are composed at once
+// and set aside in a spool; only the columns blank on every line are kept in memory, to be
+// closed up when the spool is written out.
+class TextPages
 {
-    // A character cell of about one Arial 10 pt character and line; lower when a memo's
-    // lines stand closer, so that two of its lines never fall into one text line.
-    constexpr double cellWidth = 7.0;
-    double cellHeight = 15.0;
-    for (const PreparedPage &page : report.pages)
-        for (const PreparedObject &o : page.objects)
+public:
+    // Where composed lines wait for the closing up; a buffer or a temporary file.
+    explicit TextPages(QIODevice &spool) : m_spool(spool) {}
+
+    void Survey(const PreparedPage &page)
+    {
+        double top = std::numeric_limits<double>::infinity();
+        for (const PreparedObject &o : page.objects) {
             for (size_t i = 1; i < o.lines.size(); ++i)
                 if (const double step = o.lines[i].baseline.y() - o.lines[i - 1].baseline.y(); step > 1e-3)
-                    cellHeight = std::min(cellHeight, step * 0.999);
+                    m_cellHeight = std::min(m_cellHeight, step * 0.999);
+            if (o.type == ReportObjectType::Memo)
+                for (const PreparedTextLine &l : o.lines)
+                    if (!IsBlank(l.text))
+                        top = std::min(top, m_surveyTop + l.baseline.y());
+        }
+        m_pageTops.push_back(top);
+        m_surveyTop += page.height;
+    }
+
+    void Add(const PreparedPage &page)
+    {
+        if (m_page == 0) {
+            // The first line each later page can reach.
+            m_laterRows.assign(m_pageTops.size(), std::numeric_limits<qint64>::max());
+            for (size_t i = m_pageTops.size(); i-- > 1;)
+                m_laterRows[i - 1] = std::min(m_laterRows[i], std::isfinite(m_pageTops[i]) ? Row(m_pageTops[i]) : std::numeric_limits<qint64>::max());
+        }
+        for (const PreparedObject &o : page.objects) {
+            if (o.type != ReportObjectType::Memo)
+                continue;
+            for (const PreparedTextLine &l : o.lines) {
+                const QString text = l.text.trimmed();
+                if (text.isEmpty())
+                    continue;
+                int column = static_cast<int>(std::lround(l.baseline.x() / CellWidth));
+                // Right-aligned text keeps its right edge in the column grid.
+                if (o.hAlign == ReportHAlign::Right)
+                    column = std::max(0, static_cast<int>(std::lround((l.baseline.x() + l.width) / CellWidth)) - static_cast<int>(text.size()));
+                else if (o.hAlign == ReportHAlign::Center)
+                    column = std::max(0, static_cast<int>(std::lround((l.baseline.x() + l.width / 2) / CellWidth)) - static_cast<int>(text.size()) / 2);
+                m_items.push_back({Row(m_pageTop + l.baseline.y()), l.baseline.x(), column, text});
+            }
+        }
+        m_pageTop += page.height;
+        const qint64 reachable = m_page < m_laterRows.size() ? m_laterRows[m_page] : std::numeric_limits<qint64>::max();
+        ++m_page;
+        std::stable_sort(m_items.begin(), m_items.end(), [](const Item &a, const Item &b) {
+            return a.row != b.row ? a.row < b.row : a.x < b.x;
+        });
+        size_t i = 0;
+        while (i < m_items.size() && m_items[i].row < reachable) {
+            const qint64 row = m_items[i].row;
+            QString line;
+            for (; i < m_items.size() && m_items[i].row == row; ++i)
+                Place(line, m_items[i]);
+            Spool(line);
+        }
+        m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    // Writes the text, with columns blank on every line closed up: leading ones go, inner
+    // runs keep one. Returns false when the output could not be written.
+    bool Finish(QIODevice &out)
+    {
+        const qsizetype width = static_cast<qsizetype>(m_used.size());
+        std::vector<bool> keep(static_cast<size_t>(width), true);
+        bool seenText = false;
+        for (qsizetype c = 0; c < width; ++c) {
+            if (m_used[c]) {
+                seenText = true;
+                continue;
+            }
+            keep[c] = seenText && m_used[c - 1];
+        }
+        if (!m_spool.seek(0))
+            return false;
+        QByteArray chunk;
+        QString row, line;
+        while (!m_spool.atEnd()) {
+            qint32 size = 0;
+            if (m_spool.read(reinterpret_cast<char *>(&size), sizeof size) != sizeof size || size < 0)
+                return false;
+            row.resize(size);
+            const qint64 bytes = qint64(size) * qint64(sizeof(QChar));
+            if (m_spool.read(reinterpret_cast<char *>(row.data()), bytes) != bytes)
+                return false;
+            line.clear();
+            for (qsizetype c = 0; c < row.size(); ++c)
+                if (keep[c])
+                    line += row[c];
+            while (line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            chunk += line.toUtf8();
+            chunk += '\n';
+            if (chunk.size() >= (1 << 16)) {
+                if (out.write(chunk) != chunk.size())
+                    return false;
+                chunk.clear();
+            }
+        }
+        return out.write(chunk) == chunk.size();
+    }
+
+private:
+    // A character cell of about one Arial 10 pt character and line; lower when a memo's
+    // lines stand closer, so that two of its lines never fall into one text line.
+    static constexpr double CellWidth = 7.0;
 
     struct Item
     {
@@ -172,40 +308,16 @@ QByteArray ExportReportText(const PreparedReport &report, const ReportProgress &
         int column;
         QString text;
     };
-    std::vector<Item> items;
-    double pageTop = 0;
-    for (const PreparedPage &page : report.pages) {
-        for (const PreparedObject &o : page.objects) {
-            if (o.type != ReportObjectType::Memo)
-                continue;
-            for (const PreparedTextLine &l : o.lines) {
-                const QString text = l.text.trimmed();
-                if (text.isEmpty())
-                    continue;
-                int column = static_cast<int>(std::lround(l.baseline.x() / cellWidth));
-                // Right-aligned text keeps its right edge in the column grid.
-                if (o.hAlign == ReportHAlign::Right)
-                    column = std::max(0, static_cast<int>(std::lround((l.baseline.x() + l.width) / cellWidth)) - static_cast<int>(text.size()));
-                else if (o.hAlign == ReportHAlign::Center)
-                    column = std::max(0, static_cast<int>(std::lround((l.baseline.x() + l.width / 2) / cellWidth)) - static_cast<int>(text.size()) / 2);
-                items.push_back({static_cast<qint64>(std::lround((pageTop + l.baseline.y()) / cellHeight)), l.baseline.x(), column, text});
-            }
-        }
-        pageTop += page.height;
-        ReportStep(progress, static_cast<size_t>(&page - report.pages.data()) + 1, report.pages.size());
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
-        return a.row != b.row ? a.row < b.row : a.x < b.x;
-    });
 
-    std::vector<QString> rows;
-    qint64 current = 0;
-    for (const Item &it : items) {
-        if (rows.empty() || it.row != current) {
-            rows.emplace_back();
-            current = it.row;
-        }
-        QString &row = rows.back();
+    static bool IsBlank(const QString &text)
+    {
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+    }
+
+    qint64 Row(double y) const { return static_cast<qint64>(std::lround(y / m_cellHeight)); }
+
+    static void Place(QString &row, const Item &it)
+    {
         int column = it.column;
         // Never write over what is already there: move right of it.
         qsizetype end = row.size();
@@ -219,38 +331,46 @@ QByteArray ExportReportText(const PreparedReport &report, const ReportProgress &
         row += it.text;
     }
 
-    // Close up columns that are blank on every line: leading ones go, inner runs keep one.
-    qsizetype width = 0;
-    for (const QString &r : rows)
-        width = std::max(width, r.size());
-    std::vector<bool> blank(static_cast<size_t>(width), true);
-    for (const QString &r : rows)
-        for (qsizetype c = 0; c < r.size(); ++c)
-            if (r[c] != QLatin1Char(' '))
-                blank[c] = false;
-    std::vector<bool> keep(static_cast<size_t>(width), true);
-    bool seenText = false;
-    for (qsizetype c = 0; c < width; ++c) {
-        if (!blank[c]) {
-            seenText = true;
-            continue;
-        }
-        keep[c] = seenText && !blank[c - 1];
+    void Spool(const QString &row)
+    {
+        if (static_cast<size_t>(row.size()) > m_used.size())
+            m_used.resize(static_cast<size_t>(row.size()), false);
+        for (qsizetype c = 0; c < row.size(); ++c)
+            if (row[c] != QLatin1Char(' '))
+                m_used[c] = true;
+        const qint32 size = static_cast<qint32>(row.size());
+        m_spool.write(reinterpret_cast<const char *>(&size), sizeof size);
+        m_spool.write(reinterpret_cast<const char *>(row.constData()), qint64(size) * qint64(sizeof(QChar)));
+    }
+
+    QIODevice &m_spool;
+    double m_cellHeight = 15.0;
+    double m_surveyTop = 0, m_pageTop = 0;
+    std::vector<double> m_pageTops; // per page: the paper's y of its first text, infinite when none
+    std::vector<qint64> m_laterRows; // per page: the first grid line of all pages after it
+    size_t m_page = 0;
+    std::vector<Item> m_items; // on grid lines a later page may still reach
+    std::vector<bool> m_used; // per column: some line has text there
+};
+
+} // namespace
+
+QByteArray ExportReportText(const PreparedReport &report, const ReportProgress &progress)
+{
+    QByteArray spooled;
+    QBuffer spool(&spooled);
+    spool.open(QIODevice::ReadWrite);
+    TextPages text(spool);
+    for (const PreparedPage &page : report.pages)
+        text.Survey(page);
+    for (size_t i = 0; i < report.pages.size(); ++i) {
+        text.Add(report.pages[i]);
+        ReportStep(progress, i + 1, report.pages.size());
     }
     QByteArray out;
-    for (const QString &r : rows) {
-        QString line;
-        line.reserve(r.size());
-        for (qsizetype c = 0; c < r.size(); ++c)
-            if (keep[c])
-                line += r[c];
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        out += line.toUtf8();
-        out += '\n';
-    }
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    text.Finish(buffer);
     return out;
 }
 
@@ -358,6 +478,100 @@ namespace {
     throw AppError(QStringLiteral("Unknown report format '%1': use %2.").arg(format, ReportFormatList()));
 }
 
+// An export written to its file while it is made, with SaveFileAtomic's guarantees: the file
+// is written unbuffered from a buffer of our own, each write checked, and replaced only once
+// all of it is written; a failed export leaves what was there before.
+class ExportFile : public QIODevice
+{
+public:
+    explicit ExportFile(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw AppError(m_file.errorString());
+        QIODevice::open(QIODevice::WriteOnly);
+    }
+
+    void Commit()
+    {
+        Drain();
+        if (m_failed || m_file.error() != QFileDevice::NoError || !m_file.flush()) {
+            m_file.cancelWriting();
+            throw AppError(m_file.errorString());
+        }
+        if (!m_file.commit())
+            throw AppError(m_file.errorString());
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_failed)
+            return -1;
+        m_buffer.append(data, size);
+        if (m_buffer.size() >= (1 << 18))
+            Drain();
+        return m_failed ? -1 : size;
+    }
+
+private:
+    void Drain()
+    {
+        qint64 written = 0;
+        while (!m_failed && written < m_buffer.size()) {
+            const qint64 n = m_file.write(m_buffer.constData() + written, m_buffer.size() - written);
+            if (n <= 0)
+                m_failed = true;
+            else
+                written += n;
+        }
+        m_buffer.clear();
+    }
+
+    QSaveFile m_file;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
+
+// PDF and plain text are written while the report is laid out, a page at a time.
+PreparedReport StreamToFile(ReportRun &run, const PreparedReport &paper, const QString &kind, const ReportDocumentInfo &doc,
+                            const QString &outPath)
+{
+    const auto failed = [&outPath] { return AppError(QStringLiteral("Unable to export to the file: ") + outPath); };
+    std::unique_ptr<ExportFile> file;
+    try {
+        file = std::make_unique<ExportFile>(outPath);
+    } catch (const AppError &) {
+        throw failed();
+    }
+    PreparedReport result;
+    if (kind == QLatin1String("pdf")) {
+        PdfPages pdf(file.get(), paper, doc);
+        result = run.Stream([&](PreparedPage &&page) { pdf.Add(page); });
+        pdf.Finish();
+    } else {
+        // The grid's line height and where pages' texts begin first, then the text itself.
+        QTemporaryFile spool;
+        if (!spool.open())
+            throw failed();
+        TextPages text(spool);
+        int pages = 0;
+        run.Stream([&](PreparedPage &&page) {
+            text.Survey(page);
+            ++pages;
+        });
+        result = run.Stream([&](PreparedPage &&page) { text.Add(page); }, {}, pages);
+        if (spool.error() != QFileDevice::NoError || !spool.flush() || !text.Finish(*file))
+            throw failed();
+    }
+    try {
+        file->Commit();
+    } catch (const AppError &) {
+        throw failed();
+    }
+    return result;
+}
+
 } // namespace
 
 const QStringList &ReportFormats()
@@ -409,10 +623,16 @@ QStringList WriteReport(const ReportDataProvider &provider, const QString &templ
         throw AppError(MissingTemplateMessage(info.fileName()));
     if (!ReportFormats().contains(format.toLower()))
         UnknownFormat(format); // before any work, and before the output is touched
-    const PreparedReport prepared = PrepareReport(ReadReportTemplate(templatePath), provider);
+    const ReportTemplate report = ReadReportTemplate(templatePath);
     ReportDocumentInfo doc;
     doc.title = info.completeBaseName();
     doc.subject = doc.title;
+    const QString kind = format.toLower();
+    if (kind == QLatin1String("pdf") || kind == QLatin1String("txt")) {
+        ReportRun run(report, provider);
+        return StreamToFile(run, run.Paper(), kind, doc, outPath).warnings;
+    }
+    const PreparedReport prepared = PrepareReport(report, provider);
     const QByteArray bytes = ExportReport(prepared, format, doc);
     try {
         SaveFileAtomic(outPath, bytes);

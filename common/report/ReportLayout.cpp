@@ -56,12 +56,31 @@ QColor ReportQColor(qint64 color)
 
 namespace {
 
+// Characters whose advances are kept per font: enough for the Latin texts reports hold.
+constexpr char16_t AdvanceTableSize = 0x250;
+// Widths of texts measured in full, kept per font up to this many before starting afresh, so
+// that a long report's unique texts do not pile up.
+constexpr qsizetype MaxCachedWidths = 4096;
+
 struct FontInfo
 {
+    ReportFont key;
     QFont font;
     QFontMetricsF metrics;
     double lineHeight;
     double ascent;
+    std::vector<double> advances; // per character; -1 while not measured
+    QHash<QString, double> widths;
+};
+
+// What the layout needs of a template object, worked out once instead of for every row.
+struct ObjectInfo
+{
+    int font = -1; // index into the layout's fonts
+    ReportText compiled;
+    QString numberFormat;
+    bool html = false;
+    bool exact = false; // its lines are placed by their width (right or centred)
 };
 
 struct BrokenLine
@@ -90,14 +109,25 @@ QString StripTags(QString text)
 class Layouter
 {
 public:
-    Layouter(ReportContext &context, PreparedReport &out, const ReportProgress &progress, qint64 total)
-        : m_context(context), m_out(out), m_progress(progress), m_total(total)
+    // Pages go to `sink`, with their numbers filled in from `totalPages`; without a sink
+    // they are kept in `out` (numbered by FillPageNumbers at the end). `countOnly` lays out
+    // no more than decides where pages break.
+    Layouter(ReportContext &context, PreparedReport &out, const ReportProgress &progress, qint64 total,
+             const ReportPageSink &sink = {}, int totalPages = 0, bool countOnly = false)
+        : m_context(context), m_out(out), m_progress(progress), m_total(total), m_totalPages(totalPages),
+          m_countOnly(countOnly)
     {
+        if (sink)
+            m_sink = sink;
+        else if (!countOnly)
+            m_sink = [this](PreparedPage &&page) { m_out.pages.push_back(std::move(page)); };
         m_rows.assign(context.DataSets().size(), 0);
     }
 
     void LayOutPage(const ReportPage &page);
+    // Fills in the page numbers of the pages kept (no sink, no page count given).
     void FillPageNumbers();
+    int PageCount() const { return m_pageCount; }
 
 private:
     // A band made ready for placing: objects relative to the band's top.
@@ -110,16 +140,19 @@ private:
         std::vector<bool> dropped;                  // per object; cut off with an oversized band
     };
 
-    const FontInfo &Font(const ReportFont &f);
-    const ReportText &Compiled(const ReportObject &o);
-    std::vector<BrokenLine> BreakLines(const QString &text, const FontInfo &fi, double width, bool wrap);
-    static void BreakParagraph(const QString &para, const FontInfo &fi, double width, std::vector<BrokenLine> &lines);
+    int FontId(const ReportFont &f);
+    const ObjectInfo &Info(const ReportObject &o);
+    static double Width(FontInfo &fi, const QString &text, bool exact, double room);
+    void BreakLines(const QString &text, FontInfo &fi, double width, bool wrap, bool exact, std::vector<BrokenLine> &lines);
+    static void AddParagraph(const QString &para, FontInfo &fi, double width, bool wrap, bool exact, std::vector<BrokenLine> &lines);
+    static void BreakParagraph(const QString &para, FontInfo &fi, double width, bool exact, std::vector<BrokenLine> &lines);
     void PlaceLines(PreparedObject &p, const ReportObject &o, const std::vector<BrokenLine> &lines);
     ReadyBand Ready(const ReportBand &band);
     void Place(ReadyBand &ready, bool isBody);
     void PrintBand(const ReportBand *band, bool isBody = true, int depth = 0);
     void NewPage();
     void FinishPage();
+    void FillPageNumbers(PreparedObject &p, const ReportObject &source, int page, int total);
     void Step();
 
     // A data band with the bands that belong to it: groups outermost first, their footers
@@ -135,9 +168,15 @@ private:
     PreparedReport &m_out;
     const ReportProgress &m_progress;
     qint64 m_total = 0, m_done = 0;
+    ReportPageSink m_sink;
+    int m_totalPages = 0;
+    bool m_countOnly = false;
+    PreparedPage m_current; // the page being filled
+    int m_pageCount = 0;
     std::vector<int> m_rows;
-    QHash<QString, FontInfo> m_fonts;
-    std::unordered_map<const ReportObject *, ReportText> m_compiled;
+    std::vector<std::unique_ptr<FontInfo>> m_fonts;
+    std::unordered_map<const ReportObject *, ObjectInfo> m_info;
+    std::vector<BrokenLine> m_broken; // reused for every memo
     struct Deferred
     {
         size_t page;
@@ -159,49 +198,110 @@ private:
     bool m_headerAfterTitle = false; // the first page's header still waits for the title
 };
 
-const FontInfo &Layouter::Font(const ReportFont &f)
+int Layouter::FontId(const ReportFont &f)
 {
-    const QString key = f.name + QLatin1Char('|') + QString::number(f.height) + QLatin1Char('|') + QString::number(f.style);
-    auto it = m_fonts.find(key);
-    if (it == m_fonts.end()) {
-        QFont font = ReportQFont(f);
-        QFontMetricsF m(font);
-        it = m_fonts.insert(key, FontInfo{font, m, m.lineSpacing(), m.ascent()});
-    }
-    return *it;
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i]->key == f)
+            return static_cast<int>(i);
+    QFont font = ReportQFont(f);
+    QFontMetricsF m(font);
+    auto info = std::make_unique<FontInfo>(FontInfo{f, font, m, m.lineSpacing(), m.ascent(), {}, {}});
+    info->advances.assign(AdvanceTableSize, -1.0);
+    m_fonts.push_back(std::move(info));
+    return static_cast<int>(m_fonts.size() - 1);
 }
 
-const ReportText &Layouter::Compiled(const ReportObject &o)
+const ObjectInfo &Layouter::Info(const ReportObject &o)
 {
-    auto it = m_compiled.find(&o);
-    if (it == m_compiled.end()) {
+    auto it = m_info.find(&o);
+    if (it == m_info.end()) {
+        ObjectInfo info;
+        info.font = FontId(o.font);
         QString text = o.text;
         if (text.isEmpty() && !o.dataField.isEmpty())
             text = QStringLiteral("[%1.\"%2\"]").arg(o.dataSetName, o.dataField);
-        it = m_compiled.emplace(&o, m_context.Compile(text)).first;
+        info.compiled = m_context.Compile(text);
+        if (o.displayKind.compare(QLatin1String("fkNumeric"), Qt::CaseInsensitive) == 0)
+            info.numberFormat = o.displayFormat;
+        info.html = AllowsHtmlTags(o);
+        info.exact = o.hAlign == ReportHAlign::Right || o.hAlign == ReportHAlign::Center;
+        it = m_info.emplace(&o, std::move(info)).first;
     }
     return it->second;
 }
 
-std::vector<BrokenLine> Layouter::BreakLines(const QString &text, const FontInfo &fi, double width, bool wrap)
+// Signs whose advances add up to the advance of any text made of them: the font has no
+// ligatures or kerning among them.
+bool OnlyFigures(const QString &text)
 {
-    std::vector<BrokenLine> lines;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u' ' || u == u'.' || u == u',' || u == u'-' || u == u'+' || u == u':'
+              || u == u'/' || u == u'%' || u == u'(' || u == u')' || u == u'\u00B0' || u == u'\''))
+            return false;
+    }
+    return true;
+}
+
+// The width of `text`: measured in full when it is placed by its width (`exact`) or may not
+// fit in `room`; else the sum of its characters' advances, which is never less than the
+// text's own advance (no kerning, and shaping only joins characters) and so proves it fits.
+// Shaping a text is the costliest step of a layout; most cells of a report are left-aligned
+// and fit, and are never shaped.
+double Layouter::Width(FontInfo &fi, const QString &text, bool exact, double room)
+{
+    double sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= AdvanceTableSize) {
+            sum = -1;
+            break;
+        }
+        double &advance = fi.advances[u];
+        if (advance < 0)
+            advance = fi.metrics.horizontalAdvance(c);
+        sum += advance;
+    }
+    if (sum >= 0 && ((!exact && sum <= room) || OnlyFigures(text)))
+        return sum;
+    if (const auto it = fi.widths.constFind(text); it != fi.widths.cend())
+        return *it;
+    if (fi.widths.size() >= MaxCachedWidths)
+        fi.widths.clear();
+    const double width = fi.metrics.horizontalAdvance(text);
+    fi.widths.insert(text, width);
+    return width;
+}
+
+void Layouter::BreakLines(const QString &text, FontInfo &fi, double width, bool wrap, bool exact, std::vector<BrokenLine> &lines)
+{
+    lines.clear();
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        AddParagraph(text, fi, width, wrap, exact, lines);
+        return;
+    }
     // CR LF, LF and a lone CR (memo fields of the documents) all break a line.
     QString clean = text;
     clean.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     clean.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString &para : clean.split(QLatin1Char('\n'))) {
-        const double natural = fi.metrics.horizontalAdvance(para);
-        if (!wrap || natural <= width || para.isEmpty()) {
-            lines.push_back({para, natural});
-            continue;
-        }
-        BreakParagraph(para, fi, width, lines);
-    }
-    return lines;
+    for (const QString &para : clean.split(QLatin1Char('\n')))
+        AddParagraph(para, fi, width, wrap, exact, lines);
 }
 
-void Layouter::BreakParagraph(const QString &para, const FontInfo &fi, double width, std::vector<BrokenLine> &lines)
+void Layouter::AddParagraph(const QString &para, FontInfo &fi, double width, bool wrap, bool exact, std::vector<BrokenLine> &lines)
+{
+    if (para.isEmpty()) {
+        lines.push_back({para, 0});
+        return;
+    }
+    const double natural = Width(fi, para, exact, width);
+    if (!wrap || natural <= width)
+        lines.push_back({para, natural});
+    else
+        BreakParagraph(para, fi, width, exact, lines);
+}
+
+void Layouter::BreakParagraph(const QString &para, FontInfo &fi, double width, bool exact, std::vector<BrokenLine> &lines)
 {
     // Before it breaks a word wider than the line, the text layout looks for the word's end,
     // so one long unbroken run would cost time growing with the square of its length. It is
@@ -236,7 +336,8 @@ void Layouter::BreakParagraph(const QString &para, const FontInfo &fi, double wi
             QString part = para.mid(start + from, count);
             while (part.endsWith(QLatin1Char(' ')))
                 part.chop(1);
-            lines.push_back({part, fi.metrics.horizontalAdvance(part)});
+            const double advance = Width(fi, part, exact, width);
+            lines.push_back({std::move(part), advance});
         }
         start = last ? para.size() : start + spans.back().first + spans.back().second;
     }
@@ -244,7 +345,7 @@ void Layouter::BreakParagraph(const QString &para, const FontInfo &fi, double wi
 
 void Layouter::PlaceLines(PreparedObject &p, const ReportObject &o, const std::vector<BrokenLine> &lines)
 {
-    const FontInfo &fi = Font(o.font);
+    const FontInfo &fi = *m_fonts[Info(o).font];
     const double textHeight = fi.lineHeight * static_cast<double>(lines.size());
     const QRectF r = p.rect;
     double y = r.top() + o.gapY;
@@ -295,21 +396,24 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
         const ReportObject *deferred = nullptr;
         switch (o.type) {
         case ReportObjectType::Memo: {
-            const ReportText &compiled = Compiled(o);
-            const QString numberFormat = o.displayKind.compare(QLatin1String("fkNumeric"), Qt::CaseInsensitive) == 0 ? o.displayFormat : QString();
-            p.text = compiled.IsPlain() ? compiled.parts.front().text : m_context.Expand(compiled, m_rows, 0, 0, numberFormat);
-            if (AllowsHtmlTags(o))
+            // Counting pages, only a memo that stretches its band matters.
+            if (m_countOnly && !o.stretch)
+                break;
+            const ObjectInfo &info = Info(o);
+            const ReportText &compiled = info.compiled;
+            p.text = compiled.IsPlain() ? compiled.parts.front().text : m_context.Expand(compiled, m_rows, 0, 0, info.numberFormat);
+            if (info.html)
                 p.text = StripTags(p.text);
             if (compiled.usesPageNumbers)
                 deferred = &o;
-            const FontInfo &fi = Font(o.font);
+            FontInfo &fi = *m_fonts[info.font];
             // Page numbers are not known yet: measure with two-digit stand-ins.
             const QString measured = compiled.usesPageNumbers ? ReportContext::FillPageMarkers(p.text, 88, 88) : p.text;
-            const auto lines = BreakLines(measured, fi, o.width - 2 * o.gapX, o.wordWrap);
+            BreakLines(measured, fi, o.width - 2 * o.gapX, o.wordWrap, info.exact, m_broken);
             if (o.stretch)
-                p.rect.setHeight(std::max(o.height, fi.lineHeight * static_cast<double>(lines.size()) + 2 * o.gapY));
-            if (!deferred)
-                PlaceLines(p, o, lines);
+                p.rect.setHeight(std::max(o.height, fi.lineHeight * static_cast<double>(m_broken.size()) + 2 * o.gapY));
+            if (!deferred && !m_countOnly)
+                PlaceLines(p, o, m_broken);
             break;
         }
         case ReportObjectType::Line:
@@ -320,7 +424,8 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
         case ReportObjectType::Picture: {
             // A picture bound to a variable shows the document's image; else the one it holds.
             QImage image;
-            if (!o.dataField.isEmpty()) {
+            if (m_countOnly) {
+            } else if (!o.dataField.isEmpty()) {
                 const QVariant value = m_context.Variable(o.dataField);
                 image = value.typeId() == QMetaType::QImage ? value.value<QImage>() : QImage::fromData(value.toByteArray());
             } else if (!o.picture.isEmpty()) {
@@ -374,7 +479,7 @@ void Layouter::Place(ReadyBand &ready, bool isBody)
             }
         }
     }
-    PreparedPage &page = m_out.pages.back();
+    PreparedPage &page = m_current;
     const QPointF offset(m_left, m_y);
     for (size_t i = 0; i < ready.objects.size(); ++i) {
         if (ready.dropped[i])
@@ -385,7 +490,7 @@ void Layouter::Place(ReadyBand &ready, bool isBody)
         for (PreparedTextLine &l : p.lines)
             l.baseline += offset;
         if (ready.deferred[i])
-            m_deferred.push_back({m_out.pages.size() - 1, page.objects.size(), ready.deferred[i]});
+            m_deferred.push_back({static_cast<size_t>(m_pageCount - 1), page.objects.size(), ready.deferred[i]});
         page.objects.push_back(std::move(p));
     }
     m_y += ready.height;
@@ -413,10 +518,10 @@ void Layouter::PrintBand(const ReportBand *band, bool isBody, int depth)
 
 void Layouter::NewPage()
 {
-    PreparedPage page;
-    page.width = m_paperW;
-    page.height = m_paperH;
-    m_out.pages.push_back(std::move(page));
+    m_current = PreparedPage();
+    m_current.width = m_paperW;
+    m_current.height = m_paperH;
+    ++m_pageCount;
     m_pageOpen = true;
     m_y = m_top;
     m_pageHasBody = false;
@@ -446,6 +551,18 @@ void Layouter::FinishPage()
         m_limit = keepLimit;
     }
     m_pageOpen = false;
+    // With the page count known, the page is finished here and goes; else it is kept until
+    // the end, when the count is known.
+    if (m_countOnly) {
+        m_deferred.clear();
+    } else if (m_totalPages > 0) {
+        for (const Deferred &d : m_deferred)
+            FillPageNumbers(m_current.objects[d.object], *d.source, static_cast<int>(d.page) + 1, m_totalPages);
+        m_deferred.clear();
+    }
+    if (m_sink)
+        m_sink(std::move(m_current));
+    m_current = PreparedPage();
 }
 
 void Layouter::LayOutPage(const ReportPage &page)
@@ -613,15 +730,20 @@ void Layouter::PrintData(const DataGroup &g)
     setRow(0);
 }
 
+void Layouter::FillPageNumbers(PreparedObject &p, const ReportObject &source, int page, int total)
+{
+    p.text = ReportContext::FillPageMarkers(p.text, page, total);
+    const ObjectInfo &info = Info(source);
+    BreakLines(p.text, *m_fonts[info.font], source.width - 2 * source.gapX, source.wordWrap, info.exact, m_broken);
+    PlaceLines(p, source, m_broken);
+}
+
 void Layouter::FillPageNumbers()
 {
     const int total = static_cast<int>(m_out.pages.size());
-    for (const Deferred &d : m_deferred) {
-        PreparedObject &p = m_out.pages[d.page].objects[d.object];
-        p.text = ReportContext::FillPageMarkers(p.text, static_cast<int>(d.page) + 1, total);
-        const FontInfo &fi = Font(d.source->font);
-        PlaceLines(p, *d.source, BreakLines(p.text, fi, d.source->width - 2 * d.source->gapX, d.source->wordWrap));
-    }
+    for (const Deferred &d : m_deferred)
+        FillPageNumbers(m_out.pages[d.page].objects[d.object], *d.source, static_cast<int>(d.page) + 1, total);
+    m_deferred.clear();
 }
 
 // Paper beyond any sheet a printer takes is limited, so every position derived from it stays
@@ -707,32 +829,111 @@ ReportTemplate BoundedTemplate(const ReportTemplate &report, QStringList &warnin
     return t;
 }
 
+// The paper of the report's first page; its pages come later.
+PreparedReport EmptyReport(const ReportTemplate &bounded, QStringList warnings)
+{
+    PreparedReport out;
+    out.warnings = std::move(warnings);
+    const ReportPage &first = bounded.pages.front();
+    out.paperWidthMm = first.paperWidth;
+    out.paperHeightMm = first.paperHeight;
+    out.landscape = first.landscape;
+    out.marginsMm = QMarginsF(first.leftMargin, first.topMargin, first.rightMargin, first.bottomMargin);
+    return out;
+}
+
+// The steps a progress bar counts: one per data row.
+qint64 ProgressSteps(const ReportTemplate &report, const ReportContext &context)
+{
+    qint64 total = 0;
+    for (const ReportPage &page : report.pages)
+        for (const ReportBand &b : page.bands)
+            if (b.type == ReportBandType::MasterData) {
+                const int set = context.FindDataSet(b.dataSetName.isEmpty() ? b.dataSet : b.dataSetName);
+                total += set >= 0 ? static_cast<qint64>(context.DataSets()[set].rows.size()) : std::max(0, b.rowCount);
+            }
+    return total;
+}
+
+void AddUnknownVariables(PreparedReport &out, const ReportContext &context)
+{
+    for (const QString &name : context.UnknownVariables())
+        out.warnings << QStringLiteral("The variable '%1' is not known and prints empty.").arg(name);
+}
+
 } // namespace
 
 PreparedReport PrepareReport(const ReportTemplate &source, const ReportDataProvider &provider, const QDateTime &now,
                              const ReportProgress &progress)
 {
-    PreparedReport out;
-    const ReportTemplate report = BoundedTemplate(source, out.warnings);
-    const ReportPage &first = report.pages.front();
-    out.paperWidthMm = first.paperWidth;
-    out.paperHeightMm = first.paperHeight;
-    out.landscape = first.landscape;
-    out.marginsMm = QMarginsF(first.leftMargin, first.topMargin, first.rightMargin, first.bottomMargin);
+    QStringList warnings;
+    const ReportTemplate report = BoundedTemplate(source, warnings);
+    PreparedReport out = EmptyReport(report, std::move(warnings));
     ReportContext context(provider, report, now);
-    qint64 total = 0;
-    if (progress)
-        for (const ReportPage &page : report.pages)
-            for (const ReportBand &b : page.bands)
-                if (b.type == ReportBandType::MasterData) {
-                    const int set = context.FindDataSet(b.dataSetName.isEmpty() ? b.dataSet : b.dataSetName);
-                    total += set >= 0 ? static_cast<qint64>(context.DataSets()[set].rows.size()) : std::max(0, b.rowCount);
-                }
-    Layouter layouter(context, out, progress, total);
+    Layouter layouter(context, out, progress, progress ? ProgressSteps(report, context) : 0);
     for (const ReportPage &page : report.pages)
         layouter.LayOutPage(page);
     layouter.FillPageNumbers();
-    for (const QString &name : context.UnknownVariables())
-        out.warnings << QStringLiteral("The variable '%1' is not known and prints empty.").arg(name);
+    AddUnknownVariables(out, context);
     return out;
+}
+
+struct ReportRun::Data
+{
+    QStringList warnings; // of limiting the template
+    ReportTemplate report;
+    ReportContext context;
+    bool pageNumbers = false;
+
+    Data(const ReportTemplate &source, const ReportDataProvider &provider, const QDateTime &now)
+        : report(BoundedTemplate(source, warnings)), context(provider, report, now)
+    {
+        for (const ReportPage &page : report.pages)
+            for (const ReportBand &band : page.bands)
+                for (const ReportObject &o : band.objects)
+                    if (o.type == ReportObjectType::Memo && context.Compile(o.text).usesPageNumbers)
+                        pageNumbers = true;
+    }
+};
+
+ReportRun::ReportRun(const ReportTemplate &report, const ReportDataProvider &provider, const QDateTime &now)
+    : d(std::make_unique<Data>(report, provider, now))
+{
+}
+
+ReportRun::~ReportRun() = default;
+
+PreparedReport ReportRun::Paper() const
+{
+    return EmptyReport(d->report, d->warnings);
+}
+
+int ReportRun::PageCount()
+{
+    PreparedReport out;
+    Layouter layouter(d->context, out, {}, 0, {}, 0, true);
+    for (const ReportPage &page : d->report.pages)
+        layouter.LayOutPage(page);
+    d->context.ForgetLookups();
+    return layouter.PageCount();
+}
+
+PreparedReport ReportRun::Stream(const ReportPageSink &sink, const ReportProgress &progress, int totalPages)
+{
+    if (totalPages <= 0 && d->pageNumbers)
+        totalPages = PageCount();
+    PreparedReport out = EmptyReport(d->report, d->warnings);
+    Layouter layouter(d->context, out, progress, progress ? ProgressSteps(d->report, d->context) : 0, sink,
+                      std::max(1, totalPages));
+    for (const ReportPage &page : d->report.pages)
+        layouter.LayOutPage(page);
+    AddUnknownVariables(out, d->context);
+    d->context.ForgetLookups();
+    return out;
+}
+
+PreparedReport StreamReport(const ReportTemplate &report, const ReportDataProvider &provider, const ReportPageSink &sink,
+                            const QDateTime &now, const ReportProgress &progress, int totalPages)
+{
+    return ReportRun(report, provider, now).Stream(sink, progress, totalPages);
 }

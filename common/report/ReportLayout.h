@@ -23,7 +23,9 @@
 struct PreparedTextLine
 {
     QPointF baseline; // start of the line's baseline
-    double width = 0; // measured advance
+    // The advance of right and centred lines, and of lines wider than their box; for a left
+    // line that fits, a bound of it no wider than the box (nothing needs more).
+    double width = 0;
     QString text;
 };
 
@@ -73,6 +75,40 @@ struct ReportCancelled
 // a page with no room between its margins.
 PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataProvider &provider,
                              const QDateTime &now = QDateTime::currentDateTime(), const ReportProgress &progress = {});
+
+// Receives each page as soon as it is complete, in page order.
+using ReportPageSink = std::function<void(PreparedPage &&page)>;
+
+// Lays the template out as PrepareReport does, but hands each page to `sink` when it is
+// complete instead of keeping it, so that memory does not grow with the report's length.
+// The page count [TotalPages#] asks for is taken by a first, lighter pass, unless given as
+// `totalPages`. Returns the report without pages: paper, margins, warnings.
+PreparedReport StreamReport(const ReportTemplate &report, const ReportDataProvider &provider, const ReportPageSink &sink,
+                            const QDateTime &now = QDateTime::currentDateTime(), const ReportProgress &progress = {},
+                            int totalPages = 0);
+
+// A template made ready to be laid out over a document, as often as an export needs: the
+// document's data is taken once. Throws PrepareReport's AppError.
+class ReportRun
+{
+public:
+    ReportRun(const ReportTemplate &report, const ReportDataProvider &provider,
+              const QDateTime &now = QDateTime::currentDateTime());
+    ~ReportRun();
+    ReportRun(const ReportRun &) = delete;
+    ReportRun &operator=(const ReportRun &) = delete;
+
+    // The report without pages: paper, margins and the warnings of limiting the template.
+    PreparedReport Paper() const;
+    // The pages the report has, laid out lightly (only what decides a band's height).
+    int PageCount();
+    // StreamReport's layout.
+    PreparedReport Stream(const ReportPageSink &sink, const ReportProgress &progress = {}, int totalPages = 0);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
 
 // The font a template font stands for, sized in pixels and unhinted so that its measures
 // hold on every device. Needs a QGuiApplication.

@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "DiskFaults.h"
 #include "ReportBinding.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(ReportTemplate)
 
 namespace {
 
@@ -151,6 +155,10 @@ private slots:
     void pageVariablesAndNewPageOnAnyBand();
     void unknownVariableIsWarnedOnce();
     void cancelledLayoutStops();
+    void linesAreMeasuredWhereTheirWidthCounts_data();
+    void linesAreMeasuredWhereTheirWidthCounts();
+    void streamedPagesAreThePreparedOnes_data();
+    void streamedPagesAreThePreparedOnes();
 
     void textExportFollowsTheTextRules();
     void textExportKeepsEveryLineOfAMemo_data();
@@ -166,6 +174,8 @@ private slots:
     void writeReportMissingTemplate();
     void writeReportWritesEachFormat_data();
     void writeReportWritesEachFormat();
+    void writeReportOnAFullDiskKeepsTheOldFile_data();
+    void writeReportOnAFullDiskKeepsTheOldFile();
 };
 
 void TestReportEngine::readsSampleTemplate()
@@ -778,6 +788,131 @@ void TestReportEngine::cancelledLayoutStops()
     QVERIFY(!r.pages.empty());
 }
 
+// Right and centred lines are placed by their advance, which must be the shaped text's own;
+// a left line needs no more than a width that proves it fits its box.
+void TestReportEngine::linesAreMeasuredWhereTheirWidthCounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<int>("style");
+    const QStringList texts{QStringLiteral("12345.67"), QStringLiteral("-0.5 (+3%) 1/2: 45°"), QStringLiteral("036° 12.5' N"),
+                            QStringLiteral("Wafer fiord office, AV To"), QStringLiteral("Ærø Ångström çœ"),
+                            QStringLiteral("Fifty fine fjords affix flowing waffles across the office "
+                                           "floor, all of which wraps in a box this narrow")};
+    for (const QString &text : texts)
+        for (const auto &[name, align] : {std::pair{"left", ReportHAlign::Left}, std::pair{"right", ReportHAlign::Right},
+                                           std::pair{"centre", ReportHAlign::Center}})
+            for (int style : {0, FontBold | FontItalic})
+                QTest::addRow("%s, %s, style %d", qPrintable(text.left(12)), name, style) << text << int(align) << style;
+}
+
+void TestReportEngine::linesAreMeasuredWhereTheirWidthCounts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, align);
+    QFETCH(int, style);
+    ReportPage page;
+    ReportBand title = Band(ReportBandType::ReportTitle, QStringLiteral("Title"), 0, 200);
+    ReportObject memo = Memo(QStringLiteral("Memo"), 10, 0, 160, 200, text);
+    memo.hAlign = ReportHAlign(align);
+    memo.font.style = style;
+    title.objects.push_back(memo);
+    page.bands.push_back(title);
+    ReportTemplate t;
+    t.pages.push_back(page);
+    const PreparedReport r = PrepareReport(t, MapProvider());
+    const PreparedObject &o = r.pages.at(0).objects.at(0);
+    QVERIFY(!o.lines.empty());
+    const QFontMetricsF metrics(ReportQFont(memo.font));
+    const double inner = memo.width - 2 * memo.gapX;
+    QStringList words;
+    for (const PreparedTextLine &l : o.lines) {
+        const double advance = metrics.horizontalAdvance(l.text);
+        QVERIFY2(advance <= inner + 1e-9, qPrintable(l.text));
+        if (memo.hAlign == ReportHAlign::Left) {
+            QVERIFY2(l.width >= advance - 1e-9 && l.width <= inner + 1e-9, qPrintable(QStringLiteral("%1 %2").arg(l.width).arg(advance)));
+            QCOMPARE(l.baseline.x(), o.rect.left() + memo.gapX);
+        } else {
+            QCOMPARE(l.width, advance);
+            const double x = memo.hAlign == ReportHAlign::Right ? o.rect.left() + memo.gapX + inner - advance
+                                                                 : o.rect.left() + memo.gapX + (inner - advance) / 2;
+            QCOMPARE(l.baseline.x(), x);
+        }
+        words << l.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    // Broken only between words, and every word kept.
+    QCOMPARE(words, text.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+// Pages laid out to be handed on one at a time (and their page count taken by the lighter
+// first pass) are the pages a kept layout makes, and so is the text written from them.
+void TestReportEngine::streamedPagesAreThePreparedOnes_data()
+{
+    QTest::addColumn<ReportTemplate>("report");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("stretch");
+    QTest::newRow("list") << ListTemplate() << 200 << false;
+    QTest::newRow("no rows") << ListTemplate() << 0 << false;
+    // Rows whose height depends on their wrapped text decide where pages break.
+    QTest::newRow("stretched rows") << ListTemplate() << 150 << true;
+    ReportTemplate unknown = ListTemplate();
+    unknown.pages[0].bands[0].objects[0].text = QStringLiteral("[Nobody] [Page#]/[TotalPages#] [Else]");
+    QTest::newRow("unknown variables in the page footer") << unknown << 120 << true;
+    ReportTemplate cut = ListTemplate(5000);
+    QTest::newRow("bands cut off") << cut << 3 << false;
+}
+
+void TestReportEngine::streamedPagesAreThePreparedOnes()
+{
+    QFETCH(ReportTemplate, report);
+    QFETCH(int, rows);
+    QFETCH(bool, stretch);
+    MapProvider p = ListProvider(rows);
+    if (stretch) {
+        for (ReportBand &b : report.pages[0].bands)
+            if (b.type == ReportBandType::MasterData) {
+                b.stretched = true;
+                b.objects[0].stretch = true;
+            }
+        for (int i = 0; i < rows; ++i)
+            p.sets[0].rows[i][0] = QStringLiteral("Tank %1 ").arg(i) + QStringLiteral("wide words ").repeated(i % 9);
+    }
+    const QDateTime now(QDate(2026, 5, 1), QTime(8, 30));
+    const PreparedReport kept = PrepareReport(report, p, now);
+    std::vector<PreparedPage> pages;
+    const PreparedReport streamed = StreamReport(report, p, [&](PreparedPage &&page) { pages.push_back(std::move(page)); }, now);
+    QCOMPARE(streamed.warnings, kept.warnings);
+    QCOMPARE(streamed.paperWidthMm, kept.paperWidthMm);
+    QVERIFY(streamed.pages.empty());
+    QCOMPARE(pages.size(), kept.pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        QCOMPARE(pages[i].objects.size(), kept.pages[i].objects.size());
+        for (size_t j = 0; j < pages[i].objects.size(); ++j) {
+            const PreparedObject &a = pages[i].objects[j];
+            const PreparedObject &b = kept.pages[i].objects[j];
+            QCOMPARE(a.name, b.name);
+            QCOMPARE(a.rect, b.rect);
+            QCOMPARE(a.text, b.text);
+            QCOMPARE(a.lines.size(), b.lines.size());
+            for (size_t k = 0; k < a.lines.size(); ++k) {
+                QCOMPARE(a.lines[k].text, b.lines[k].text);
+                QCOMPARE(a.lines[k].baseline, b.lines[k].baseline);
+                QCOMPARE(a.lines[k].width, b.lines[k].width);
+            }
+        }
+    }
+
+    // The report command writes its text as the pages come.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.fr3"));
+    SaveReportTemplate(report, path);
+    const QString out = dir.filePath(QStringLiteral("list.txt"));
+    QCOMPARE(WriteReport(p, path, QStringLiteral("txt"), out), kept.warnings);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), QString::fromUtf8(ExportReportText(kept)));
+}
+
 void TestReportEngine::textExportFollowsTheTextRules()
 {
     ReportTemplate t = ListTemplate();
@@ -1112,6 +1247,45 @@ void TestReportEngine::writeReportWritesEachFormat()
     const QByteArray bytes = f.readAll();
     const bool text = format.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
     QVERIFY2(text ? bytes.contains(start) && bytes.contains("Tank 00005\n") : bytes.startsWith(start), bytes.left(200).constData());
+}
+
+// PDF and text are written straight to the output; a full disk must still leave the file
+// that was there before, and nothing else.
+void TestReportEngine::writeReportOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("rows");
+    for (const auto &[kindName, kind] : {std::pair{"tmpfs", FullDisk::Kind::Tmpfs}, std::pair{"size limit", FullDisk::Kind::SizeLimit}})
+        for (const char *format : {"pdf", "txt"})
+            for (int rows : {1, 3000})
+                QTest::addRow("%s, %s, %d rows", kindName, format, rows) << int(kind) << QString::fromLatin1(format) << rows;
+}
+
+void TestReportEngine::writeReportOnAFullDiskKeepsTheOldFile()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, format);
+    QFETCH(int, rows);
+    FullDisk disk{FullDisk::Kind(kind)};
+    if (FullDisk::Kind(kind) == FullDisk::Kind::Tmpfs && disk.kind() != FullDisk::Kind::Tmpfs)
+        QSKIP("no file system can be mounted here; the size-limit rows cover the fault");
+    const QString out = disk.filePath(QStringLiteral("report.") + format);
+    SaveFileAtomic(out, "old report");
+    const MapProvider p = ListProvider(rows);
+    disk.Fill();
+    QString message;
+    try {
+        WriteReport(p, OwnPath(), format, out);
+    } catch (const AppError &e) {
+        message = e.message();
+    }
+    disk.Release();
+    QCOMPARE(message, QStringLiteral("Unable to export to the file: ") + out);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old report"));
+    QCOMPARE(disk.Files(), QStringList{QStringLiteral("report.") + format});
 }
 
 QTEST_MAIN(TestReportEngine)

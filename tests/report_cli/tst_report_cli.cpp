@@ -145,6 +145,13 @@ SheetContent ReadXlsx(const QString &path)
     return out;
 }
 
+// The time of printing is the one thing in a report that changes from run to run.
+QString WithoutTimeOfPrinting(QString text)
+{
+    static const QRegularExpression stamp(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
+    return text.replace(stamp, QStringLiteral("YYYY-MM-DD hh:mm"));
+}
+
 QStringList FilesUnder(const QString &folder)
 {
     QStringList found;
@@ -166,6 +173,8 @@ private slots:
     void reportShowsTheDocument();
     void defaultTemplateFromTheTemplatesFolder_data();
     void defaultTemplateFromTheTemplatesFolder();
+    void sameOutputAsKept_data();
+    void sameOutputAsKept();
     void formatOverridesTheExtension_data();
     void formatOverridesTheExtension();
     void builtInTemplateBeforeFirstStart_data();
@@ -217,6 +226,39 @@ QStringList TestReportCli::ExpectedTexts(const QString &program, const QStringLi
             legs.value(1).section(QLatin1Char('\t'), 1, 1), legs.value(4).section(QLatin1Char('\t'), 1, 1)};
 }
 
+// A document of one of the programs and the standard template it is reported with.
+struct ReportCase
+{
+    const char *tag;
+    QString program;
+    QStringList document;
+    QString templateName;
+};
+
+// Rows "<document> <format>" of each format for the documents the reports are checked on,
+// and `more` of them.
+void AddReportRows(const QStringList &formats, const QList<ReportCase> &more = {})
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("document");
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("format");
+    QList<ReportCase> cases{
+        {"survey", "Keelmark", {Fixture(QStringLiteral("keelmark"), QStringLiteral("auto_metric.kmf")), QStringLiteral("--data-dir"),
+                                QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark")}, "RepKeelmark.fr3"},
+        {"manual imperial survey", "Keelmark", {Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_imperial.kmf"))}, "RepKeelmark.fr3"},
+        {"route", "Wayloft", {Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))}, "RepRoute.fr3"},
+        {"library", "Wayloft", {QStringLiteral("--library"), Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))},
+         "RepLibrary.fr3"},
+        {"advanced", "Cinchwell", {Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))}, "RepCinchwellAdv.fr3"},
+        {"alternative", "Cinchwell", {Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))},
+         "RepCinchwellAlt.fr3"}};
+    cases += more;
+    for (const QString &format : formats)
+        for (const ReportCase &c : cases)
+            QTest::addRow("%s %s", c.tag, qPrintable(format)) << c.program << c.document << c.templateName << format;
+}
+
 // Every report of the suite with the document that selects it and its standard template.
 void AddStandardTemplateRows()
 {
@@ -243,27 +285,7 @@ void AddStandardTemplateRows()
 
 void TestReportCli::reportShowsTheDocument_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("document");
-    QTest::addColumn<QString>("templateName");
-    QTest::addColumn<QString>("format");
-    const QStringList survey{Fixture(QStringLiteral("keelmark"), QStringLiteral("auto_metric.kmf")),
-                             QStringLiteral("--data-dir"), QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark")};
-    const QStringList imperial{Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_imperial.kmf"))};
-    const QStringList route{Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))};
-    const QStringList library{QStringLiteral("--library"), Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))};
-    const QStringList advanced{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))};
-    const QStringList alternative{Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))};
-    for (const QString format : {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("ods"),
-                                 QStringLiteral("xlsx")}) {
-        const QByteArray f = format.toLatin1();
-        QTest::addRow("survey %s", f.constData()) << "Keelmark" << survey << "RepKeelmark.fr3" << format;
-        QTest::addRow("manual imperial survey %s", f.constData()) << "Keelmark" << imperial << "RepKeelmark.fr3" << format;
-        QTest::addRow("route %s", f.constData()) << "Wayloft" << route << "RepRoute.fr3" << format;
-        QTest::addRow("library %s", f.constData()) << "Wayloft" << library << "RepLibrary.fr3" << format;
-        QTest::addRow("advanced %s", f.constData()) << "Cinchwell" << advanced << "RepCinchwellAdv.fr3" << format;
-        QTest::addRow("alternative %s", f.constData()) << "Cinchwell" << alternative << "RepCinchwellAlt.fr3" << format;
-    }
+    AddReportRows({QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("ods"), QStringLiteral("xlsx")});
 }
 
 void TestReportCli::reportShowsTheDocument()
@@ -358,6 +380,48 @@ void TestReportCli::defaultTemplateFromTheTemplatesFolder()
     QVERIFY(ReadAll(out).contains(QStringLiteral("Own template for the report command")));
 }
 
+// The standard reports of fixed documents as text and as the text of their PDF, compared with
+// the outputs kept under tests/data/report/kept: a change to layout or export that moves or
+// loses a single character shows here. A differing output is left in the build folder.
+void TestReportCli::sameOutputAsKept_data()
+{
+    // Pages enough for page breaks, repeated headers and page numbers too.
+    AddReportRows({QStringLiteral("txt"), QStringLiteral("pdf")},
+                  {{"long route", "Wayloft", {Fixture(QStringLiteral("report"), QStringLiteral("long_route.wlf"))}, "RepRoute.fr3"}});
+}
+
+void TestReportCli::sameOutputAsKept()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, document);
+    QFETCH(QString, templateName);
+    QFETCH(QString, format);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (format == QLatin1String("pdf") && pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QString out = m_dir.filePath(QStringLiteral("kept ") + QTest::currentDataTag() + QLatin1Char('.') + format);
+    const Run run = RunCli(Cli(program),
+                           QStringList{QStringLiteral("report")} + document
+                               + QStringList{QStringLiteral("--template"), DefaultTemplate(program, templateName),
+                                             QStringLiteral("--output"), out},
+                           m_home);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString text = WithoutTimeOfPrinting(format == QLatin1String("pdf")
+                                                   ? QString::fromUtf8(RunTool(pdftotext, {QStringLiteral("-layout"), out, QStringLiteral("-")}))
+                                                   : ReadAll(out));
+    QVERIFY(!text.isEmpty());
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".txt");
+    const QString kept = ReadAll(QStringLiteral(SUITE_TEST_DATA_DIR "/report/kept/") + name);
+    if (text != kept) {
+        const QString folder = QStringLiteral(SUITE_SCREENSHOT_DIR "/../report-outputs");
+        QDir().mkpath(folder);
+        QFile actual(folder + QLatin1Char('/') + name);
+        if (actual.open(QIODevice::WriteOnly))
+            actual.write(text.toUtf8());
+        QFAIL(qPrintable(QStringLiteral("differs from the kept output; this run's is in ") + QFileInfo(actual).absoluteFilePath()));
+    }
+}
+
 void TestReportCli::formatOverridesTheExtension_data()
 {
     QTest::addColumn<QString>("format");
@@ -421,8 +485,7 @@ void TestReportCli::builtInTemplateBeforeFirstStart()
     const QString text = ReadAll(out);
     QVERIFY(!text.isEmpty());
     // Only the time of printing may differ.
-    static const QRegularExpression stamp(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
-    QCOMPARE(QString(text).remove(stamp), ReadAll(fromFile).remove(stamp));
+    QCOMPARE(WithoutTimeOfPrinting(text), WithoutTimeOfPrinting(ReadAll(fromFile)));
     QCOMPARE(FilesUnder(home.path()), QStringList());
 }
 
