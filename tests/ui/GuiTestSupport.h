@@ -9,11 +9,13 @@
 #include <QAction>
 #include <QPointer>
 
+#include <map>
 #include <stdexcept>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStringList>
 #include <QToolBar>
 #include <QWidget>
@@ -34,6 +36,44 @@ inline bool ShowsWholeText(const QLabel &label)
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     return label.contentsRect().width() >= label.fontMetrics().horizontalAdvance(label.text());
+}
+
+// A command's caption as shown: as written, or where it was written without an access key,
+// the same words with the one the menu gave it.
+inline bool SameCaption(const QString &shown, const QString &caption)
+{
+    if (caption.contains(QLatin1Char('&')))
+        return shown == caption;
+    QString plain = shown;
+    return shown.count(QLatin1Char('&')) == 1 && plain.remove(QLatin1Char('&')) == caption;
+}
+
+// Items of the menu bar and of every menu without an access key, or with one another item of
+// the same menu has ("File: Open, Close share O").
+inline QStringList AccessKeyProblems(MainFrame &frame)
+{
+    QList<QWidget *> menus{frame.menuBar()};
+    for (QMenu *menu : frame.findChildren<QMenu *>())
+        menus << menu;
+    QStringList problems;
+    for (QWidget *menu : menus) {
+        std::map<QChar, QString> keys;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+            if (mnemonic.isEmpty()) {
+                problems << menu->objectName() + QStringLiteral(": ") + a->text() + QStringLiteral(" has no key");
+                continue;
+            }
+            const QChar key = QChar(mnemonic[0].key());
+            if (keys.count(key))
+                problems << menu->objectName() + QStringLiteral(": ") + keys[key] + QStringLiteral(", ") + a->text()
+                                + QStringLiteral(" share ") + key;
+            keys[key] = a->text();
+        }
+    }
+    return problems;
 }
 
 // Names of the commands a menu shows, separators left out.

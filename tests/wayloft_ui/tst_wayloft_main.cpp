@@ -312,7 +312,7 @@ private Q_SLOTS:
         QFETCH(QString, menu);
         QAction *a = m_form->Command(name);
         QVERIFY(a);
-        QCOMPARE(a->text(), caption);
+        QVERIFY2(SameCaption(a->text(), caption), qPrintable(a->text()));
         QCOMPARE(a->toolTip(), hint);
         QCOMPARE(a->shortcut().toString(), shortcut);
         QVERIFY(m_form->Menu(menu)->actions().contains(a));
@@ -321,6 +321,9 @@ private Q_SLOTS:
         emit m_form->Menu(menu)->aboutToHide();
         QCOMPARE(m_form->StatusText(0), QString("Ready..."));
     }
+
+    // Every menu and item has an access key of its own within its menu.
+    void accessKeys() { QCOMPARE(AccessKeyProblems(*m_form), QStringList()); }
 
     void menuSeparators()
     {
