@@ -197,14 +197,16 @@ private Q_SLOTS:
         BallastView &grid = Grid();
         QMenu *menu = grid.PopupMenu();
         QCOMPARE(menu->objectName(), QString("mnuPopup"));
+        // The survey's three commands first, then the commands every grid has.
         QStringList captions;
         for (QAction *a : menu->actions())
             captions << a->objectName() + ":" + a->text();
         QCOMPARE(captions, (QStringList{"mnuLoadAllTanks:Load All Tanks", "mnuDischargeAllTanks:Discharge All Tanks",
-                                        "mnuFillDown:Fill Down With Same Value"}));
+                                        "mnuFillDown:Fill Down With Same Value", ":", "mnuInsertRow:&Insert Row",
+                                        "mnuDeleteRow:&Delete Row", ":", "mnuCopy:&Copy", "mnuPaste:&Paste"}));
         // All on until the menu has first opened over a cell; a header keeps the last states.
         grid.PrepareMenu({});
-        for (QAction *a : menu->actions())
+        for (QAction *a : menu->actions().mid(0, 3))
             QVERIFY(a->isEnabled());
         grid.PrepareMenu(grid.model()->index(1, column));
         QCOMPARE((QList<bool>{menu->actions()[0]->isEnabled(), menu->actions()[1]->isEnabled(), menu->actions()[2]->isEnabled()}), enabled);
