@@ -169,6 +169,8 @@ void GridView::PrepareContextMenu(const QModelIndex &cell)
     m_delete->setVisible(manages);
     m_delete->setEnabled(manages && row >= 0 && records->CanRemoveRecord(row));
     m_copy->setEnabled(currentIndex().isValid());
+    // A grid whose cells are not typed into takes no paste.
+    m_paste->setVisible(editTriggers() != NoEditTriggers);
     m_paste->setEnabled(currentIndex().isValid() && !QApplication::clipboard()->text().isEmpty());
     emit contextMenuPreparing(cell);
 }
@@ -196,7 +198,7 @@ void GridView::keyPressEvent(QKeyEvent *event)
             CopySelection();
             return;
         }
-        if (event->matches(QKeySequence::Paste)) {
+        if (event->matches(QKeySequence::Paste) && editTriggers() != NoEditTriggers) {
             PasteClipboard();
             return;
         }
