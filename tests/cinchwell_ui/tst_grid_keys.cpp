@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -63,6 +64,25 @@ double Contrast(const QColor &a, const QColor &b)
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
+
+// A box that claims every Ctrl key for itself before shortcuts are looked up, as line edits
+// do with the keys of the desktop's editing scheme (Ctrl+E is "end of line" on X11).
+class ClaimsCtrlKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride
+            && static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+};
 
 QPalette DarkPalette()
 {
@@ -245,6 +265,7 @@ private slots:
             edit = form.findChild<QLineEdit *>(box);
         }
         QVERIFY(edit && edit->hasFocus());
+        edit->installEventFilter(new ClaimsCtrlKeys(edit));
         QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!m_prompts.Shown().empty());
         const PromptRecord &first = m_prompts.Shown()[0];
@@ -259,6 +280,7 @@ private slots:
         TFormBase &form = NewAdvanced();
         Type(form, "txtCargoName", QStringLiteral("Crate"));
         auto *edit = form.findChild<QLineEdit *>(QStringLiteral("txtCargoName"));
+        edit->installEventFilter(new ClaimsCtrlKeys(edit));
         QTest::keyClick(edit, Qt::Key_Home);
         QCOMPARE(edit->cursorPosition(), 0);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
