@@ -65,25 +65,6 @@ double Contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// A box that claims every Ctrl key for itself before shortcuts are looked up, as line edits
-// do with the keys of the desktop's editing scheme (Ctrl+E is "end of line" on X11).
-class ClaimsCtrlKeys : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride
-            && static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier) {
-            event->accept();
-            return true;
-        }
-        return false;
-    }
-};
-
 QPalette DarkPalette()
 {
     QPalette p;

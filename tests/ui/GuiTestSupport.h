@@ -7,6 +7,7 @@
 #include "Xml.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include <map>
@@ -75,6 +76,25 @@ inline QStringList AccessKeyProblems(MainFrame &frame)
     }
     return problems;
 }
+
+// A box that claims every Ctrl key for itself before shortcuts are looked up, as line edits
+// do with the keys of the desktop's editing scheme (Ctrl+E is "end of line" on X11).
+class ClaimsCtrlKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride
+            && static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+};
 
 // Names of the commands a menu shows, separators left out.
 inline QStringList VisibleIn(const QList<QAction *> &actions)
