@@ -264,6 +264,16 @@ void SecuringDocument::AppendRow()
     emit rowsInserted(RowCount() - 1, RowCount() - 1);
 }
 
+void SecuringDocument::InsertRow(int row)
+{
+    if (row < 0 || row > RowCount())
+        return;
+    m_rows.insert(m_rows.begin() + row, NewRow());
+    emit rowsInserted(row, row);
+    emit changed();
+    CalculateAll();
+}
+
 void SecuringDocument::RemoveRow(int row)
 {
     if (row < 0 || row >= RowCount())
@@ -323,6 +333,33 @@ bool SecuringDocument::CanCalculate() const
         if (IsZero(v))
             return false;
     return LashingsAllowCalculation();
+}
+
+QStringList SecuringDocument::MissingInputs() const
+{
+    QStringList lines;
+    QString group;
+    QStringList captions;
+    auto close = [&] {
+        if (!captions.isEmpty())
+            lines << group + QStringLiteral(": ") + captions.join(QStringLiteral(", "));
+        captions.clear();
+    };
+    // The numbers CanCalculate needs are every real input.
+    for (const InputField &f : SecuringInputFields()) {
+        if (f.kind != InputKind::Real)
+            continue;
+        if (group != QLatin1String(f.group)) {
+            close();
+            group = QLatin1String(f.group);
+        }
+        if (IsZero(m_inputs.*f.real))
+            captions << QString::fromUtf8(f.caption);
+    }
+    close();
+    if (!LashingsAllowCalculation())
+        lines << QStringLiteral("Lashings: ") + MissingLashingValue();
+    return lines;
 }
 
 void SecuringDocument::CalculateAll()
@@ -674,6 +711,8 @@ const PositionShare *FindPosition(const QString &text)
 } // namespace
 
 bool AdvancedDocument::LashingsAllowCalculation() const { return ColumnSum(colMSL) > 0; }
+
+QString AdvancedDocument::MissingLashingValue() const { return QString::fromUtf8(Columns()[colMSL].caption); }
 
 void AdvancedDocument::CalculateBalances()
 {

@@ -156,6 +156,8 @@ public:
     void SetCell(int row, int column, const QVariant &value);
     // The new-row line: appends a row with the new-row values (not yet a change by itself).
     void AppendRow();
+    // A new-row lashing put before `row` by the user: a change, recalculated.
+    void InsertRow(int row);
     void RemoveRow(int row);
     // Sums shown in the grid footer; numbers only, empty cells count 0.
     double ColumnSum(int column) const;
@@ -169,6 +171,10 @@ public:
     // Recalculates when the inputs allow it; otherwise leaves the previous results alone.
     void CalculateAll();
     bool CanCalculate() const;
+    // What keeps the calculation from running, a line per group of inputs with the captions
+    // of the values still missing ("Cargo Unit Data: Mass [t], Height [m]"); empty when
+    // it can run.
+    QStringList MissingInputs() const;
 
     const SecuringResults &Results() const { return m_results; }
     // The 11 lines of the result text; empty before the first calculation.
@@ -210,6 +216,8 @@ protected:
 
     void CalculateForces();
     virtual bool LashingsAllowCalculation() const = 0;
+    // The caption of the lashing value whose absence stops the calculation.
+    virtual QString MissingLashingValue() const { return {}; }
     virtual void CalculateBalances() = 0;
     void CalculateVerdicts();
     void BuildResultText();
@@ -248,6 +256,7 @@ public:
 
 protected:
     bool LashingsAllowCalculation() const override;
+    QString MissingLashingValue() const override;
     void CalculateBalances() override;
     QString AccelerationText(double v) const override;
     QString ForceText(double v) const override;

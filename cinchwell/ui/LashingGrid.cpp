@@ -8,12 +8,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 // ---- Model ------------------------------------------------------------------------------
 
 LashingModel::LashingModel(SecuringDocument &document, QObject *parent)
-    : QAbstractTableModel(parent), m_document(document)
+    : GridModel(parent), m_document(document)
 {
     // Whole-table changes come from the document (new rows, an opened file).
     connect(&m_document, &SecuringDocument::rowsReset, this, [this] {
@@ -34,6 +36,20 @@ int LashingModel::columnCount(const QModelIndex &parent) const
 }
 
 bool LashingModel::IsNewRowLine(int row) const { return row == m_document.RowCount(); }
+
+bool LashingModel::CanRemoveRecord(int row) const { return row >= 0 && row < m_document.RowCount(); }
+
+int LashingModel::InsertRecord(int row)
+{
+    row = std::clamp(row, 0, m_document.RowCount());
+    m_structureChanging = true;
+    beginInsertRows({}, row, row);
+    m_document.InsertRow(row);
+    endInsertRows();
+    m_structureChanging = false;
+    Recalculated();
+    return row;
+}
 
 QVariant LashingModel::data(const QModelIndex &index, int role) const
 {
@@ -160,22 +176,19 @@ QWidget *LashingDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         return combo;
     }
     case CellKind::Integer: {
-        auto *spin = new QSpinBox(parent);
-        spin->setRange(column->minimum, column->maximum);
-        spin->setAlignment(Qt::AlignRight);
-        spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        return spin;
+        // Any whole number can be typed; one out of range is refused when posted.
+        auto *edit = new QLineEdit(parent);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}")), edit));
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return edit;
     }
     case CellKind::Real: {
         auto *edit = new QLineEdit(parent);
         AcceptPointNumbers(*edit);
         return edit;
     }
-    case CellKind::Text: {
-        auto *edit = new QLineEdit(parent);
-        edit->setMaxLength(column->maxLength);
-        return edit;
-    }
+    case CellKind::Text:
+        return new QLineEdit(parent);
     }
     return nullptr;
 }
@@ -190,9 +203,6 @@ void LashingDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
     const QVariant value = model->IsNewRowLine(index.row()) ? column->newRowValue : index.data(Qt::EditRole);
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         combo->setCurrentIndex(value.isValid() ? int(column->items.indexOf(value.toString())) : -1);
-    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
-        spin->setValue(value.toInt());
-        spin->selectAll();
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(!value.isValid() ? QString()
                       : column->kind == CellKind::Real ? QString::number(value.toDouble(), 'g', 15)
@@ -210,15 +220,19 @@ void LashingDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         if (combo->currentIndex() >= 0)
             value = combo->currentText();
-    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
-        value = spin->cleanText().isEmpty() ? QVariant() : QVariant(spin->value());
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         const QString text = edit->text().trimmed();
         if (column->kind == CellKind::Real) {
             bool ok = false;
             const double v = ReadPointNumber(text, &ok);
             value = ok ? QVariant(v) : QVariant();
+        } else if (column->kind == CellKind::Integer) {
+            if (!text.isEmpty() && !AcceptRange(index, text, column->minimum, column->maximum))
+                return;
+            value = text.isEmpty() ? QVariant() : QVariant(text.toInt());
         } else {
+            if (column->maxLength > 0 && !AcceptLength(index, text, column->maxLength))
+                return;
             value = text.isEmpty() ? QVariant() : QVariant(text);
         }
     }

@@ -11,7 +11,7 @@ class SecuringDocument;
 // The lashing rows of a securing document as a table, with a new-row line at the bottom:
 // editing a cell there appends a lashing with the new-row values. Every edit goes to the
 // document, which marks the change and recalculates.
-class LashingModel : public QAbstractTableModel
+class LashingModel : public GridModel
 {
     Q_OBJECT
 
@@ -25,7 +25,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    bool IsNewRowLine(int row) const;
+    bool IsNewRowLine(int row) const override;
+    bool CanAddRecords() const override { return true; }
+    bool CanRemoveRecord(int row) const override;
+    int InsertRecord(int row) override;
+    void RemoveRecord(int row) override { RemoveLashing(row); }
     // Removes a lashing (not the new-row line).
     void RemoveLashing(int row);
     SecuringDocument &Document() const { return m_document; }
@@ -37,7 +41,8 @@ private:
     bool m_structureChanging = false;
 };
 
-// Editors by cell kind: a fixed list, a whole-number box or a point-decimal line.
+// Editors by cell kind: a fixed list, a whole-number line or a point-decimal line. A
+// whole number out of the column's range or a text over its length is refused, not cut.
 class LashingDelegate : public GridDelegate
 {
     Q_OBJECT

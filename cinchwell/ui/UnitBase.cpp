@@ -12,9 +12,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
+#include <QSyntaxHighlighter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -203,8 +205,53 @@ private:
     bool m_beside = false;
 };
 
+// The verdicts of the result text in their colours; the text itself stays as it is.
+class VerdictHighlighter : public QSyntaxHighlighter
+{
+public:
+    explicit VerdictHighlighter(QPlainTextEdit *edit) : QSyntaxHighlighter(edit->document()), m_edit(edit)
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        // A verdict ends its line: "O.K." or "NOT O.K." with what to do about it.
+        static const QRegularExpression verdict(QStringLiteral("(NOT )?O\\.K\\..*$"));
+        const QRegularExpressionMatch m = verdict.match(text);
+        if (!m.hasMatch())
+            return;
+        const QColor background = m_edit->palette().color(QPalette::Base);
+        QTextCharFormat format;
+        format.setForeground(m.capturedLength(1) > 0 ? TFormBase::FailColor(background) : TFormBase::PassColor(background));
+        setFormat(int(m.capturedStart()), int(m.capturedLength()), format);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::PaletteChange)
+            rehighlight();
+        return QSyntaxHighlighter::eventFilter(watched, event);
+    }
+
+private:
+    QPlainTextEdit *m_edit;
+};
+
+// A hue at the lightness that reads on `background`: dark shades on light panes, light
+// ones on dark panes.
+QColor VerdictShade(int hue, const QColor &background)
+{
+    const bool darkPane = background.lightnessF() < 0.5;
+    return QColor::fromHslF(hue / 360.0f, darkPane ? 0.75f : 0.9f, darkPane ? 0.72f : 0.25f);
+}
+
 } // namespace
 
+QColor TFormBase::PassColor(const QColor &background) { return VerdictShade(120, background); }
+
+QColor TFormBase::FailColor(const QColor &background) { return VerdictShade(0, background); }
 
 TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent)
     : QWidget(parent), m_document(std::move(document))
@@ -242,6 +289,7 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     QPalette resultPalette = m_result->palette();
     resultPalette.setColor(QPalette::Base, resultPalette.color(QPalette::Button));
     m_result->setPalette(resultPalette);
+    new VerdictHighlighter(m_result);
 
     m_chart = new ForceChart(this);
     m_reportData = std::make_unique<ForceReportData>(*m_document, *m_chart);
@@ -266,6 +314,9 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     connect(m_document.get(), &SecuringDocument::changed, this, &TFormBase::changed);
     connect(m_document.get(), &SecuringDocument::calculated, this, &TFormBase::ShowResults);
     connect(m_document.get(), &SecuringDocument::inputsReset, this, &TFormBase::ShowInputs);
+    connect(m_document.get(), &SecuringDocument::changed, this, &TFormBase::ShowMissing);
+    connect(m_document.get(), &SecuringDocument::rowsReset, this, &TFormBase::ShowMissing);
+    ShowMissing();
 
     // Columns as wide as their captions and usual values need, so that even the eleven
     // columns of the alternative method fit the smallest window.
@@ -427,6 +478,14 @@ void TFormBase::ShowResults()
 {
     m_result->setPlainText(m_document->ResultText());
     m_chart->SetBalances(m_document->Balances());
+}
+
+void TFormBase::ShowMissing()
+{
+    if (!m_document->ResultLines().isEmpty())
+        return;
+    const QStringList missing = m_document->MissingInputs();
+    m_result->setPlainText(missing.isEmpty() ? QString() : QStringLiteral("Missing:\n") + missing.join(QLatin1Char('\n')));
 }
 
 void TFormBase::SetupUI() { m_document->SetupUI(); }

@@ -41,6 +41,11 @@ public:
     QPlainTextEdit *ResultMemo() const { return m_result; }
     ForceChart *Chart() const { return m_chart; }
 
+    // The colours of the verdicts on a background: green for "O.K.", red for "NOT O.K.", in
+    // shades that stand out from it in light and dark themes alike.
+    static QColor PassColor(const QColor &background);
+    static QColor FailColor(const QColor &background);
+
 
 signals:
     // The document changed: the main window's SetDirty(true).
@@ -62,6 +67,8 @@ private:
     QWidget *CreateEditor(const InputField &field);
     void ShowInputs();
     void ShowResults();
+    // Before the first calculation the pane names what it still waits for.
+    void ShowMissing();
 
     std::unique_ptr<SecuringDocument> m_document;
     std::unique_ptr<ForceReportData> m_reportData;

@@ -8,6 +8,7 @@
 #include "Utils.h"
 #include "VistaFuncs.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QVBoxLayout>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <set>
 
 namespace {
 
@@ -142,6 +144,7 @@ MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
 
     BuildCommands();
     BuildMenus();
+    AssignAccessKeys();
     BuildToolBar();
     BuildStatusBar();
 
@@ -154,7 +157,8 @@ MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
     if (m_recentDocuments)
         connect(m_lifecycle.get(), &DocumentLifecycle::FileUsed, m_recentDocuments, &RecentFilesMenu::Add);
     setAcceptDrops(true);
-    // A document dropped on a text box opens, instead of landing in the box as its path.
+    // A document dropped on a text box opens, instead of landing in the box as its path; and
+    // line edits claim some command keys for themselves (Ctrl+E moves to the line's end).
     qApp->installEventFilter(this);
 }
 
@@ -219,6 +223,69 @@ void MainFrame::BuildMenus()
         }
         if (QAction *action = Command(e.name))
             into->addAction(action);
+    }
+}
+
+namespace {
+
+QChar AccessKeyOf(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toUpper();
+        ++i;
+    }
+    return {};
+}
+
+// The caption with its key marked: the first free letter that starts a word, else any free
+// letter; the caption unchanged when every letter is taken.
+QString WithAccessKey(const QString &text, std::set<QChar> &used)
+{
+    for (bool wordStart : {true, false}) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (!c.isLetterOrNumber() || used.count(c.toUpper()))
+                continue;
+            if (wordStart && i > 0 && text[i - 1].isLetterOrNumber())
+                continue;
+            used.insert(c.toUpper());
+            return text.left(i) + QLatin1Char('&') + text.mid(i);
+        }
+    }
+    return text;
+}
+
+QString WithoutAccessKey(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&&"));
+    return text;
+}
+
+} // namespace
+
+void MainFrame::AssignAccessKeys()
+{
+    std::vector<QWidget *> menus{menuBar()};
+    for (const auto &[name, menu] : m_menus)
+        menus.push_back(menu);
+    for (QWidget *menu : menus) {
+        std::set<QChar> used;
+        std::vector<QAction *> unmarked;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QChar key = AccessKeyOf(a->text());
+            // A letter already taken in this menu is given up for a free one.
+            if (key.isNull() || !used.insert(key).second)
+                unmarked.push_back(a);
+        }
+        for (QAction *a : unmarked)
+            a->setText(WithAccessKey(WithoutAccessKey(a->text()), used));
     }
 }
 
@@ -309,11 +376,54 @@ void MainFrame::Click(const QString &name)
         action->trigger();
 }
 
+void MainFrame::CommitPendingEdit()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this)
+        return;
+    for (QWidget *w = focus; w && w != this; w = w->parentWidget()) {
+        QWidget *viewport = w->parentWidget();
+        auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+        if (view && view->viewport() == viewport && view->indexWidget(view->currentIndex()) == w) {
+            QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget *, w));
+            return;
+        }
+    }
+}
+
+bool MainFrame::TakesCommandKey(QObject *receiver, const QKeyEvent &key) const
+{
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    if (!widget || widget->window() != this)
+        return false;
+    // The keys a box edits and moves with stay the box's.
+    for (QKeySequence::StandardKey editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                              QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
+        if (key.matches(editing))
+            return false;
+    switch (key.key()) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Tab: case Qt::Key_Backtab:
+    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape:
+        return false;
+    default:
+        break;
+    }
+    const QKeySequence pressed(key.keyCombination());
+    for (const auto &[name, action] : m_actions)
+        if (action->isVisible() && action->isEnabled() && !action->shortcut().isEmpty()
+            && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+            return true;
+    return false;
+}
+
 void MainFrame::CommandClicked(const QString &name)
 {
     const auto it = m_handlers.find(name);
     if (it == m_handlers.end() || !it->second)
         return;
+    CommitPendingEdit();
     // An error a command does not handle is shown, and the program goes on.
     try {
         it->second();
@@ -590,6 +700,11 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget != this && widget->window() == this && TakeDrop(event))
             return true;
+    }
+    if (type == QEvent::ShortcutOverride && TakesCommandKey(watched, *static_cast<QKeyEvent *>(event))) {
+        // Not taken here: the shortcut goes on to the command.
+        event->ignore();
+        return true;
     }
     if (event->type() == QEvent::Leave && (watched == m_toolbar || watched == menuBar())) {
         if (!QApplication::activePopupWidget())

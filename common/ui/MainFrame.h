@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class RecentFilesMenu;
 class QMenu;
@@ -160,6 +161,13 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
+    // Every item of every menu gets an access key of its own within its menu.
+    void AssignAccessKeys();
+    // A command's key pressed in a box or a cell editor of this window goes to the command,
+    // except the keys the box edits with.
+    bool TakesCommandKey(QObject *receiver, const QKeyEvent &key) const;
+    // The cell being edited is posted before a command runs, as leaving it would.
+    void CommitPendingEdit();
     void TidyToolBarSeparators();
     void ShowHint(const QString &hint);
     void OnDocumentShown(int kind);

@@ -24,6 +24,25 @@ bool BallastModel::IsManual() const { return m_survey.BallastGridIsManual(); }
 
 bool BallastModel::IsNewRowLine(int row) const { return IsManual() && row == m_survey.Ballast().RowCount(); }
 
+bool BallastModel::CanRemoveRecord(int row) const { return IsManual() && row >= 0 && row < m_survey.Ballast().RowCount(); }
+
+int BallastModel::InsertRecord(int)
+{
+    if (!IsManual())
+        return -1;
+    // The table keeps its tank order: a new tank goes to its sorted place.
+    const int line = m_survey.Ballast().RowCount();
+    m_changingRows = true;
+    const int at = m_survey.BallastAppend();
+    m_changingRows = false;
+    beginInsertRows({}, line + 1, line + 1);
+    endInsertRows();
+    MoveRow(line, at);
+    Refresh();
+    emit edited();
+    return at;
+}
+
 int BallastModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_survey.Ballast().RowCount() + (IsManual() ? 1 : 0);
@@ -84,12 +103,15 @@ bool BallastModel::setData(const QModelIndex &index, const QVariant &value, int 
     int row = index.row();
     const BallastColumn column = ColumnAt(index.column());
     if (IsNewRowLine(row)) {
-        // The new-row line becomes a tank with the defaults, then takes the typed value.
+        // The new-row line becomes a tank with the defaults, then takes the typed value; a
+        // fresh line appears under it, and the tank moves to its sorted place with the
+        // cell being edited.
         m_changingRows = true;
         const int at = m_survey.BallastAppend();
         m_changingRows = false;
-        beginInsertRows({}, at, at);
+        beginInsertRows({}, row + 1, row + 1);
         endInsertRows();
+        MoveRow(row, at);
         row = at;
     }
     if (column == BallastColumn::Tank) {
@@ -145,10 +167,9 @@ void BallastModel::Refresh()
 QWidget *BallastDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     auto *edit = new QLineEdit(parent);
-    if (ColumnAt(index.column()) == BallastColumn::Tank) {
-        edit->setMaxLength(BallastTable::TankMaxLength);
+    // A tank name over its length is refused when posted, not cut while typed.
+    if (ColumnAt(index.column()) == BallastColumn::Tank)
         return edit;
-    }
     AcceptPointNumbers(*edit);
     return edit;
 }
@@ -185,6 +206,8 @@ void BallastDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
     QVariant value;
     if (column == BallastColumn::Tank) {
         value = edit->text();
+        if (!AcceptLength(index, edit->text(), BallastTable::TankMaxLength))
+            return;
     } else {
         bool ok = false;
         const double v = ReadPointNumber(edit->text(), &ok);
@@ -209,10 +232,10 @@ BallastView::BallastView(QWidget *parent) : GridView(parent)
     setItemDelegate(new BallastDelegate(this));
     verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")));
 
-    m_popup = new QMenu(this);
+    m_popup = ContextMenu();
     m_popup->setObjectName(QStringLiteral("mnuPopup"));
     auto add = [this](const char *name, const char *caption, void (SurveyDocument::*command)(std::optional<BallastColumn>)) {
-        QAction *a = m_popup->addAction(QString::fromLatin1(caption));
+        auto *a = new QAction(QString::fromLatin1(caption), m_popup);
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
         return a;
@@ -220,10 +243,12 @@ BallastView::BallastView(QWidget *parent) : GridView(parent)
     m_load = add("mnuLoadAllTanks", "Load All Tanks", &SurveyDocument::mnuLoadAllTanksClick);
     m_discharge = add("mnuDischargeAllTanks", "Discharge All Tanks", &SurveyDocument::mnuDischargeAllTanksClick);
     m_fillDown = add("mnuFillDown", "Fill Down With Same Value", &SurveyDocument::mnuFillDownClick);
+    AddMenuCommands({m_load, m_discharge, m_fillDown});
+    connect(this, &GridView::contextMenuPreparing, this, &BallastView::PrepareMenu);
 
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint &at) {
-        PrepareMenu({});
+        PrepareContextMenu({});
         m_popup->popup(horizontalHeader()->mapToGlobal(at));
     });
 }
@@ -232,13 +257,6 @@ void BallastView::SetBallastModel(BallastModel *model)
 {
     m_ballast = model;
     setModel(model);
-}
-
-void BallastView::CommitEdit()
-{
-    if (state() == EditingState)
-        if (QWidget *editor = indexWidget(currentIndex()))
-            commitData(editor);
 }
 
 void BallastView::PrepareMenu(const QModelIndex &cell)
@@ -289,14 +307,4 @@ void BallastView::keyPressEvent(QKeyEvent *event)
         return;
     }
     GridView::keyPressEvent(event);
-}
-
-void BallastView::contextMenuEvent(QContextMenuEvent *event)
-{
-    // The scroll area hands over the viewport's position.
-    const QModelIndex cell = indexAt(event->pos());
-    if (cell.isValid())
-        setCurrentIndex(cell);
-    PrepareMenu(cell.isValid() ? cell : QModelIndex());
-    m_popup->popup(event->globalPos());
 }

@@ -29,7 +29,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     bool IsManual() const;
-    bool IsNewRowLine(int row) const;
+    bool IsNewRowLine(int row) const override;
+    bool CanAddRecords() const override { return IsManual(); }
+    bool CanRemoveRecord(int row) const override;
+    int InsertRecord(int row) override;
+    void RemoveRecord(int row) override { RemoveTank(row); }
     static int Decimals(BallastColumn column) { return column == BallastColumn::Density ? 4 : 3; }
     static bool IsWeight(BallastColumn column)
     {
@@ -69,7 +73,8 @@ public:
 };
 
 // gvBallast: Tab and Enter to the next cell, Ctrl+Del removes a tank of a manual survey, and
-// the context menu mnuPopup with the three bulk commands on the focused column.
+// the context menu mnuPopup with the three bulk commands on the focused column before the
+// commands every grid has.
 class BallastView : public GridView
 {
     Q_OBJECT
@@ -77,8 +82,6 @@ class BallastView : public GridView
 public:
     explicit BallastView(QWidget *parent = nullptr);
     void SetBallastModel(BallastModel *model);
-    // Posts a cell still being edited.
-    void CommitEdit();
 
     QMenu *PopupMenu() const { return m_popup; }
     // Opens the menu's states as a right click there would (a cell, or a header when the
@@ -89,7 +92,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void RunCommand(void (SurveyDocument::*command)(std::optional<BallastColumn>));

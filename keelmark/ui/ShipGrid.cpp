@@ -150,18 +150,25 @@ void THydrostaticModel::SetValue(int row, TShipColumn column, const QVariant &va
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+int THydrostaticModel::InsertInPlace(const THydrostaticRecord &record)
+{
+    const auto &rows = m_table.Rows();
+    const int at = int(std::upper_bound(rows.begin(), rows.end(), record.Draft,
+                                        [](double d, const THydrostaticRecord &x) { return d < x.Draft; })
+                       - rows.begin());
+    beginInsertRows({}, at, at);
+    m_table.Insert(record);
+    endInsertRows();
+    return at;
+}
+
+int THydrostaticModel::InsertRecord(int) { return InsertInPlace(THydrostaticTable::NewRecord()); }
+
 void THydrostaticModel::Append(TShipColumn column, const QVariant &value)
 {
     THydrostaticRecord r = THydrostaticTable::NewRecord();
     Field(r, column) = value.toDouble();
-    // Where the table will place the record: after every row of a smaller or equal draft.
-    const auto &rows = m_table.Rows();
-    const int at = int(std::upper_bound(rows.begin(), rows.end(), r.Draft,
-                                        [](double d, const THydrostaticRecord &x) { return d < x.Draft; })
-                       - rows.begin());
-    beginInsertRows({}, at, at);
-    m_table.Insert(r);
-    endInsertRows();
+    const int at = InsertInPlace(r);
     // The edited cell was on the new-row line, now one further down: it belongs to the record.
     const int line = RecordCount();
     emit layoutAboutToBeChanged();
@@ -220,6 +227,16 @@ void TBallastModel::Append(TShipColumn column, const QVariant &value)
     emit headerDataChanged(Qt::Vertical, row, row + 1);
 }
 
+int TBallastModel::InsertRecord(int row)
+{
+    row = std::clamp(row, 0, RecordCount());
+    beginInsertRows({}, row, row);
+    m_rows.insert(m_rows.begin() + row, TDM::tblballastNewRecord());
+    endInsertRows();
+    emit headerDataChanged(Qt::Vertical, row, RecordCount());
+    return row;
+}
+
 void TBallastModel::RemoveRecord(int row)
 {
     if (row < 0 || row >= RecordCount())
@@ -235,11 +252,9 @@ QWidget *TShipGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
 {
     const auto *model = qobject_cast<const TShipTableModel *>(index.model());
     auto *edit = new QLineEdit(parent);
-    if (model && TShipTableModel::IsText(model->Column(index.column()))) {
-        edit->setMaxLength(TText30::MaxLength);
-    } else {
+    // A tank name over its length is refused when posted, not cut while typed.
+    if (!model || !TShipTableModel::IsText(model->Column(index.column())))
         AcceptPointNumbers(*edit);
-    }
     m_editor = edit;
     return edit;
 }
@@ -264,6 +279,8 @@ void TShipGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     // Passing through the new-row line appends nothing; typing there does.
     if (ship->IsNewRowLine(index.row()) && !edit->isModified())
         return;
+    if (TShipTableModel::IsText(ship->Column(index.column())) && !AcceptLength(index, edit->text(), TText30::MaxLength))
+        return;
     const QVariant value = TShipTableModel::IsText(ship->Column(index.column()))
                                ? QVariant(edit->text())
                                : QVariant(ReadPointNumber(edit->text())); // an emptied cell is 0
@@ -275,18 +292,13 @@ void TShipGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 // ---- View -------------------------------------------------------------------------------
 
 TShipGridView::TShipGridView(Prompts &prompts, const QString &objectName, QWidget *parent)
-    : GridView(parent), m_prompts(prompts), m_delegate(new TShipGridDelegate(this))
+    : GridView(parent), m_delegate(new TShipGridDelegate(this))
 {
+    SetPrompts(&prompts);
     setObjectName(objectName);
     horizontalHeader()->setSectionsMovable(false);
     verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")));
     setItemDelegate(m_delegate);
-
-    auto *remove = new QAction(QStringLiteral("&Delete Row"), this);
-    remove->setObjectName(QStringLiteral("mnuDeleteRow"));
-    connect(remove, &QAction::triggered, this, &TShipGridView::DeleteCurrentRecord);
-    addAction(remove);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void TShipGridView::SetShipModel(TShipTableModel *model)
@@ -319,8 +331,6 @@ void TShipGridView::FitColumns()
     horizontalHeader()->setStretchLastSection(!textColumn);
 }
 
-QString TShipGridView::DeleteQuestion() { return QStringLiteral("Delete record?"); }
-
 void TShipGridView::CommitEdit()
 {
     if (QWidget *editor = m_delegate->OpenEditor(); editor && state() == EditingState) {
@@ -332,12 +342,7 @@ void TShipGridView::CommitEdit()
 void TShipGridView::DeleteCurrentRecord()
 {
     CommitEdit();
-    const int row = currentIndex().row();
-    if (!m_model || row < 0 || m_model->IsNewRowLine(row))
-        return;
-    if (m_prompts.Ask(DeleteQuestion(), PromptButtons::OkCancel, PromptIcon::Confirmation) != PromptAnswer::Ok)
-        return;
-    m_model->RemoveRecord(row);
+    DeleteRow();
 }
 
 void TShipGridView::keyPressEvent(QKeyEvent *event)

@@ -28,11 +28,13 @@ public:
     void SetUnits(bool metric, bool mctPerMeter);
     TShipColumn Column(int column) const { return m_columns[size_t(column)]; }
     static bool IsText(TShipColumn column) { return column == TShipColumn::Tank; }
-    bool IsNewRowLine(int row) const { return row == RecordCount(); }
+    bool IsNewRowLine(int row) const override { return row == RecordCount(); }
+    bool CanAddRecords() const override { return true; }
+    bool CanRemoveRecord(int row) const override { return row >= 0 && row < RecordCount(); }
     // The value a new record starts with in a column.
     virtual QVariant NewRecordValue(TShipColumn column) const = 0;
     virtual int RecordCount() const = 0;
-    virtual void RemoveRecord(int row) = 0;
+    void RemoveRecord(int row) override = 0;
 
 protected:
     TShipTableModel(std::vector<TShipColumn> columns, QObject *parent);
@@ -59,6 +61,7 @@ public:
     QVariant NewRecordValue(TShipColumn column) const override;
     int RecordCount() const override { return m_table.Count(); }
     void RemoveRecord(int row) override;
+    int InsertRecord(int row) override;
 
 protected:
     QVariant Value(int row, TShipColumn column) const override;
@@ -66,6 +69,9 @@ protected:
     void Append(TShipColumn column, const QVariant &value) override;
 
 private:
+    // Inserts a record where the table will keep it: after every row of a smaller or equal draft.
+    int InsertInPlace(const THydrostaticRecord &record);
+
     THydrostaticTable &m_table;
 };
 
@@ -79,6 +85,7 @@ public:
     QVariant NewRecordValue(TShipColumn column) const override;
     int RecordCount() const override { return int(m_rows.size()); }
     void RemoveRecord(int row) override;
+    int InsertRecord(int row) override;
 
 protected:
     QVariant Value(int row, TShipColumn column) const override;
@@ -105,7 +112,7 @@ private:
     mutable QPointer<QWidget> m_editor;
 };
 
-// Ctrl+Del and the context menu delete the current record after the user confirms.
+// Ctrl+Del, Delete and the context menu delete the current record after the user confirms.
 class TShipGridView : public GridView
 {
     Q_OBJECT
@@ -119,13 +126,11 @@ public:
     void DeleteCurrentRecord();
     // Columns wide enough for their captions.
     void FitColumns();
-    static QString DeleteQuestion();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    Prompts &m_prompts;
     TShipTableModel *m_model = nullptr;
     TShipGridDelegate *m_delegate;
 };

@@ -220,7 +220,8 @@ void TestCinchwellWindows::startValuesAndCaptions()
     QCOMPARE(Child<QLineEdit>(form, "txtCargoName")->placeholderText(), QStringLiteral("<Cargo Name>"));
     QCOMPARE(Child<QCheckBox>(form, "ckRestrictedArea")->text(), QStringLiteral("Restricted Area"));
     QVERIFY(!Child<QCheckBox>(form, "ckRestrictedArea")->isChecked());
-    QVERIFY(form.ResultMemo()->toPlainText().isEmpty());
+    // Before a calculation the pane names what it waits for (the missing-values test has the cases).
+    QVERIFY(form.ResultMemo()->toPlainText().startsWith(QStringLiteral("Missing:\n")));
     QVERIFY(form.ResultMemo()->isReadOnly());
 
     const QAbstractItemModel *model = form.Grid()->model();
@@ -451,9 +452,14 @@ void TestCinchwellWindows::newRowLineAppends()
     QCOMPARE(form.Document().RowAt(5), (SecuringDocument::Row{QStringLiteral("Web lashing"), QStringLiteral("PORT"), 1, 90.0, 40, 1.0}));
     QCOMPARE(grid.model()->rowCount(), 7);
     QVERIFY(changed.count() > 0);
-    // Text is cut at 30 characters.
+    // Text over 30 characters is refused with a message, never cut.
+    ScriptedPrompts prompts;
+    grid.SetPrompts(&prompts);
+    const QString before = form.Document().TextOf(0, AdvancedDocument::colType);
     TypeCell(grid, 0, AdvancedDocument::colType, QString(40, QLatin1Char('x')));
-    QCOMPARE(form.Document().TextOf(0, AdvancedDocument::colType).size(), 30);
+    QCOMPARE(form.Document().TextOf(0, AdvancedDocument::colType), before);
+    QTRY_COMPARE(prompts.Shown().size(), size_t(1));
+    QVERIFY(prompts.Shown()[0].text.startsWith(QStringLiteral("\"Class / Type\" takes at most 30 characters")));
     // Ctrl+Del removes the current lashing.
     grid.setCurrentIndex(grid.model()->index(0, 0));
     QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);

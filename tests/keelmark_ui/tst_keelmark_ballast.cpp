@@ -1,6 +1,7 @@
 #include "KeelmarkGui.h"
 #include "Prompts.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QMenu>
 
@@ -197,14 +198,16 @@ private Q_SLOTS:
         BallastView &grid = Grid();
         QMenu *menu = grid.PopupMenu();
         QCOMPARE(menu->objectName(), QString("mnuPopup"));
+        // The survey's three commands first, then the commands every grid has.
         QStringList captions;
         for (QAction *a : menu->actions())
             captions << a->objectName() + ":" + a->text();
         QCOMPARE(captions, (QStringList{"mnuLoadAllTanks:Load All Tanks", "mnuDischargeAllTanks:Discharge All Tanks",
-                                        "mnuFillDown:Fill Down With Same Value"}));
+                                        "mnuFillDown:Fill Down With Same Value", ":", "mnuInsertRow:&Insert Row",
+                                        "mnuDeleteRow:&Delete Row", ":", "mnuCopy:&Copy", "mnuPaste:&Paste"}));
         // All on until the menu has first opened over a cell; a header keeps the last states.
         grid.PrepareMenu({});
-        for (QAction *a : menu->actions())
+        for (QAction *a : menu->actions().mid(0, 3))
             QVERIFY(a->isEnabled());
         grid.PrepareMenu(grid.model()->index(1, column));
         QCOMPARE((QList<bool>{menu->actions()[0]->isEnabled(), menu->actions()[1]->isEnabled(), menu->actions()[2]->isEnabled()}), enabled);
@@ -253,6 +256,133 @@ private Q_SLOTS:
         command(2, Density, "mnuFillDown");
         QCOMPARE(Column(Density), (QStringList{"1.0100", "1.0100", "1.0100"}));
         QCOMPARE(Form().GridFooter()->TextAt(InitWeight), QString("10.100 t"));
+    }
+
+    // A block from a spreadsheet: decimal commas, tabs or semicolons, rows past the end
+    // become tanks in their sorted places, cells not read are named and keep their values.
+    void pasteBlock_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("cells"); // "tank,column=shown"
+        QTest::addColumn<QString>("message");
+        QTest::newRow("volumes with decimal commas")
+            << 0 << InitVolume << "50,5;;1,5;20,25\n60" << QStringList{"Tank No.1,4=50.500", "Tank No.1,6=1.500",
+                                                                         "Tank No.1,7=20.250", "Tank No.10,4=60.000"}
+            << "";
+        QTest::newRow("new tanks at the new-row line")
+            << 3 << Tank << "Fore Peak\t500\t1,025\r\nAft Peak\t300\t1.000\r\n"
+            << QStringList{"Fore Peak,1=500.000", "Fore Peak,2=1.0250", "Aft Peak,1=300.000", "Aft Peak,2=1.0000",
+                           "Tank No.2,1=100.000"}
+            << "";
+        QTest::newRow("cells not read")
+            << 0 << Capacity << "abc;1,030\n120;1,0.3" << QStringList{"Tank No.1,1=100.000", "Tank No.1,2=1.0300",
+                                                                       "Tank No.10,1=120.000", "Tank No.10,2=1.0250"}
+            << "These cells could not be read and keep their values:\r\nrow 1, Capacity [m3]\r\nrow 2, Density [t/m3]";
+    }
+    void pasteBlock()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, message);
+        SmallManualTable();
+        if (QTest::currentTestFailed())
+            return;
+        m_prompts.Clear();
+        Grid().setCurrentIndex(Grid().model()->index(row, column));
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(&Grid(), Qt::Key_V, Qt::ControlModifier);
+        for (const QString &cell : cells) {
+            const QString tank = cell.section(QLatin1Char(','), 0, 0);
+            const int at = cell.section(QLatin1Char(','), 1).section(QLatin1Char('='), 0, 0).toInt();
+            QVERIFY2(RowOf(Grid(), tank) >= 0, qPrintable(tank));
+            QCOMPARE(Cell(RowOf(Grid(), tank), at), cell.section(QLatin1Char('='), 1));
+        }
+        QCOMPARE(Column(Tank), Column(Tank).size() == 5 ? (QStringList{"Aft Peak", "Fore Peak", "Tank No.1", "Tank No.10", "Tank No.2"})
+                                                        : (QStringList{"Tank No.1", "Tank No.10", "Tank No.2"}));
+        if (message.isEmpty())
+            QVERIFY(m_prompts.Shown().empty());
+        else
+            QCOMPARE(m_prompts.Shown().back().text, message);
+    }
+
+    // Right click: the survey's commands, then the grid's; Delete asks before removing a tank.
+    void gridMenuAndDelete()
+    {
+        SmallManualTable();
+        if (QTest::currentTestFailed())
+            return;
+        Grid().setCurrentIndex(Grid().model()->index(1, Density));
+        Grid().PrepareContextMenu(Grid().currentIndex());
+        QCOMPARE(VisibleIn(Grid().ContextMenu()->actions()),
+                 (QStringList{"mnuLoadAllTanks", "mnuDischargeAllTanks", "mnuFillDown", "mnuInsertRow", "mnuDeleteRow",
+                              "mnuCopy", "mnuPaste"}));
+        Grid().ContextMenu()->popup(Grid().viewport()->mapToGlobal(Grid().visualRect(Grid().currentIndex()).center()));
+        SaveScreenshot(*Grid().ContextMenu(), "keelmark-ballast-menu");
+        Grid().ContextMenu()->hide();
+        m_prompts.Clear();
+        m_prompts.Answer(PromptAnswer::Cancel).Answer(PromptAnswer::Ok);
+        QTest::keyClick(&Grid(), Qt::Key_Delete);
+        QCOMPARE(Column(Tank).size(), 3);
+        QTest::keyClick(&Grid(), Qt::Key_Delete);
+        QCOMPARE(Column(Tank), (QStringList{"Tank No.1", "Tank No.2"}));
+        QCOMPARE(m_prompts.Shown().back().text, QStringLiteral("Delete record?"));
+        // Copy: the selected cells, a tab between them.
+        Grid().setCurrentIndex(Grid().model()->index(0, Tank));
+        Grid().selectionModel()->select(QItemSelection(Grid().model()->index(0, Tank), Grid().model()->index(1, Density)),
+                                        QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Tank No.1\t100.000\t1.0250\nTank No.2\t100.000\t1.0250"));
+    }
+
+    // A command key pressed in a box or a cell being edited runs the command on what was typed.
+    void commandKeysWhileTyping_data()
+    {
+        QTest::addColumn<bool>("inCell");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("extension"); // of the file dialog the command shows
+        QTest::newRow("Ctrl+S in a draft box") << false << int(Qt::Key_S) << "kmf";
+        QTest::newRow("Ctrl+E in a draft box") << false << int(Qt::Key_E) << "txt";
+        QTest::newRow("Ctrl+S in a ballast cell") << true << int(Qt::Key_S) << "kmf";
+        QTest::newRow("Ctrl+E in a ballast cell") << true << int(Qt::Key_E) << "txt";
+    }
+    void commandKeysWhileTyping()
+    {
+        QFETCH(bool, inCell);
+        QFETCH(int, key);
+        QFETCH(QString, extension);
+        SmallManualTable();
+        if (QTest::currentTestFailed())
+            return;
+        Activate(Grid());
+        QLineEdit *edit = nullptr;
+        if (inCell) {
+            Grid().setFocus();
+            const QModelIndex cell = Grid().model()->index(0, InitVolume);
+            Grid().setCurrentIndex(cell);
+            QTest::keyClicks(&Grid(), QStringLiteral("4"));
+            edit = qobject_cast<QLineEdit *>(Grid().indexWidget(cell));
+            QVERIFY(edit);
+            QTest::keyClicks(edit, QStringLiteral("2"));
+        } else {
+            Form().Pages()->setCurrentIndex(0);
+            edit = qobject_cast<QLineEdit *>(Form().Box(SurveyDocument::FieldIndex(QStringLiteral("txtFwdPort1"))));
+            QVERIFY(edit);
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("42"));
+        }
+        QVERIFY(edit->hasFocus());
+        edit->installEventFilter(new ClaimsCtrlKeys(edit));
+        m_prompts.Clear();
+        m_prompts.CancelDialog();
+        QTest::keyClick(edit, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(m_prompts.Shown().size(), size_t(1));
+        QCOMPARE(m_prompts.Shown()[0].dialog.defaultExt, extension);
+        if (inCell)
+            QCOMPARE(Form().Document().Ballast().Row(0).InitVolume.value_or(-1), 42.0);
     }
 };
 

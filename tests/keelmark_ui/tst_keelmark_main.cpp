@@ -181,7 +181,7 @@ private Q_SLOTS:
         QFETCH(QString, shortcut);
         QAction *a = m_form->Command(name);
         QVERIFY(a);
-        QCOMPARE(a->text(), caption);
+        QVERIFY2(SameCaption(a->text(), caption), qPrintable(a->text()));
         QCOMPARE(a->toolTip(), hint);
         QCOMPARE(a->shortcut().toString(), shortcut);
         // The hint shows in the first panel while the command is under the mouse.
@@ -191,6 +191,9 @@ private Q_SLOTS:
         QApplication::sendEvent(m_form->ToolBar(), &leave);
         QCOMPARE(m_form->StatusText(0), QString("Ready..."));
     }
+
+    // Every menu and item has an access key of its own within its menu.
+    void accessKeys() { QCOMPARE(AccessKeyProblems(*m_form), QStringList()); }
 
     // The worked example of the automatic method, typed as a surveyor types it.
     void automaticSurveyEndToEnd()

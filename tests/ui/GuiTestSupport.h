@@ -7,13 +7,16 @@
 #include "Xml.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QPointer>
 
+#include <map>
 #include <stdexcept>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStringList>
 #include <QToolBar>
 #include <QWidget>
@@ -35,6 +38,63 @@ inline bool ShowsWholeText(const QLabel &label)
         QCoreApplication::processEvents();
     return label.contentsRect().width() >= label.fontMetrics().horizontalAdvance(label.text());
 }
+
+// A command's caption as shown: as written, or where it was written without an access key,
+// the same words with the one the menu gave it.
+inline bool SameCaption(const QString &shown, const QString &caption)
+{
+    if (caption.contains(QLatin1Char('&')))
+        return shown == caption;
+    QString plain = shown;
+    return shown.count(QLatin1Char('&')) == 1 && plain.remove(QLatin1Char('&')) == caption;
+}
+
+// Items of the menu bar and of every menu without an access key, or with one another item of
+// the same menu has ("File: Open, Close share O").
+inline QStringList AccessKeyProblems(MainFrame &frame)
+{
+    QList<QWidget *> menus{frame.menuBar()};
+    for (QMenu *menu : frame.findChildren<QMenu *>())
+        menus << menu;
+    QStringList problems;
+    for (QWidget *menu : menus) {
+        std::map<QChar, QString> keys;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+            if (mnemonic.isEmpty()) {
+                problems << menu->objectName() + QStringLiteral(": ") + a->text() + QStringLiteral(" has no key");
+                continue;
+            }
+            const QChar key = QChar(mnemonic[0].key());
+            if (keys.count(key))
+                problems << menu->objectName() + QStringLiteral(": ") + keys[key] + QStringLiteral(", ") + a->text()
+                                + QStringLiteral(" share ") + key;
+            keys[key] = a->text();
+        }
+    }
+    return problems;
+}
+
+// A box that claims every Ctrl key for itself before shortcuts are looked up, as line edits
+// do with the keys of the desktop's editing scheme (Ctrl+E is "end of line" on X11).
+class ClaimsCtrlKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride
+            && static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+};
 
 // Names of the commands a menu shows, separators left out.
 inline QStringList VisibleIn(const QList<QAction *> &actions)

@@ -118,10 +118,13 @@ private Q_SLOTS:
         QFETCH(QString, shortcut);
         QAction *a = m_form->Command(name);
         QVERIFY(a);
-        QCOMPARE(a->text(), caption);
+        QVERIFY2(SameCaption(a->text(), caption), qPrintable(a->text()));
         QCOMPARE(a->toolTip(), hint);
         QCOMPARE(a->shortcut().toString(), shortcut);
     }
+
+    // Every menu and item has an access key of its own within its menu.
+    void accessKeys() { QCOMPARE(AccessKeyProblems(*m_form), QStringList()); }
 
     void newDocumentsAndStatus()
     {

@@ -9,6 +9,7 @@
 #include "Xml.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QEnterEvent>
@@ -313,7 +314,7 @@ private Q_SLOTS:
         QFETCH(QString, menu);
         QAction *a = m_form->Command(name);
         QVERIFY(a);
-        QCOMPARE(a->text(), caption);
+        QVERIFY2(SameCaption(a->text(), caption), qPrintable(a->text()));
         QCOMPARE(a->toolTip(), hint);
         QCOMPARE(a->shortcut().toString(), shortcut);
         QVERIFY(m_form->Menu(menu)->actions().contains(a));
@@ -322,6 +323,9 @@ private Q_SLOTS:
         emit m_form->Menu(menu)->aboutToHide();
         QCOMPARE(m_form->StatusText(0), QString("Ready..."));
     }
+
+    // Every menu and item has an access key of its own within its menu.
+    void accessKeys() { QCOMPARE(AccessKeyProblems(*m_form), QStringList()); }
 
     void menuSeparators()
     {
@@ -1083,6 +1087,72 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.Last().dialog.proposedName, QString("default.txt"));
         QVERIFY(m_prompts.Messages().isEmpty());
         QDir(QDir::homePath() + "/Voyages").removeRecursively();
+    }
+
+    // The waypoint grids offer the window's commands on a right click; Delete runs the delete
+    // command with its question; Ctrl+C copies the row as tab-separated text.
+    void waypointGridMenus()
+    {
+        TFormRoutePlan *route = NewWorkedRoute();
+        QVERIFY(route);
+        WaypointView &grid = *route->RouteGrid();
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(1, 0)); // the user's choice of row
+        grid.PrepareContextMenu(grid.currentIndex());
+        QCOMPARE(VisibleIn(grid.ContextMenu()->actions()),
+                 (QStringList{"btnRouteAddDBWpt", "btnRouteAddWpt", "btnRouteEditWpt", "btnRouteDeleteWpt",
+                              "btnRouteDeleteAllWpts", "btnRouteMoveUp", "btnRouteMoveDown", "btnRouteReverse", "mnuCopy"}));
+        grid.ContextMenu()->popup(grid.viewport()->mapToGlobal(grid.visualRect(grid.currentIndex()).center()));
+        SaveScreenshot(*grid.ContextMenu(), "wayloft-route-menu");
+        grid.ContextMenu()->hide();
+        route->LibraryGrid()->PrepareContextMenu({});
+        QCOMPARE(VisibleIn(route->LibraryGrid()->ContextMenu()->actions()),
+                 (QStringList{"btnLibraryNewWpt", "btnLibraryEditWpt", "btnLibraryDeleteWpt", "btnLibraryDeleteAllWpts", "mnuCopy"}));
+
+        QStringList cells;
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            cells << grid.model()->index(1, c).data().toString();
+        QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), cells.join(QLatin1Char('\t')));
+
+        m_prompts.Clear();
+        m_prompts.Answer(PromptAnswer::No).Answer(PromptAnswer::Yes);
+        QTest::keyClick(&grid, Qt::Key_Delete);
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QTest::keyClick(&grid, Qt::Key_Delete);
+        QCOMPARE(grid.model()->rowCount(), 2);
+        QCOMPARE(m_prompts.Shown().size(), size_t(2));
+        for (const PromptRecord &question : m_prompts.Shown())
+            QCOMPARE(question.text, QStringLiteral("Delete waypoint - \"") + cells[1] + QStringLiteral("\" ?"));
+    }
+
+    // A command key pressed in a header box runs the command.
+    void commandKeysWhileTyping_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("extension"); // of the file dialog the command shows
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "wlf";
+        QTest::newRow("Ctrl+E") << int(Qt::Key_E) << "txt";
+    }
+    void commandKeysWhileTyping()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, extension);
+        m_form->Click("btnNew");
+        TFormRoutePlan *route = m_form->RoutePlan();
+        QVERIFY(route);
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        auto *box = route->findChild<QLineEdit *>(QStringLiteral("RouteName"));
+        QVERIFY(box);
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("Coastal"));
+        box->installEventFilter(new ClaimsCtrlKeys(box));
+        m_prompts.Clear();
+        m_prompts.CancelDialog();
+        QTest::keyClick(box, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(m_prompts.Shown().size(), size_t(1));
+        QCOMPARE(m_prompts.Shown()[0].dialog.defaultExt, extension);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "WaypointGrid.h"
 #include "WayloftCommands.h"
 
+#include <QAction>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -229,6 +230,9 @@ QWidget *TFormRoutePlan::BuildRouteTab()
         m_sketch->update();
     });
     connect(m_routeGrid, &WaypointView::rowActivated, this, [this](int) { RouteEditWaypoint(); });
+    AddGridCommands(*m_routeGrid, {"btnRouteAddDBWpt", "btnRouteAddWpt", "btnRouteEditWpt", "btnRouteDeleteWpt",
+                                   "btnRouteDeleteAllWpts", "", "btnRouteMoveUp", "btnRouteMoveDown", "btnRouteReverse"},
+                    "btnRouteDeleteWpt");
     // The grid with its total over the sketch; the user moves the line between them.
     auto *splitter = new QSplitter(Qt::Vertical, tab);
     splitter->setObjectName(QStringLiteral("splRoute"));
@@ -312,6 +316,8 @@ QWidget *TFormRoutePlan::BuildLibraryTab()
         ShowLibraryWaypoint();
     });
     connect(m_libraryGrid, &WaypointView::rowActivated, this, [this](int) { LibraryEditWaypoint(); });
+    AddGridCommands(*m_libraryGrid, {"btnLibraryNewWpt", "btnLibraryEditWpt", "btnLibraryDeleteWpt", "btnLibraryDeleteAllWpts"},
+                    "btnLibraryDeleteWpt");
     left->addWidget(m_libraryGrid, 1);
 
     outer->addWidget(BuildButtons({
@@ -342,6 +348,22 @@ bool TFormRoutePlan::eventFilter(QObject *watched, QEvent *event)
 }
 
 // ---- Showing the tables -----------------------------------------------------------------
+
+void TFormRoutePlan::AddGridCommands(WaypointView &grid, const QStringList &names, const QString &deleteCommand)
+{
+    QList<QAction *> commands;
+    for (const QString &name : names) {
+        if (name.isEmpty()) {
+            auto *separator = new QAction(&grid);
+            separator->setSeparator(true);
+            commands << separator;
+        } else if (QAction *command = m_main.Command(name)) {
+            commands << command;
+        }
+    }
+    grid.AddMenuCommands(commands);
+    grid.SetDeleteCommand(m_main.Command(deleteCommand));
+}
 
 void TFormRoutePlan::ShowHeader()
 {

@@ -113,6 +113,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The main window's waypoint commands on a grid's right-click menu ("" a separator), and
+    // the one its Delete key runs.
+    void AddGridCommands(WaypointView &grid, const QStringList &names, const QString &deleteCommand);
     QWidget *BuildRouteTab();
     QWidget *BuildLibraryTab();
     // A button of a tab: named after its operation, with caption and hint.

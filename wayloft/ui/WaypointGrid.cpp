@@ -3,6 +3,7 @@
 #include "RoutePlan.h"
 #include "WaypointLibrary.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -93,7 +94,7 @@ LibraryWaypointModel::LibraryWaypointModel(const TWaypointLibrary &library, QObj
 
 // ---- View -------------------------------------------------------------------------------
 
-WaypointView::WaypointView(QWidget *parent) : QTableView(parent)
+WaypointView::WaypointView(QWidget *parent) : GridView(parent)
 {
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
@@ -141,7 +142,12 @@ void WaypointView::keyPressEvent(QKeyEvent *event)
         emit rowActivated(currentIndex().row());
         return;
     }
-    QTableView::keyPressEvent(event);
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && m_deleteCommand
+        && m_deleteCommand->isEnabled() && currentIndex().isValid()) {
+        m_deleteCommand->trigger();
+        return;
+    }
+    GridView::keyPressEvent(event);
 }
 
 // ---- Footer -----------------------------------------------------------------------------

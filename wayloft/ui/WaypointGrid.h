@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GridView.h"
+
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <QWidget>
@@ -56,13 +58,15 @@ public:
 };
 
 // A read-only grid of whole rows: one selected row, no sorting, rows of one fixed height
-// so that a long table needs no measuring.
-class WaypointView : public QTableView
+// so that a long table needs no measuring. Its waypoints change through the window's
+// commands, which its right-click menu offers before Copy; Delete runs the delete command.
+class WaypointView : public GridView
 {
     Q_OBJECT
 
 public:
     explicit WaypointView(QWidget *parent = nullptr);
+    void SetDeleteCommand(QAction *command) { m_deleteCommand = command; }
 
     // Selects a row (none for -1) and shows it, without announcing it as the user's choice.
     void ShowCurrent(int row);
@@ -79,6 +83,7 @@ protected:
 
 private:
     bool m_showing = false;
+    QAction *m_deleteCommand = nullptr;
 };
 
 // The sum of the leg distances under the distance column ("0.00 nm").
