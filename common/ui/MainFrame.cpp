@@ -7,11 +7,15 @@
 #include "Utils.h"
 #include "VistaFuncs.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QVBoxLayout>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -20,11 +24,39 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <exception>
 
 namespace {
 
 const QString Ready = QStringLiteral("Ready...");
+const QString UndoCaption = QStringLiteral("&Undo");
+const QString RedoCaption = QStringLiteral("&Redo");
+
+// The grid a widget belongs to (itself, or a cell editor on its viewport).
+QAbstractItemView *OwningView(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *view = qobject_cast<QAbstractItemView *>(w))
+            return view;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+QString CaptionText(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
 
 // A status-bar panel that asks for its width and gives way down to its minimum.
 class PanelLabel : public QLabel
@@ -134,10 +166,23 @@ MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
     m_client->addWidget(m_emptyPanel);
     setCentralWidget(m_client);
 
+    AddEditCommands();
     BuildCommands();
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
+    if (QAction *redo = Command(QStringLiteral("btnRedo")))
+        redo->setShortcuts({ShortcutKey("Ctrl+Y"), ShortcutKey("Ctrl+Shift+Z")});
+    ShowUndoState();
+    QUndoStack &undo = m_lifecycle->UndoStack();
+    connect(&undo, &QUndoStack::canUndoChanged, this, &MainFrame::ShowUndoState);
+    connect(&undo, &QUndoStack::canRedoChanged, this, &MainFrame::ShowUndoState);
+    connect(&undo, &QUndoStack::undoTextChanged, this, &MainFrame::ShowUndoState);
+    connect(&undo, &QUndoStack::redoTextChanged, this, &MainFrame::ShowUndoState);
+    SetCommandHandler(QStringLiteral("btnUndo"), [this] { m_lifecycle->Undo(); });
+    SetCommandHandler(QStringLiteral("btnRedo"), [this] { m_lifecycle->Redo(); });
+    // Ctrl+Z in a box goes to the box while it has typing of its own to take back.
+    qApp->installEventFilter(this);
 
     PreparePaths();
     LoadWindowPlacement();
@@ -145,6 +190,112 @@ MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
 }
 
 MainFrame::~MainFrame() = default;
+
+// Every program has the Edit menu with Undo and Redo, after File; a program that has its
+// own Edit menu gets them at its top.
+void MainFrame::AddEditCommands()
+{
+    std::vector<CommandSpec> &commands = m_definition.commands;
+    std::vector<MenuEntry> &menus = m_definition.menus;
+    const auto hasCommand = [&](const QString &name) {
+        return std::any_of(commands.begin(), commands.end(), [&](const CommandSpec &c) { return c.name == name; });
+    };
+    const QString edit = QStringLiteral("mnuEdit");
+    if (!hasCommand(edit)) {
+        commands.push_back(CommandRow("mnuEdit", "&Edit", "Edit", {}, false));
+        auto file = std::find_if(menus.begin(), menus.end(),
+                                 [](const MenuEntry &e) { return e.menu.isEmpty() && e.name == QLatin1String("mnuFile"); });
+        menus.insert(file == menus.end() ? menus.begin() : file + 1, MenuEntry{QString(), edit});
+    }
+    if (hasCommand(QStringLiteral("btnUndo")))
+        return;
+    CommandSpec undo = CommandRow("btnUndo", "&Undo", "Undo", ShortcutKey("Ctrl+Z"), false, "edit-undo");
+    CommandSpec redo = CommandRow("btnRedo", "&Redo", "Redo", ShortcutKey("Ctrl+Y"), false, "edit-redo");
+    commands.push_back(undo);
+    commands.push_back(redo);
+    // Before the first entry of the Edit menu, if it has any.
+    auto first = std::find_if(menus.begin(), menus.end(), [&](const MenuEntry &e) { return e.menu == edit; });
+    const bool more = first != menus.end();
+    first = menus.insert(first, MenuEntry{edit, undo.name});
+    first = menus.insert(first + 1, MenuEntry{edit, redo.name});
+    if (more)
+        menus.insert(first + 1, MenuEntry{edit, QString()});
+}
+
+void MainFrame::ShowUndoState()
+{
+    const QUndoStack &stack = m_lifecycle->UndoStack();
+    const auto show = [](QAction *action, const QString &caption, bool can, const QString &what) {
+        if (!action)
+            return;
+        action->setEnabled(can);
+        action->setText(what.isEmpty() ? caption : caption + QLatin1Char(' ') + QString(what).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    };
+    show(Command(QStringLiteral("btnUndo")), UndoCaption, stack.canUndo(), stack.undoText());
+    show(Command(QStringLiteral("btnRedo")), RedoCaption, stack.canRedo(), stack.redoText());
+}
+
+QString MainFrame::EditName(QWidget *source)
+{
+    if (!source)
+        return {};
+    if (QAbstractItemView *view = OwningView(source)) {
+        const QModelIndex current = view->currentIndex();
+        if (!current.isValid() || !view->model())
+            return {};
+        return CaptionText(view->model()->headerData(current.column(), Qt::Horizontal).toString());
+    }
+    QString caption;
+    if (QWidget *window = source->window()) {
+        const QList<QLabel *> labels = window->findChildren<QLabel *>();
+        for (QLabel *label : labels)
+            if (label->buddy() == source) {
+                caption = CaptionText(label->text());
+                break;
+            }
+    }
+    if (caption.isEmpty()) {
+        if (auto *button = qobject_cast<QAbstractButton *>(source))
+            caption = CaptionText(button->text());
+        else
+            caption = CaptionText(source->toolTip());
+    }
+    // "Port" alone says little: the group names the draft.
+    for (QWidget *w = source->parentWidget(); w && !caption.isEmpty(); w = w->parentWidget()) {
+        if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            caption = CaptionText(group->title()) + QLatin1Char(' ') + caption;
+            break;
+        }
+        if (w->isWindow())
+            break;
+    }
+    return caption;
+}
+
+void MainFrame::CommitEdit(QWidget *source, const QString &what)
+{
+    QWidget *named = source ? source : focusWidget();
+    QString name = what;
+    if (name.isEmpty() && !m_runningCommand.isEmpty())
+        name = HintOf(*std::find_if(m_definition.commands.begin(), m_definition.commands.end(),
+                                    [this](const CommandSpec &c) { return c.name == m_runningCommand; }));
+    if (name.isEmpty())
+        name = EditName(named);
+    // Typing into a box: one step until the box is left.
+    auto *box = qobject_cast<QLineEdit *>(source);
+    if (box && !OwningView(box)) {
+        if (!box->property("undoTyping").toBool()) {
+            box->setProperty("undoTyping", true);
+            connect(box, &QLineEdit::editingFinished, this, [this, box] {
+                if (m_lifecycle->TypingKey() == box)
+                    m_lifecycle->EndTyping();
+            });
+        }
+        m_lifecycle->CommitEdit(name, box);
+        return;
+    }
+    m_lifecycle->CommitEdit(name);
+}
 
 void MainFrame::BuildCommands()
 {
@@ -300,6 +451,11 @@ void MainFrame::CommandClicked(const QString &name)
     const auto it = m_handlers.find(name);
     if (it == m_handlers.end() || !it->second)
         return;
+    // Whatever a command changes is one undo step named after it.
+    const QString outer = m_runningCommand;
+    m_runningCommand = name;
+    const UndoGroup group(*m_lifecycle, QString());
+    const auto done = qScopeGuard([this, outer] { m_runningCommand = outer; });
     // An error a command does not handle is shown, and the program goes on.
     try {
         it->second();
@@ -469,6 +625,31 @@ bool MainFrame::event(QEvent *event)
 
 bool MainFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (box && !box->isReadOnly() && box->window() == this) {
+            const QKeySequence key(static_cast<QKeyEvent *>(event)->keyCombination());
+            const auto matches = [&key](QAction *action) { return action && action->shortcuts().contains(key); };
+            const bool undo = matches(Command(QStringLiteral("btnUndo")));
+            const bool redo = !undo && matches(Command(QStringLiteral("btnRedo")));
+            if (undo || redo) {
+                // A document box has typing of its own only while it is the open step; a
+                // cell editor until it closes.
+                const bool own = (OwningView(box) || m_lifecycle->TypingKey() == box)
+                                 && (undo ? box->isUndoAvailable() : box->isRedoAvailable());
+                if (!own)
+                    return true; // not taken by the box: the window's command runs
+                if (event->type() == QEvent::ShortcutOverride) {
+                    event->accept();
+                    return true;
+                }
+                undo ? box->undo() : box->redo();
+                // The document follows what the box shows, as it does typing.
+                emit box->textEdited(box->text());
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::Leave && (watched == m_toolbar || watched == menuBar())) {
         if (!QApplication::activePopupWidget())
             ShowHint(Ready);

@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(f.LibraryFile(), Home() + "Waypoints/default.xml");
         QCOMPARE(f.size(), QSize(820, 755));
         QCOMPARE(f.minimumSize(), QSize(700, 550));
-        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuHelp"}));
+        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuEdit", "mnuHelp"}));
         QCOMPARE(VisibleMenuItems(f, "mnuFile"), (QStringList{"btnNew", "btnOpen", "mnuImport", "btnExit"}));
         QCOMPARE(VisibleMenuItems(f, "mnuImport"), (QStringList{"btnImportGPX", "btnImportRT3", "btnImportRtz"}));
         QCOMPARE(VisibleMenuItems(f, "mnuHelp"), (QStringList{"btnHelpContents", "btnHelpVisitWeb", "btnAbout"}));
@@ -346,7 +346,7 @@ private Q_SLOTS:
         TFormRoutePlan *route = NewWorkedRoute();
         QVERIFY(route);
         QCOMPARE(f.windowTitle(), QString("Wayloft [Untitled.wlf]"));
-        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuRoute", "mnuLibrary", "mnuHelp"}));
+        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuEdit", "mnuRoute", "mnuLibrary", "mnuHelp"}));
         QCOMPARE(VisibleMenuItems(f, "mnuFile"),
                  (QStringList{"btnNew", "btnOpen", "btnClose", "mnuImport", "mnuExport", "btnSave", "btnSaveAs", "btnExit"}));
         QCOMPARE(VisibleToolButtons(f), (QStringList{"btnNew", "btnOpen", "btnClose", "btnSave", "btnSaveAs",
