@@ -96,13 +96,17 @@ DocumentLifecycle::DocumentLifecycle(Config config, Prompts &prompts, QObject *p
     // Back at the saved state by undo or redo, the document is unchanged again.
     const auto follow = [this] {
         if (!m_restoring)
-            SetDirty(!m_undo.isClean());
+            SetDirty(!m_undo.isClean() || m_unrecorded);
     };
     connect(&m_undo, &QUndoStack::indexChanged, this, follow);
     connect(&m_undo, &QUndoStack::cleanChanged, this, follow);
 }
 
-DocumentLifecycle::~DocumentLifecycle() = default;
+DocumentLifecycle::~DocumentLifecycle()
+{
+    // The stack empties itself on going; no one listens by then.
+    m_undo.disconnect();
+}
 
 void DocumentLifecycle::SetDirty(bool dirty)
 {
@@ -139,6 +143,9 @@ void DocumentLifecycle::CommitEdit(const QString &what, const void *typing)
     if (m_restoring)
         return;
     SetDirty(true);
+    // Another box, or a change that is no typing, after typing: the typing is a step of its own.
+    if (m_pending && typing != m_pendingTyping)
+        FlushEdit();
     if (!m_pending) {
         m_pending = true;
         m_pendingName = what;
@@ -169,15 +176,19 @@ void DocumentLifecycle::EndTyping()
     m_typing = nullptr;
 }
 
-void DocumentLifecycle::FlushEdit()
+void DocumentLifecycle::FlushEdit(bool look)
 {
-    if (!m_pending || m_groupDepth > 0 || m_restoring)
+    if ((!m_pending && !look) || m_groupDepth > 0 || m_restoring)
         return;
+    const bool reported = m_pending;
     m_pending = false;
     const SnapshotPtr now = m_document ? m_document->TakeSnapshot() : nullptr;
-    if (!now)
+    if (!now) {
+        m_unrecorded = m_unrecorded || reported;
         return;
+    }
     if (!m_current || now->SameAs(*m_current)) {
+        m_unrecorded = m_unrecorded || reported;
         m_current = now;
         return;
     }
@@ -190,6 +201,7 @@ void DocumentLifecycle::FlushEdit()
 void DocumentLifecycle::ResetUndo()
 {
     m_pending = false;
+    m_unrecorded = false;
     m_typing = nullptr;
     m_current = m_document ? m_document->TakeSnapshot() : nullptr;
     m_undo.clear();
@@ -210,7 +222,9 @@ void DocumentLifecycle::Restore(const SnapshotPtr &snapshot)
         m_prompts.ShowMessage(QString::fromLocal8Bit(e.what()), MessageKind::Error);
     }
     m_restoring = false;
-    m_current = snapshot;
+    // As the restored document now is, recalculated.
+    const SnapshotPtr now = m_document->TakeSnapshot();
+    m_current = now ? now : snapshot;
 }
 
 void DocumentLifecycle::Undo()
@@ -230,8 +244,10 @@ UndoGroup::UndoGroup(DocumentLifecycle &lifecycle, const QString &what) : m_life
     // What came before is a step of its own.
     if (m_lifecycle.m_groupDepth == 0) {
         m_lifecycle.FlushEdit();
-        m_lifecycle.m_groupName = what;
+        m_lifecycle.m_groupName.clear();
     }
+    if (m_lifecycle.m_groupName.isEmpty())
+        m_lifecycle.m_groupName = what;
     ++m_lifecycle.m_groupDepth;
 }
 
@@ -239,12 +255,11 @@ UndoGroup::~UndoGroup()
 {
     if (--m_lifecycle.m_groupDepth > 0)
         return;
-    if (m_lifecycle.m_pending && !m_lifecycle.m_groupName.isEmpty()) {
+    if (!m_lifecycle.m_groupName.isEmpty() || !m_lifecycle.m_pending)
         m_lifecycle.m_pendingName = m_lifecycle.m_groupName;
-        m_lifecycle.m_pendingTyping = nullptr;
-    }
+    m_lifecycle.m_pendingTyping = nullptr;
     try {
-        m_lifecycle.FlushEdit();
+        m_lifecycle.FlushEdit(true);
     } catch (...) {
         // A document that cannot copy itself keeps its change unrecorded; it stays marked.
     }
@@ -290,6 +305,7 @@ SaveResult DocumentLifecycle::SaveDocument(SaveMode mode)
     }
     if (mode != SaveMode::SaveCopyAs) {
         SetDirty(false);
+        m_unrecorded = false;
         m_undo.setClean();
         SetFileName(target);
     }

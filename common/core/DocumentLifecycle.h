@@ -139,14 +139,17 @@ public:
     // The user changed the document: marks it changed at once and records one undo step,
     // named `what`, once the current user action is over (all the changes of one action,
     // calculation included, make one step). Changes typed into one box (`typing`) add to
-    // one step until EndTyping. A change that leaves the content as it was only marks it.
+    // one step until EndTyping. A reported change that no step can hold (the content is as
+    // it was: a recalculation, an edit outside the snapshot) keeps the document changed
+    // until it is saved, whatever is undone.
     void CommitEdit(const QString &what = {}, const void *typing = nullptr);
     // The box the user typed in was left: its next change starts a new step.
     void EndTyping();
     // The box whose typing makes the last, still open step; null when none.
-    const void *TypingKey() const { return m_typing; }
-    // Records the pending step now (before a save, an undo, a question).
-    void FlushEdit();
+    const void *TypingKey() const { return m_pending && m_pendingTyping ? m_pendingTyping : m_typing; }
+    // Records the pending step now (before a save, an undo, a question); `look` also
+    // without a change reported, for commands that change the document silently.
+    void FlushEdit(bool look = false);
     // The open document's present state starts its history (an import, a new document).
     void ResetUndo();
     void Undo();
@@ -200,6 +203,7 @@ private:
     QUndoStack m_undo;
     SnapshotPtr m_current;        // the document as the last step (or the start) left it
     bool m_pending = false;       // a change waits to become a step
+    bool m_unrecorded = false;    // a change was reported that no step holds: stays changed
     QString m_pendingName;
     const void *m_pendingTyping = nullptr;
     const void *m_typing = nullptr;
@@ -210,7 +214,8 @@ private:
 };
 
 // Makes every change from its making to its end one undo step named `what` (a command that
-// shows a dialog, a paste into a grid), however many user actions it spans.
+// shows a dialog, a paste into a grid), however many user actions it spans. At its end the
+// document is compared with its last state, so a change nobody reported is a step as well.
 class UndoGroup
 {
 public:

@@ -18,13 +18,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -274,24 +273,19 @@ QString MainFrame::EditName(QWidget *source)
 
 void MainFrame::CommitEdit(QWidget *source, const QString &what)
 {
-    QWidget *named = source ? source : focusWidget();
-    QString name = what;
-    if (name.isEmpty() && !m_runningCommand.isEmpty())
-        name = HintOf(*std::find_if(m_definition.commands.begin(), m_definition.commands.end(),
-                                    [this](const CommandSpec &c) { return c.name == m_runningCommand; }));
-    if (name.isEmpty())
-        name = EditName(named);
-    // Typing into a box: one step until the box is left.
-    auto *box = qobject_cast<QLineEdit *>(source);
-    if (box && !OwningView(box)) {
-        if (!box->property("undoTyping").toBool()) {
-            box->setProperty("undoTyping", true);
-            connect(box, &QLineEdit::editingFinished, this, [this, box] {
-                if (m_lifecycle->TypingKey() == box)
+    const QString name = what.isEmpty() ? EditName(source ? source : focusWidget()) : what;
+    // Typing into a box: one step until the box is left (or Enter is pressed in it).
+    QWidget *typing = qobject_cast<QLineEdit *>(source) || qobject_cast<QPlainTextEdit *>(source) ? source : nullptr;
+    if (typing && !OwningView(typing)) {
+        auto *line = qobject_cast<QLineEdit *>(typing);
+        if (line && !line->property("undoTyping").toBool()) {
+            line->setProperty("undoTyping", true);
+            connect(line, &QLineEdit::editingFinished, this, [this, line] {
+                if (m_lifecycle->TypingKey() == line)
                     m_lifecycle->EndTyping();
             });
         }
-        m_lifecycle->CommitEdit(name, box);
+        m_lifecycle->CommitEdit(name, typing);
         return;
     }
     m_lifecycle->CommitEdit(name);
@@ -452,10 +446,9 @@ void MainFrame::CommandClicked(const QString &name)
     if (it == m_handlers.end() || !it->second)
         return;
     // Whatever a command changes is one undo step named after it.
-    const QString outer = m_runningCommand;
-    m_runningCommand = name;
-    const UndoGroup group(*m_lifecycle, QString());
-    const auto done = qScopeGuard([this, outer] { m_runningCommand = outer; });
+    const auto spec = std::find_if(m_definition.commands.begin(), m_definition.commands.end(),
+                                   [&name](const CommandSpec &c) { return c.name == name; });
+    const UndoGroup group(*m_lifecycle, spec == m_definition.commands.end() ? QString() : HintOf(*spec).trimmed());
     // An error a command does not handle is shown, and the program goes on.
     try {
         it->second();
@@ -625,9 +618,13 @@ bool MainFrame::event(QEvent *event)
 
 bool MainFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusOut && watched == m_lifecycle->TypingKey())
+        m_lifecycle->EndTyping();
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto *box = qobject_cast<QLineEdit *>(watched);
-        if (box && !box->isReadOnly() && box->window() == this) {
+        auto *text = qobject_cast<QPlainTextEdit *>(watched);
+        const bool editable = (box && !box->isReadOnly()) || (text && !text->isReadOnly());
+        if (editable && static_cast<QWidget *>(watched)->window() == this) {
             const QKeySequence key(static_cast<QKeyEvent *>(event)->keyCombination());
             const auto matches = [&key](QAction *action) { return action && action->shortcuts().contains(key); };
             const bool undo = matches(Command(QStringLiteral("btnUndo")));
@@ -635,10 +632,16 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event)
             if (undo || redo) {
                 // A document box has typing of its own only while it is the open step; a
                 // cell editor until it closes.
-                const bool own = (OwningView(box) || m_lifecycle->TypingKey() == box)
-                                 && (undo ? box->isUndoAvailable() : box->isRedoAvailable());
+                const bool mine = OwningView(static_cast<QWidget *>(watched)) || m_lifecycle->TypingKey() == watched;
+                bool own = false;
+                if (box)
+                    own = mine && (undo ? box->isUndoAvailable() : box->isRedoAvailable());
+                else
+                    own = mine && (undo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable());
                 if (!own)
                     return true; // not taken by the box: the window's command runs
+                if (text)
+                    return false; // its own undo reports the change as typing does
                 if (event->type() == QEvent::ShortcutOverride) {
                     event->accept();
                     return true;

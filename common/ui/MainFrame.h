@@ -103,8 +103,8 @@ public:
     // The operations every program's main window has.
     void SetDirty(bool dirty) { m_lifecycle->SetDirty(dirty); }
     // The user changed the document through `source` (a box, a list, a grid; null: the
-    // focused widget): one undo step named after its caption, or after the command that
-    // runs, unless `what` names it. Typing in a box makes one step until the box is left.
+    // focused widget): one undo step named after its caption unless `what` names it (a
+    // command names its own). Typing in a box makes one step until the box is left.
     void CommitEdit(QWidget *source = nullptr, const QString &what = {});
     // The caption a change of `source` is named by in the Edit menu ("Fwd Port", a column).
     static QString EditName(QWidget *source);
@@ -163,7 +163,6 @@ private:
     std::map<QString, QAction *> m_actions;
     std::map<QString, QMenu *> m_menus;
     std::map<QString, std::function<void()>> m_handlers;
-    QString m_runningCommand;
     std::map<int, DocumentFactory> m_factories;
     std::vector<QLabel *> m_panels;
     QToolBar *m_toolbar = nullptr;
