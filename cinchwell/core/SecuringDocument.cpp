@@ -258,6 +258,34 @@ void SecuringDocument::SetCell(int row, int column, const QVariant &value)
     CalculateAll();
 }
 
+SecuringDocument::State SecuringDocument::SaveState() const
+{
+    return {m_inputs, m_rows, m_results, m_resultLines, &Columns()};
+}
+
+bool SecuringDocument::State::SameContent(const State &other) const
+{
+    if (!(inputs == other.inputs) || rows.size() != other.rows.size() || columns != other.columns)
+        return false;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size() && columns && c < columns->size(); ++c)
+            if (!(*columns)[c].computed && rows[r][c] != other.rows[r][c])
+                return false;
+    return true;
+}
+
+void SecuringDocument::RestoreState(const State &state)
+{
+    m_inputs = state.inputs;
+    m_rows = state.rows;
+    m_results = state.results;
+    m_resultLines = state.resultLines;
+    emit inputsReset();
+    emit rowsReset();
+    emit calculated();
+    CalculateAll();
+}
+
 void SecuringDocument::AppendRow()
 {
     m_rows.push_back(NewRow());

@@ -38,6 +38,8 @@ struct SecuringInputs
     double txtStableArm = 0;
     bool ckRestrictedArea = false;
     QString txtRemarks;
+
+    bool operator==(const SecuringInputs &) const = default;
 };
 
 enum class InputKind { Text, Real, List, Check };
@@ -183,6 +185,21 @@ public:
     // The six balances of the last calculation in the order of the result text (sliding port,
     // starboard, forward, aft; tipping port, starboard); none before the first calculation.
     std::vector<SecuringBalance> Balances() const;
+
+    // ---- Undo: the inputs and rows with the results they gave.
+    struct State
+    {
+        SecuringInputs inputs;
+        std::vector<Row> rows;
+        SecuringResults results;
+        QStringList resultLines;
+        // The same inputs and typed cells; results follow from them.
+        bool SameContent(const State &other) const;
+        const std::vector<LashingColumn> *columns = nullptr;
+    };
+    State SaveState() const;
+    // Puts a state back and shows it, then recalculates as an edit does.
+    void RestoreState(const State &state);
 
     // ---- File. Both throw AppError.
     void SaveVoyage(const QString &newFileName) const;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
@@ -311,7 +312,7 @@ TFormBase::TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent
     m_splitter->setSizes({1000, resultHeight});
     layout->addWidget(m_splitter, 1);
 
-    connect(m_document.get(), &SecuringDocument::changed, this, &TFormBase::changed);
+    connect(m_document.get(), &SecuringDocument::changed, this, [this] { emit changed(m_editSource); });
     connect(m_document.get(), &SecuringDocument::calculated, this, &TFormBase::ShowResults);
     connect(m_document.get(), &SecuringDocument::inputsReset, this, &TFormBase::ShowInputs);
     connect(m_document.get(), &SecuringDocument::changed, this, &TFormBase::ShowMissing);
@@ -424,14 +425,20 @@ QWidget *TFormBase::CreateEditor(const InputField &field)
     case InputKind::Text: {
         auto *edit = new QLineEdit(this);
         edit->setPlaceholderText(QString::fromUtf8(field.hint));
-        connect(edit, &QLineEdit::textEdited, this, [this, &field](const QString &text) { m_document->SetText(field, text); });
+        connect(edit, &QLineEdit::textEdited, this, [this, &field, edit](const QString &text) {
+            const QScopedValueRollback<QWidget *> source(m_editSource, edit);
+            m_document->SetText(field, text);
+        });
         edit->setObjectName(name);
         return edit;
     }
     case InputKind::Real: {
         auto *edit = new TNumberEdit(2, this);
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 16);
-        connect(edit, &TNumberEdit::ValueEdited, this, [this, &field](double v) { m_document->SetReal(field, v); });
+        connect(edit, &TNumberEdit::ValueEdited, this, [this, &field, edit](double v) {
+            const QScopedValueRollback<QWidget *> source(m_editSource, edit);
+            m_document->SetReal(field, v);
+        });
         edit->setObjectName(name);
         return edit;
     }
@@ -443,13 +450,19 @@ QWidget *TFormBase::CreateEditor(const InputField &field)
             combo->addItems(LongitudinalItems());
         else
             combo->addItems(FrictionItems());
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, &field](int index) { m_document->SetIndex(field, index); });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, &field, combo](int index) {
+            const QScopedValueRollback<QWidget *> source(m_editSource, combo);
+            m_document->SetIndex(field, index);
+        });
         combo->setObjectName(name);
         return combo;
     }
     case InputKind::Check: {
         auto *check = new QCheckBox(QString::fromUtf8(field.caption), this);
-        connect(check, &QCheckBox::clicked, this, [this, &field](bool on) { m_document->SetCheck(field, on); });
+        connect(check, &QCheckBox::clicked, this, [this, &field, check](bool on) {
+            const QScopedValueRollback<QWidget *> source(m_editSource, check);
+            m_document->SetCheck(field, on);
+        });
         check->setObjectName(name);
         return check;
     }
@@ -495,5 +508,22 @@ void TFormBase::SaveVoyage(const QString &newFileName) { m_document->SaveVoyage(
 void TFormBase::OpenVoyage(const QString &newFileName) { m_document->OpenVoyage(newFileName); }
 
 void TFormBase::CalculateAll() { m_document->CalculateAll(); }
+
+SnapshotPtr TFormBase::TakeSnapshot() const
+{
+    return std::make_shared<StateSnapshot<SecuringDocument::State>>(m_document->SaveState());
+}
+
+void TFormBase::RestoreSnapshot(const DocumentSnapshot &snapshot)
+{
+    const auto *state = dynamic_cast<const StateSnapshot<SecuringDocument::State> *>(&snapshot);
+    if (!state)
+        return;
+    // The grid keeps its place: the same cell, as far as the rows reach.
+    const QModelIndex current = m_grid->currentIndex();
+    m_document->RestoreState(state->state);
+    if (current.isValid() && m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(std::min(current.row(), m_model->rowCount() - 1), current.column()));
+}
 
 void TFormBase::Execute(QWidget *parent) { ExecuteDocumentWindow(*this, parent); }

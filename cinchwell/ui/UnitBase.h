@@ -31,6 +31,8 @@ public:
     void SaveVoyage(const QString &newFileName) override;
     void OpenVoyage(const QString &newFileName) override;
     void CalculateAll() override;
+    SnapshotPtr TakeSnapshot() const override;
+    void RestoreSnapshot(const DocumentSnapshot &snapshot) override;
 
     // Makes the window a borderless child of parent that fills its client area, and shows it.
     void Execute(QWidget *parent);
@@ -48,8 +50,9 @@ public:
 
 
 signals:
-    // The document changed: the main window's SetDirty(true).
-    void changed();
+    // The document changed, through `source` when the user typed or chose in it: the
+    // main window's SetDirty(true) and undo step.
+    void changed(QWidget *source = nullptr);
 
 protected:
     TFormBase(std::unique_ptr<SecuringDocument> document, QWidget *parent);
@@ -78,4 +81,5 @@ private:
     QPlainTextEdit *m_result = nullptr;
     ForceChart *m_chart = nullptr;
     QSplitter *m_splitter = nullptr;
+    QWidget *m_editSource = nullptr; // the input whose change is being applied
 };

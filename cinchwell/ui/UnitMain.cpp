@@ -112,7 +112,7 @@ std::unique_ptr<TFormBase> TFormMain::CreateDocumentWindow(CinchwellKind kind)
     else
         form = std::make_unique<TFormAlternative>();
     form->SetReportEnvironment(UserPrompts(), Paths().templates);
-    connect(form.get(), &TFormBase::changed, this, [this] { SetDirty(true); });
+    connect(form.get(), &TFormBase::changed, this, [this](QWidget *source) { CommitEdit(source); });
     return form;
 }
 

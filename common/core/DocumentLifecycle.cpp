@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <exception>
 
@@ -48,13 +49,65 @@ DocumentHeader ReadDocumentHeader(const XmlDocument &document)
     return h;
 }
 
+// One edit: the document before and after it. The first redo is the edit itself, already done.
+class SnapshotStep : public QUndoCommand
+{
+public:
+    SnapshotStep(DocumentLifecycle &lifecycle, SnapshotPtr before, SnapshotPtr after, const QString &what,
+                 const void *typing, bool continues)
+        : m_lifecycle(lifecycle), m_before(std::move(before)), m_after(std::move(after)), m_typing(typing),
+          m_continues(continues)
+    {
+        setText(what);
+    }
+
+    void undo() override { m_lifecycle.Restore(m_before); }
+    void redo() override
+    {
+        if (m_done)
+            m_lifecycle.Restore(m_after);
+        m_done = true;
+    }
+    int id() const override { return m_typing ? 1 : -1; }
+    // More typing in the same box extends its step; typed back to where it started, the
+    // step goes.
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const SnapshotStep *>(other);
+        if (!next->m_continues || next->m_typing != m_typing)
+            return false;
+        m_after = next->m_after;
+        setObsolete(m_after->SameAs(*m_before));
+        return true;
+    }
+
+private:
+    DocumentLifecycle &m_lifecycle;
+    SnapshotPtr m_before;
+    SnapshotPtr m_after;
+    const void *m_typing;
+    bool m_continues;
+    bool m_done = false;
+};
+
 DocumentLifecycle::DocumentLifecycle(Config config, Prompts &prompts, QObject *parent)
     : QObject(parent), m_config(std::move(config)), m_prompts(prompts)
 {
     m_title = m_config.programName;
+    // Back at the saved state by undo or redo, the document is unchanged again.
+    const auto follow = [this] {
+        if (!m_restoring)
+            SetDirty(!m_undo.isClean() || m_unrecorded);
+    };
+    connect(&m_undo, &QUndoStack::indexChanged, this, follow);
+    connect(&m_undo, &QUndoStack::cleanChanged, this, follow);
 }
 
-DocumentLifecycle::~DocumentLifecycle() = default;
+DocumentLifecycle::~DocumentLifecycle()
+{
+    // The stack empties itself on going; no one listens by then.
+    m_undo.disconnect();
+}
 
 void DocumentLifecycle::SetDirty(bool dirty)
 {
@@ -95,8 +148,136 @@ QString DocumentLifecycle::ExportBase() const
     return QDir(m_config.startFolder).filePath(QFileInfo(m_config.untitledName).completeBaseName());
 }
 
+void DocumentLifecycle::CommitEdit(const QString &what, const void *typing)
+{
+    if (m_restoring)
+        return;
+    SetDirty(true);
+    // Another box, or a change that is no typing, after typing: the typing is a step of its own.
+    if (m_pending && typing != m_pendingTyping)
+        FlushEdit();
+    if (!m_pending) {
+        m_pending = true;
+        m_pendingName = what;
+        m_pendingTyping = typing;
+    } else {
+        if (m_pendingName.isEmpty())
+            m_pendingName = what;
+        if (typing)
+            m_pendingTyping = typing;
+    }
+    QueueFlush();
+}
+
+void DocumentLifecycle::QueueFlush()
+{
+    if (m_flushQueued)
+        return;
+    m_flushQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_flushQueued = false;
+        FlushEdit();
+    });
+}
+
+void DocumentLifecycle::EndTyping()
+{
+    FlushEdit();
+    m_typing = nullptr;
+}
+
+void DocumentLifecycle::FlushEdit(bool look)
+{
+    if ((!m_pending && !look) || m_groupDepth > 0 || m_restoring)
+        return;
+    const bool reported = m_pending;
+    m_pending = false;
+    const SnapshotPtr now = m_document ? m_document->TakeSnapshot() : nullptr;
+    if (!now) {
+        m_unrecorded = m_unrecorded || reported;
+        return;
+    }
+    if (!m_current || now->SameAs(*m_current)) {
+        m_unrecorded = m_unrecorded || reported;
+        m_current = now;
+        return;
+    }
+    const bool continues = m_pendingTyping && m_pendingTyping == m_typing;
+    m_undo.push(new SnapshotStep(*this, m_current, now, m_pendingName, m_pendingTyping, continues));
+    m_current = now;
+    m_typing = m_pendingTyping;
+}
+
+void DocumentLifecycle::ResetUndo()
+{
+    m_pending = false;
+    m_unrecorded = false;
+    m_typing = nullptr;
+    m_current = m_document ? m_document->TakeSnapshot() : nullptr;
+    m_undo.clear();
+}
+
+void DocumentLifecycle::Restore(const SnapshotPtr &snapshot)
+{
+    m_typing = nullptr;
+    m_pending = false;
+    if (!m_document || !snapshot)
+        return;
+    m_restoring = true;
+    try {
+        m_document->RestoreSnapshot(*snapshot);
+    } catch (const AppError &e) {
+        m_prompts.ShowMessage(e.message(), MessageKind::Error);
+    } catch (const std::exception &e) {
+        m_prompts.ShowMessage(QString::fromLocal8Bit(e.what()), MessageKind::Error);
+    }
+    m_restoring = false;
+    // As the restored document now is, recalculated.
+    const SnapshotPtr now = m_document->TakeSnapshot();
+    m_current = now ? now : snapshot;
+}
+
+void DocumentLifecycle::Undo()
+{
+    FlushEdit();
+    m_undo.undo();
+}
+
+void DocumentLifecycle::Redo()
+{
+    FlushEdit();
+    m_undo.redo();
+}
+
+UndoGroup::UndoGroup(DocumentLifecycle &lifecycle, const QString &what) : m_lifecycle(lifecycle)
+{
+    // What came before is a step of its own.
+    if (m_lifecycle.m_groupDepth == 0) {
+        m_lifecycle.FlushEdit();
+        m_lifecycle.m_groupName.clear();
+    }
+    if (m_lifecycle.m_groupName.isEmpty())
+        m_lifecycle.m_groupName = what;
+    ++m_lifecycle.m_groupDepth;
+}
+
+UndoGroup::~UndoGroup()
+{
+    if (--m_lifecycle.m_groupDepth > 0)
+        return;
+    if (!m_lifecycle.m_groupName.isEmpty() || !m_lifecycle.m_pending)
+        m_lifecycle.m_pendingName = m_lifecycle.m_groupName;
+    m_lifecycle.m_pendingTyping = nullptr;
+    try {
+        m_lifecycle.FlushEdit(true);
+    } catch (...) {
+        // A document that cannot copy itself keeps its change unrecorded; it stays marked.
+    }
+}
+
 bool DocumentLifecycle::ConfirmSaveChanges()
 {
+    FlushEdit();
     if (!m_dirty)
         return true;
     switch (m_prompts.Ask(m_config.promptText, PromptButtons::YesNoCancel, PromptIcon::Confirmation)) {
@@ -113,6 +294,7 @@ SaveResult DocumentLifecycle::SaveDocument(SaveMode mode)
 {
     if (!m_document)
         return SaveResult::Cancelled;
+    FlushEdit();
     QString target = m_fileName;
     if (mode != SaveMode::Save || target.isEmpty()) {
         FileDialogRequest request;
@@ -133,6 +315,8 @@ SaveResult DocumentLifecycle::SaveDocument(SaveMode mode)
     }
     if (mode != SaveMode::SaveCopyAs) {
         SetDirty(false);
+        m_unrecorded = false;
+        m_undo.setClean();
         SetFileName(target);
     }
     emit FileUsed(target);
@@ -146,6 +330,7 @@ void DocumentLifecycle::Discard()
         m_document.reset();
     }
     m_kind = 0;
+    ResetUndo();
 }
 
 bool DocumentLifecycle::CloseDocument()
@@ -178,6 +363,7 @@ bool DocumentLifecycle::NewDocument(const std::function<std::unique_ptr<Lifecycl
     m_kind = kind;
     emit DocumentShown(kind);
     SetDirty(false);
+    ResetUndo();
     SetFileName({});
     return true;
 }
@@ -243,6 +429,7 @@ bool DocumentLifecycle::OpenDocument(const QString &givenPath)
     }
     // The calculation has just marked the document changed; an opened document starts clean.
     SetDirty(false);
+    ResetUndo();
     SetFileName(path);
     emit FileUsed(path);
     return true;

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,30 @@ DocumentHeader ReadDocumentHeader(const XmlDocument &document);
 
 // ---- The document as the lifecycle sees it -------------------------------------------
 
+// A copy of what a document holds, kept by undo; the document makes it and puts it back.
+class DocumentSnapshot
+{
+public:
+    virtual ~DocumentSnapshot() = default;
+    // The same document content (what is derived from it may differ).
+    virtual bool SameAs(const DocumentSnapshot &other) const = 0;
+};
+using SnapshotPtr = std::shared_ptr<const DocumentSnapshot>;
+
+// A snapshot over a plain copyable state; `State::SameContent` decides what counts as a change.
+template <typename State>
+class StateSnapshot : public DocumentSnapshot
+{
+public:
+    explicit StateSnapshot(State s) : state(std::move(s)) {}
+    bool SameAs(const DocumentSnapshot &other) const override
+    {
+        const auto *o = dynamic_cast<const StateSnapshot *>(&other);
+        return o && state.SameContent(o->state);
+    }
+    State state;
+};
+
 // What the lifecycle needs of the open document (in the programs: the document window).
 // The operations throw (AppError) on failure.
 class LifecycleDocument
@@ -49,6 +74,10 @@ public:
     // Fill the document from the file and prepare it for showing.
     virtual void OpenVoyage(const QString &path) = 0;
     virtual void CalculateAll() = 0;
+    // Undo: the document as it is now (null: this document keeps no undo history), and
+    // putting such a copy back as an edit would leave it: shown and recalculated.
+    virtual SnapshotPtr TakeSnapshot() const { return nullptr; }
+    virtual void RestoreSnapshot(const DocumentSnapshot &snapshot) { Q_UNUSED(snapshot); }
 };
 
 enum class SaveMode { Save, SaveAs, SaveCopyAs };
@@ -106,6 +135,30 @@ public:
     // folder and name, or the untitled name in the folder documents are saved in.
     QString ExportBase() const;
 
+    // Undo -------------------------------------------------------------------------
+    // Every edit of the open document is a step; the dirty flag follows the stack's clean
+    // state, which a save sets and New, Open and Close clear.
+    QUndoStack &UndoStack() { return m_undo; }
+    // The user changed the document: marks it changed at once and records one undo step,
+    // named `what`, once the current user action is over (all the changes of one action,
+    // calculation included, make one step). Changes typed into one box (`typing`) add to
+    // one step until EndTyping. A reported change that no step can hold (the content is as
+    // it was: a recalculation, an edit outside the snapshot) keeps the document changed
+    // until it is saved, whatever is undone.
+    void CommitEdit(const QString &what = {}, const void *typing = nullptr);
+    // The box the user typed in was left: its next change starts a new step.
+    void EndTyping();
+    // The box whose typing makes the last, still open step; null when none.
+    const void *TypingKey() const { return m_pending && m_pendingTyping ? m_pendingTyping : m_typing; }
+    // Records the pending step now (before a save, an undo, a question); `look` also
+    // without a change reported, for commands that change the document silently.
+    void FlushEdit(bool look = false);
+    // The open document's present state starts its history (an import, a new document).
+    void ResetUndo();
+    void Undo();
+    void Redo();
+    bool IsRestoring() const { return m_restoring; }
+
     // Commands ---------------------------------------------------------------------
     // The unsaved-changes prompt; true when the caller may go on. Yes saves: a cancelled
     // or failed save counts as Cancel.
@@ -137,8 +190,12 @@ signals:
     void FileUsed(const QString &path);
 
 private:
+    friend class UndoGroup;
+    friend class SnapshotStep;
     void Discard();
     void FailOpen(const QString &message);
+    void Restore(const SnapshotPtr &snapshot);
+    void QueueFlush();
 
     Config m_config;
     Prompts &m_prompts;
@@ -147,4 +204,31 @@ private:
     bool m_dirty = false;
     QString m_fileName;
     QString m_title;
+
+    QUndoStack m_undo;
+    SnapshotPtr m_current;        // the document as the last step (or the start) left it
+    bool m_pending = false;       // a change waits to become a step
+    bool m_unrecorded = false;    // a change was reported that no step holds: stays changed
+    QString m_pendingName;
+    const void *m_pendingTyping = nullptr;
+    const void *m_typing = nullptr;
+    bool m_flushQueued = false;
+    bool m_restoring = false;
+    int m_groupDepth = 0;
+    QString m_groupName;
+};
+
+// Makes every change from its making to its end one undo step named `what` (a command that
+// shows a dialog, a paste into a grid), however many user actions it spans. At its end the
+// document is compared with its last state, so a change nobody reported is a step as well.
+class UndoGroup
+{
+public:
+    UndoGroup(DocumentLifecycle &lifecycle, const QString &what);
+    ~UndoGroup();
+    UndoGroup(const UndoGroup &) = delete;
+    UndoGroup &operator=(const UndoGroup &) = delete;
+
+private:
+    DocumentLifecycle &m_lifecycle;
 };

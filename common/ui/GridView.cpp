@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <optional>
 #include <set>
 
 void GridModel::FollowMovedRow(int from, int to)
@@ -144,13 +145,20 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
 
 GridView::~GridView() = default;
 
+MainFrame *GridView::Frame() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *frame = qobject_cast<MainFrame *>(w))
+            return frame;
+    return nullptr;
+}
+
 Prompts &GridView::UserPrompts()
 {
     if (m_prompts)
         return *m_prompts;
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *frame = qobject_cast<MainFrame *>(w))
-            return frame->UserPrompts();
+    if (MainFrame *frame = Frame())
+        return frame->UserPrompts();
     if (!m_ownPrompts)
         m_ownPrompts = std::make_unique<QtPrompts>(this);
     return *m_ownPrompts;
@@ -297,7 +305,14 @@ void GridView::Paste(const QString &text)
     if (!start.isValid())
         return;
     const QPersistentModelIndex keep = start;
-    const QStringList bad = ApplyPaste(lines, start);
+    QStringList bad;
+    {
+        // A paste is one step to undo, however many cells and rows it changes.
+        std::optional<UndoGroup> step;
+        if (MainFrame *frame = Frame())
+            step.emplace(frame->Lifecycle(), tr("Paste"));
+        bad = ApplyPaste(lines, start);
+    }
     if (keep.isValid())
         setCurrentIndex(keep);
     if (!bad.isEmpty())

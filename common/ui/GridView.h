@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class MainFrame;
 class QMenu;
 
 // A table behind a grid whose rows can move to a sorted place.
@@ -82,6 +83,8 @@ public:
     // sits in.
     void SetPrompts(Prompts *prompts) { m_prompts = prompts; }
     Prompts &UserPrompts();
+    // The main window the grid sits in; null in a dialog of its own.
+    MainFrame *Frame() const;
 
     // The program's own commands of the grid, first on its menu.
     void AddMenuCommands(const QList<QAction *> &commands);

@@ -18,21 +18,51 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
 namespace {
 
 const QString Ready = QStringLiteral("Ready...");
+const QString UndoCaption = QStringLiteral("&Undo");
+const QString RedoCaption = QStringLiteral("&Redo");
+
+// The grid a widget belongs to (itself, or a cell editor on its viewport).
+QAbstractItemView *OwningView(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *view = qobject_cast<QAbstractItemView *>(w))
+            return view;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+QString CaptionText(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
 
 // A status-bar panel that asks for its width and gives way down to its minimum.
 class PanelLabel : public QLabel
@@ -142,12 +172,22 @@ MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
     m_client->addWidget(m_emptyPanel);
     setCentralWidget(m_client);
 
+    AddEditCommands();
     BuildCommands();
     BuildMenus();
     AssignAccessKeys();
     BuildToolBar();
     BuildStatusBar();
-
+    if (QAction *redo = Command(QStringLiteral("btnRedo")))
+        redo->setShortcuts({ShortcutKey("Ctrl+Y"), ShortcutKey("Ctrl+Shift+Z")});
+    ShowUndoState();
+    QUndoStack &undo = m_lifecycle->UndoStack();
+    connect(&undo, &QUndoStack::canUndoChanged, this, &MainFrame::ShowUndoState);
+    connect(&undo, &QUndoStack::canRedoChanged, this, &MainFrame::ShowUndoState);
+    connect(&undo, &QUndoStack::undoTextChanged, this, &MainFrame::ShowUndoState);
+    connect(&undo, &QUndoStack::redoTextChanged, this, &MainFrame::ShowUndoState);
+    SetCommandHandler(QStringLiteral("btnUndo"), [this] { m_lifecycle->Undo(); });
+    SetCommandHandler(QStringLiteral("btnRedo"), [this] { m_lifecycle->Redo(); });
     PreparePaths();
     LoadWindowPlacement();
     ShowDocumentCommands(false);
@@ -157,12 +197,114 @@ MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
     if (m_recentDocuments)
         connect(m_lifecycle.get(), &DocumentLifecycle::FileUsed, m_recentDocuments, &RecentFilesMenu::Add);
     setAcceptDrops(true);
-    // A document dropped on a text box opens, instead of landing in the box as its path; and
-    // line edits claim some command keys for themselves (Ctrl+E moves to the line's end).
+    // A document dropped on a text box opens, instead of landing in the box as its path; line
+    // edits claim some command keys for themselves (Ctrl+E moves to the line's end); and Ctrl+Z
+    // in a box goes to the box while it has typing of its own to take back.
     qApp->installEventFilter(this);
 }
 
 MainFrame::~MainFrame() = default;
+
+// Every program has the Edit menu with Undo and Redo, after File; a program that has its
+// own Edit menu gets them at its top.
+void MainFrame::AddEditCommands()
+{
+    std::vector<CommandSpec> &commands = m_definition.commands;
+    std::vector<MenuEntry> &menus = m_definition.menus;
+    const auto hasCommand = [&](const QString &name) {
+        return std::any_of(commands.begin(), commands.end(), [&](const CommandSpec &c) { return c.name == name; });
+    };
+    const QString edit = QStringLiteral("mnuEdit");
+    if (!hasCommand(edit)) {
+        commands.push_back(CommandRow("mnuEdit", "&Edit", "Edit", {}, false));
+        auto file = std::find_if(menus.begin(), menus.end(),
+                                 [](const MenuEntry &e) { return e.menu.isEmpty() && e.name == QLatin1String("mnuFile"); });
+        menus.insert(file == menus.end() ? menus.begin() : file + 1, MenuEntry{QString(), edit});
+    }
+    if (hasCommand(QStringLiteral("btnUndo")))
+        return;
+    CommandSpec undo = CommandRow("btnUndo", "&Undo", "Undo", ShortcutKey("Ctrl+Z"), false, "edit-undo");
+    CommandSpec redo = CommandRow("btnRedo", "&Redo", "Redo", ShortcutKey("Ctrl+Y"), false, "edit-redo");
+    commands.push_back(undo);
+    commands.push_back(redo);
+    // Before the first entry of the Edit menu, if it has any.
+    auto first = std::find_if(menus.begin(), menus.end(), [&](const MenuEntry &e) { return e.menu == edit; });
+    const bool more = first != menus.end();
+    first = menus.insert(first, MenuEntry{edit, undo.name});
+    first = menus.insert(first + 1, MenuEntry{edit, redo.name});
+    if (more)
+        menus.insert(first + 1, MenuEntry{edit, QString()});
+}
+
+void MainFrame::ShowUndoState()
+{
+    const QUndoStack &stack = m_lifecycle->UndoStack();
+    const auto show = [](QAction *action, const QString &caption, bool can, const QString &what) {
+        if (!action)
+            return;
+        action->setEnabled(can);
+        action->setText(what.isEmpty() ? caption : caption + QLatin1Char(' ') + QString(what).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    };
+    show(Command(QStringLiteral("btnUndo")), UndoCaption, stack.canUndo(), stack.undoText());
+    show(Command(QStringLiteral("btnRedo")), RedoCaption, stack.canRedo(), stack.redoText());
+}
+
+QString MainFrame::EditName(QWidget *source)
+{
+    if (!source)
+        return {};
+    if (QAbstractItemView *view = OwningView(source)) {
+        const QModelIndex current = view->currentIndex();
+        if (!current.isValid() || !view->model())
+            return {};
+        return CaptionText(view->model()->headerData(current.column(), Qt::Horizontal).toString());
+    }
+    QString caption;
+    if (QWidget *window = source->window()) {
+        const QList<QLabel *> labels = window->findChildren<QLabel *>();
+        for (QLabel *label : labels)
+            if (label->buddy() == source) {
+                caption = CaptionText(label->text());
+                break;
+            }
+    }
+    if (caption.isEmpty()) {
+        if (auto *button = qobject_cast<QAbstractButton *>(source))
+            caption = CaptionText(button->text());
+        else
+            caption = CaptionText(source->toolTip());
+    }
+    // "Port" alone says little: the group names the draft.
+    for (QWidget *w = source->parentWidget(); w && !caption.isEmpty(); w = w->parentWidget()) {
+        if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            caption = CaptionText(group->title()) + QLatin1Char(' ') + caption;
+            break;
+        }
+        if (w->isWindow())
+            break;
+    }
+    return caption;
+}
+
+void MainFrame::CommitEdit(QWidget *source, const QString &what)
+{
+    const QString name = what.isEmpty() ? EditName(source ? source : focusWidget()) : what;
+    // Typing into a box: one step until the box is left (or Enter is pressed in it).
+    QWidget *typing = qobject_cast<QLineEdit *>(source) || qobject_cast<QPlainTextEdit *>(source) ? source : nullptr;
+    if (typing && !OwningView(typing)) {
+        auto *line = qobject_cast<QLineEdit *>(typing);
+        if (line && !line->property("undoTyping").toBool()) {
+            line->setProperty("undoTyping", true);
+            connect(line, &QLineEdit::editingFinished, this, [this, line] {
+                if (m_lifecycle->TypingKey() == line)
+                    m_lifecycle->EndTyping();
+            });
+        }
+        m_lifecycle->CommitEdit(name, typing);
+        return;
+    }
+    m_lifecycle->CommitEdit(name);
+}
 
 void MainFrame::BuildCommands()
 {
@@ -424,6 +566,10 @@ void MainFrame::CommandClicked(const QString &name)
     if (it == m_handlers.end() || !it->second)
         return;
     CommitPendingEdit();
+    // Whatever a command changes is one undo step named after it.
+    const auto spec = std::find_if(m_definition.commands.begin(), m_definition.commands.end(),
+                                   [&name](const CommandSpec &c) { return c.name == name; });
+    const UndoGroup group(*m_lifecycle, spec == m_definition.commands.end() ? QString() : HintOf(*spec).trimmed());
     // An error a command does not handle is shown, and the program goes on.
     try {
         it->second();
@@ -700,6 +846,41 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget != this && widget->window() == this && TakeDrop(event))
             return true;
+    }
+    if (type == QEvent::FocusOut && watched == m_lifecycle->TypingKey())
+        m_lifecycle->EndTyping();
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        auto *text = qobject_cast<QPlainTextEdit *>(watched);
+        const bool editable = (box && !box->isReadOnly()) || (text && !text->isReadOnly());
+        if (editable && static_cast<QWidget *>(watched)->window() == this) {
+            const QKeySequence key(static_cast<QKeyEvent *>(event)->keyCombination());
+            const auto matches = [&key](QAction *action) { return action && action->shortcuts().contains(key); };
+            const bool undo = matches(Command(QStringLiteral("btnUndo")));
+            const bool redo = !undo && matches(Command(QStringLiteral("btnRedo")));
+            if (undo || redo) {
+                // A document box has typing of its own only while it is the open step; a
+                // cell editor until it closes.
+                const bool mine = OwningView(static_cast<QWidget *>(watched)) || m_lifecycle->TypingKey() == watched;
+                bool own = false;
+                if (box)
+                    own = mine && (undo ? box->isUndoAvailable() : box->isRedoAvailable());
+                else
+                    own = mine && (undo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable());
+                if (!own)
+                    return true; // not taken by the box: the window's command runs
+                if (text)
+                    return false; // its own undo reports the change as typing does
+                if (type == QEvent::ShortcutOverride) {
+                    event->accept();
+                    return true;
+                }
+                undo ? box->undo() : box->redo();
+                // The document follows what the box shows, as it does typing.
+                emit box->textEdited(box->text());
+                return true;
+            }
+        }
     }
     if (type == QEvent::ShortcutOverride && TakesCommandKey(watched, *static_cast<QKeyEvent *>(event))) {
         // Not taken here: the shortcut goes on to the command.

@@ -106,6 +106,12 @@ public:
 
     // The operations every program's main window has.
     void SetDirty(bool dirty) { m_lifecycle->SetDirty(dirty); }
+    // The user changed the document through `source` (a box, a list, a grid; null: the
+    // focused widget): one undo step named after its caption unless `what` names it (a
+    // command names its own). Typing in a box makes one step until the box is left.
+    void CommitEdit(QWidget *source = nullptr, const QString &what = {});
+    // The caption a change of `source` is named by in the Edit menu ("Fwd Port", a column).
+    static QString EditName(QWidget *source);
     void SetFileName(const QString &name) { m_lifecycle->SetFileName(name); }
     void UpdateTitle() { m_lifecycle->UpdateTitle(); }
     bool ConfirmSaveChanges() { return m_lifecycle->ConfirmSaveChanges(); }
@@ -157,6 +163,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void AddEditCommands();
+    void ShowUndoState();
     void BuildCommands();
     void BuildMenus();
     void BuildToolBar();

@@ -18,6 +18,8 @@ struct BallastRow
     std::optional<double> InitVolume = 0.0;
     double FinalSounding = 0;
     std::optional<double> FinalVolume = 0.0;
+
+    bool operator==(const BallastRow &) const = default;
 };
 
 enum class BallastColumn {
@@ -50,6 +52,12 @@ public:
     int Append(BallastRow row);
     void Remove(int i);
     void Clear() { m_rows.clear(); m_current = 0; }
+    // Puts back rows taken from a table (already in order), with its current row.
+    void Assign(std::vector<BallastRow> rows, int current)
+    {
+        m_rows = std::move(rows);
+        m_current = current;
+    }
     // Sets a cell; a Tank edit moves the row to its sorted place. Returns the row's new index.
     // Weights cannot be set; an empty value (nullopt) reads 0 for the non-nullable columns.
     int SetCell(int row, BallastColumn column, const std::optional<double> &value);

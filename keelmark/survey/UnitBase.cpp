@@ -194,6 +194,53 @@ void SurveyDocument::InitOpen()
     EnableValueChanged();
 }
 
+// ---- Undo ---------------------------------------------------------------------------------
+
+SurveyDocument::State SurveyDocument::SaveState() const
+{
+    State s{MState, ShipShape, LcfType, MctType, IsLoading, IsListCorrection, PerpCorrection, PathToDB, TableDensity,
+            m_captionsMetric, m_editable, {}, {}, m_ballast.Rows(), m_ballast.CurrentRow()};
+    const auto &fields = Fields();
+    s.numbers.reserve(fields.size());
+    s.texts.reserve(fields.size());
+    for (const SurveyFieldInfo &f : fields) {
+        s.numbers.push_back(f.number ? this->*f.number : 0.0);
+        s.texts.push_back(f.text ? this->*f.text : QString());
+    }
+    return s;
+}
+
+bool SurveyDocument::State::SameContent(const State &o) const
+{
+    return mState == o.mState && shipShape == o.shipShape && lcfType == o.lcfType && mctType == o.mctType
+           && isLoading == o.isLoading && isListCorrection == o.isListCorrection && perpCorrection == o.perpCorrection
+           && pathToDB == o.pathToDB && tableDensity == o.tableDensity && captionsMetric == o.captionsMetric
+           && numbers == o.numbers && texts == o.texts && ballast == o.ballast;
+}
+
+void SurveyDocument::RestoreState(const State &s)
+{
+    MState = s.mState;
+    ShipShape = s.shipShape;
+    LcfType = s.lcfType;
+    MctType = s.mctType;
+    IsLoading = s.isLoading;
+    IsListCorrection = s.isListCorrection;
+    PerpCorrection = s.perpCorrection;
+    PathToDB = s.pathToDB;
+    TableDensity = s.tableDensity;
+    const auto &fields = Fields();
+    for (size_t i = 0; i < fields.size() && i < s.numbers.size(); ++i) {
+        if (fields[i].number)
+            this->*fields[i].number = s.numbers[i];
+        else
+            this->*fields[i].text = s.texts[i];
+    }
+    m_ballast.Assign(s.ballast, s.ballastCurrent);
+    SetupUI(s.captionsMetric, LcfType);
+    m_editable = s.editable;
+}
+
 // ---- Ballast tank table ----------------------------------------------------------------
 
 void SurveyDocument::UpdateBallastTotals()

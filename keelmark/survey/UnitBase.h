@@ -172,6 +172,31 @@ public:
     void mnuDischargeAllTanksClick(std::optional<BallastColumn> focused);
     void mnuFillDownClick(std::optional<BallastColumn> focused);
 
+    // ---- Undo: settings, every value and the ballast rows ----
+    struct State
+    {
+        TProgramState mState;
+        TShipShape shipShape;
+        TLcfType lcfType;
+        TMctType mctType;
+        bool isLoading;
+        bool isListCorrection;
+        TPerpCorrection perpCorrection;
+        QString pathToDB;
+        double tableDensity;
+        bool captionsMetric;
+        std::vector<bool> editable;
+        std::vector<double> numbers; // by field; texts of text fields
+        std::vector<QString> texts;
+        std::vector<BallastRow> ballast;
+        int ballastCurrent;
+        // The same settings, values and rows (the current row is a place, not content).
+        bool SameContent(const State &other) const;
+    };
+    State SaveState() const;
+    // Puts the state back, captions and editable fields included; no calculation.
+    void RestoreState(const State &state);
+
     // ---- Document file (SurveyFile.cpp) ----
     // Writes the .kmf document atomically; throws AppError when it cannot be written.
     void SaveVoyage(const QString &newFileName) const;

@@ -84,6 +84,11 @@ TFormMain::TFormMain(Prompts *prompts, QWidget *parent) : MainFrame(FrameDefinit
     Lifecycle().Settings().kindOfFile = [this](const XmlDocument &document, const QString &) {
         return KeelmarkKindOfFile(document, Paths().data);
     };
+    // Undoing the properties puts the survey's condition back in the status bar.
+    connect(&Lifecycle().UndoStack(), &QUndoStack::indexChanged, this, [this] {
+        if (TFormBase *form = FormBase())
+            UpdateStatusBar(form->Document().MState, form->Document().IsLoading);
+    });
     // Open creates the window of the file's kind ("CalcMethod") and fills it from the file.
     for (TProgramState state : {psManualMetric, psManualImperial, psAutoMetric, psAutoImperial})
         RegisterDocumentKind(state, [this, state]() -> std::unique_ptr<LifecycleDocument> {
@@ -142,7 +147,7 @@ std::unique_ptr<TFormBase> TFormMain::SurveyWindow(std::unique_ptr<SurveyDocumen
     if (!form)
         return nullptr;
     form->SetReportEnvironment(UserPrompts(), Paths().templates);
-    connect(form.get(), &TFormBase::changed, this, [this] { SetDirty(true); });
+    connect(form.get(), &TFormBase::changed, this, [this](QWidget *source) { CommitEdit(source); });
     return form;
 }
 

@@ -119,11 +119,11 @@ QWidget *TFormBase::CreateBox(int field)
     if (f.kind == FieldKind::Number) {
         auto *edit = new TNumberEdit(f.decimals, this);
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 10);
-        connect(edit, &TNumberEdit::ValueEdited, this, [this, field](double value) {
+        connect(edit, &TNumberEdit::ValueEdited, this, [this, field, edit](double value) {
             m_editing = field;
             m_survey->SetNumber(field, value);
             m_editing = -1;
-            emit changed();
+            emit changed(edit);
         });
         // What the survey made of the typed value shows once the box is left.
         connect(edit, &QLineEdit::editingFinished, this, [this, field] { ShowField(field); });
@@ -134,9 +134,9 @@ QWidget *TFormBase::CreateBox(int field)
             edit->setPlaceholderText(QString::fromUtf8(f.prompt));
         // A text never recalculates, but it is part of the document: it must not be lost
         // without the question to save it.
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) {
+        connect(edit, &QLineEdit::textEdited, this, [this, field, edit](const QString &text) {
             m_survey->SetText(field, text);
-            emit changed();
+            emit changed(edit);
         });
         box = edit;
     }
@@ -229,7 +229,7 @@ QWidget *TFormBase::BuildBallastPage()
     m_model = new BallastModel(*m_survey, page);
     m_grid = new BallastView(page);
     m_grid->SetBallastModel(m_model);
-    connect(m_model, &BallastModel::edited, this, &TFormBase::changed);
+    connect(m_model, &BallastModel::edited, this, [this] { emit changed(m_grid); });
 
     using Cell = GridStrip::Cell;
     m_bands = new GridStrip(*m_grid, [] {
@@ -325,6 +325,27 @@ void TFormBase::OpenVoyage(const QString &newFileName)
     SetupUI();
     SetTextBoxes();
     ShowValues();
+}
+
+SnapshotPtr TFormBase::TakeSnapshot() const
+{
+    return std::make_shared<StateSnapshot<SurveyDocument::State>>(m_survey->SaveState());
+}
+
+void TFormBase::RestoreSnapshot(const DocumentSnapshot &snapshot)
+{
+    const auto *state = dynamic_cast<const StateSnapshot<SurveyDocument::State> *>(&snapshot);
+    if (!state)
+        return;
+    const QModelIndex cell = m_grid->currentIndex();
+    m_survey->RestoreState(state->state);
+    m_model->Reload();
+    SetupUI();
+    SetTextBoxes();
+    ShowValues();
+    if (cell.isValid() && m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(std::min(cell.row(), m_model->rowCount() - 1), cell.column()));
+    m_survey->CalculateAll();
 }
 
 void TFormBase::CalculateAll()

@@ -45,6 +45,8 @@ public:
     // Fills the survey from the file and prepares it as Open does (no calculation).
     void OpenVoyage(const QString &newFileName) override;
     void CalculateAll() override;
+    SnapshotPtr TakeSnapshot() const override;
+    void RestoreSnapshot(const DocumentSnapshot &snapshot) override;
 
     QTabWidget *Pages() const { return m_pages; }
     BallastView *Grid() const { return m_grid; }
@@ -54,8 +56,9 @@ public:
     QLabel *CaptionOf(int field) const { return m_captions[static_cast<size_t>(field)]; }
 
 signals:
-    // The user changed the survey: the main window's SetDirty(true).
-    void changed();
+    // The user changed the survey, through `source` when typed into a box: the main
+    // window's SetDirty(true) and undo step.
+    void changed(QWidget *source = nullptr);
 
 protected:
     TFormBase(std::unique_ptr<SurveyDocument> survey, QWidget *parent = nullptr);

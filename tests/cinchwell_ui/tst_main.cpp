@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(VisibleMenuItems(f, "mnuFile"), (QStringList{"btnNew", "btnOpen", "btnExit"}));
         QCOMPARE(VisibleMenuItems(f, "btnNew"), (QStringList{"btnNewAdvanced", "btnNewAlternative"}));
         QCOMPARE(VisibleMenuItems(f, "mnuHelp"), (QStringList{"btnHelpContents", "btnAbout"}));
-        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuHelp"}));
+        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuEdit", "mnuHelp"}));
         QCOMPARE(VisibleToolButtons(f), (QStringList{"btnNew", "btnOpen", "btnCalculate", "btnHelpContents", "btnAbout", "btnExit"}));
         for (const QString &name : kDocumentCommands)
             QVERIFY2(!f.Command(name)->isVisible(), qPrintable(name));

@@ -61,6 +61,29 @@ private:
     int m_kind;
 };
 
+// A document of one text that undo can copy and put back.
+class TextDocument : public LifecycleDocument
+{
+public:
+    struct State
+    {
+        QString text;
+        bool SameContent(const State &other) const { return text == other.text; }
+    };
+    QString text;
+    int restores = 0;
+
+    void SaveVoyage(const QString &path) override { SaveFileAtomic(path, text.toUtf8()); }
+    void OpenVoyage(const QString &) override {}
+    void CalculateAll() override {}
+    SnapshotPtr TakeSnapshot() const override { return std::make_shared<StateSnapshot<State>>(State{text}); }
+    void RestoreSnapshot(const DocumentSnapshot &snapshot) override
+    {
+        text = static_cast<const StateSnapshot<State> &>(snapshot).state.text;
+        ++restores;
+    }
+};
+
 } // namespace
 
 class TestLifecycle : public QObject
@@ -463,6 +486,64 @@ private Q_SLOTS:
         QCOMPARE(seenKind, 2);
         QVERIFY(documentAlive);
         QCOMPARE(m_state.alive, 0);
+    }
+
+    // Typed keys of one box make one step until it is left; a change nobody reported is
+    // found at the end of a group; an edit no step can hold keeps the document changed.
+    void undoSteps()
+    {
+        TextDocument *doc = nullptr;
+        QVERIFY(m_life->NewDocument(1, [&doc]() -> std::unique_ptr<LifecycleDocument> {
+            auto made = std::make_unique<TextDocument>();
+            doc = made.get();
+            return made;
+        }));
+        const QUndoStack &stack = m_life->UndoStack();
+        const int box = 0, other = 0;
+        const auto type = [&](const QString &text, const void *key) {
+            doc->text = text;
+            m_life->CommitEdit(QStringLiteral("Box"), key);
+            QCoreApplication::processEvents();
+        };
+        type("1", &box);
+        type("12", &box);
+        QCOMPARE(stack.count(), 1);
+        m_life->EndTyping();
+        type("123", &box);
+        type("123x", &other);
+        QCOMPARE(stack.count(), 3);
+        // Typed back to where its step began, the step goes.
+        type("123", &other);
+        QCOMPARE(stack.count(), 2);
+        {
+            const UndoGroup group(*m_life, QStringLiteral("Paste"));
+            doc->text = QStringLiteral("pasted");
+            type("pasted twice", nullptr);
+            QCOMPARE(stack.count(), 2);
+        }
+        QCOMPARE(stack.count(), 3);
+        QCOMPARE(stack.undoText(), QStringLiteral("Paste"));
+        {
+            const UndoGroup silent(*m_life, QStringLiteral("Command"));
+            doc->text = QStringLiteral("silent");
+        }
+        QCOMPARE(stack.undoText(), QStringLiteral("Command"));
+
+        m_prompts.ChooseFile(m_dir.filePath(QStringLiteral("undo.fk")));
+        QCOMPARE(m_life->SaveDocument(SaveMode::Save), SaveResult::Saved);
+        m_life->Undo();
+        QCOMPARE(doc->text, QStringLiteral("pasted twice"));
+        QVERIFY(m_life->IsDirty());
+        m_life->Redo();
+        QCOMPARE(doc->text, QStringLiteral("silent"));
+        QVERIFY(!m_life->IsDirty());
+        // A change reported without a change of content: kept as a change whatever is undone.
+        m_life->CommitEdit();
+        QCoreApplication::processEvents();
+        m_life->Undo();
+        m_life->Redo();
+        QVERIFY(m_life->IsDirty());
+        QCOMPARE(doc->restores, 4);
     }
 
     void unexpectedPromptFailsLoudly()

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(f.StatusText(0), QString("Ready..."));
         QCOMPARE(f.StatusText(1), QString());
         QCOMPARE(f.StatusText(2), QString());
-        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuShip", "mnuHelp"}));
+        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuEdit", "mnuShip", "mnuHelp"}));
         QCOMPARE(VisibleMenuItems(f, "mnuFile"), (QStringList{"btnNew", "btnOpen", "btnExit"}));
         QCOMPARE(VisibleMenuItems(f, "mnuShip"), QStringList{"btnShipManager"});
         QCOMPARE(VisibleMenuItems(f, "mnuHelp"), (QStringList{"btnHelpContents", "btnHelpVisitWeb", "btnAbout"}));

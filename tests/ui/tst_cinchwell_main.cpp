@@ -63,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(f.StatusText(1), QString());
         QCOMPARE(f.minimumSize(), QSize(750, 630));
         QCOMPARE(f.width(), 750);
-        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuHelp"}));
+        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuEdit", "mnuHelp"}));
         QCOMPARE(VisibleMenuItems(f, "mnuFile"), (QStringList{"btnNew", "btnOpen", "btnExit"}));
         QCOMPARE(VisibleMenuItems(f, "btnNew"), (QStringList{"btnNewAdvanced", "btnNewAlternative"}));
         QCOMPARE(VisibleMenuItems(f, "mnuHelp"), (QStringList{"btnHelpContents", "btnAbout"}));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         f.Click("btnNewAdvanced");
         QCOMPARE(f.windowTitle(), QString("Cinchwell [Untitled.cwf]"));
         QCOMPARE(f.StatusText(1), QString("Cinchwell (Advanced Method)"));
-        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuTools", "mnuHelp"}));
+        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuEdit", "mnuTools", "mnuHelp"}));
         for (const QString &name : DocumentCommands)
             QVERIFY2(f.Command(name)->isVisible(), qPrintable(name));
         SaveScreenshot(f, "cinchwell-advanced");

@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(f.LibraryFile(), Home() + "Waypoints/default.xml");
         QCOMPARE(f.size(), QSize(820, 755));
         QCOMPARE(f.minimumSize(), QSize(700, 550));
-        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuHelp"}));
+        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuEdit", "mnuHelp"}));
         QCOMPARE(VisibleMenuItems(f, "mnuFile"), (QStringList{"btnNew", "btnOpen", "mnuImport", "btnExit"}));
         QCOMPARE(VisibleMenuItems(f, "mnuImport"), (QStringList{"btnImportGPX", "btnImportRT3", "btnImportRtz"}));
         QCOMPARE(VisibleMenuItems(f, "mnuHelp"), (QStringList{"btnHelpContents", "btnHelpVisitWeb", "btnAbout"}));
@@ -352,7 +352,7 @@ private Q_SLOTS:
         TFormRoutePlan *route = NewWorkedRoute();
         QVERIFY(route);
         QCOMPARE(f.windowTitle(), QString("Wayloft [Untitled.wlf]"));
-        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuRoute", "mnuLibrary", "mnuHelp"}));
+        QCOMPARE(VisibleIn(f.menuBar()->actions()), (QStringList{"mnuFile", "mnuEdit", "mnuRoute", "mnuLibrary", "mnuHelp"}));
         QCOMPARE(VisibleMenuItems(f, "mnuFile"),
                  (QStringList{"btnNew", "btnOpen", "btnClose", "mnuImport", "mnuExport", "btnSave", "btnSaveAs", "btnExit"}));
         QCOMPARE(VisibleToolButtons(f), (QStringList{"btnNew", "btnOpen", "btnClose", "btnSave", "btnSaveAs",
@@ -383,7 +383,7 @@ private Q_SLOTS:
         QCOMPARE(f.RoutePlan()->RouteModel()->rowCount(), 0);
         QCOMPARE(Box(*f.RoutePlan(), "RouteNo"), QString("01/2011"));
 
-        // Header boxes change the header directly, without marking a change.
+        // Header boxes change the header directly; typed text is a change to save (and undo).
         QLineEdit *name = f.RoutePlan()->findChild<QLineEdit *>("RouteName");
         name->selectAll();
         QTest::keyClicks(name, "Coastal run");
@@ -395,7 +395,7 @@ private Q_SLOTS:
         QTest::keyClick(charts, Qt::Key_Return);
         QTest::keyClicks(charts, "ALRS 2");
         QCOMPARE(f.RoutePlan()->Route().Header().Charts, QString("BA 2182\rALRS 2"));
-        QVERIFY(!f.Lifecycle().IsDirty());
+        QVERIFY(f.Lifecycle().IsDirty());
     }
 
     void unreadableLibraryStopsTheRoutePlan()
@@ -558,6 +558,113 @@ private Q_SLOTS:
         QCOMPARE(route->Footer()->Text(), QString("0.00 nm"));
         f.Click("btnRouteEditWpt");
         QCOMPARE(m_prompts.Messages().last(), QString("There are no waypoints to edit."));
+    }
+
+    // Each kind of route edit, undone and redone: the grid, the legs, the total, the header
+    // and the title follow; undone to the saved state the route plan is unchanged.
+    void undoRedoEdits_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("header box") << "header box" << "Route Name";
+        QTest::newRow("charts") << "charts" << "Charts and Publications";
+        QTest::newRow("row added") << "row added" << "Add Wpt";
+        QTest::newRow("row removed") << "row removed" << "Delete Wpt";
+        QTest::newRow("move up") << "move up" << "Move Up";
+        QTest::newRow("reverse") << "reverse" << "Reverse";
+        QTest::newRow("delete all") << "delete all" << "Delete All Wpts";
+        QTest::newRow("window button") << "window button" << "Move Down";
+    }
+
+    void undoRedoEdits()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, name);
+        TFormMain &f = *m_form;
+        TFormRoutePlan *route = NewWorkedRoute();
+        QVERIFY(route);
+        m_prompts.ChooseFile(f.Paths().archive + "undo.wlf");
+        f.Click("btnSave");
+        QCOMPARE(f.windowTitle(), QString("Wayloft [undo.wlf]"));
+        const auto shown = [route] {
+            return Legs(*route) << route->Footer()->Text() << Box(*route, "RouteName")
+                                << route->findChild<QPlainTextEdit *>("Charts")->toPlainText();
+        };
+        const QStringList before = shown();
+
+        WaypointView &grid = *route->RouteGrid();
+        if (edit == "header box" || edit == "charts") {
+            QWidget *box = edit == "charts" ? static_cast<QWidget *>(route->findChild<QPlainTextEdit *>("Charts"))
+                                            : route->findChild<QLineEdit *>("RouteName");
+            box->setFocus();
+            QTest::keyClicks(box, "Atlantic");
+            QTest::keyClick(box, Qt::Key_Tab);
+        } else if (edit == "row added") {
+            OnModal([&](QDialog &d) {
+                Type(d, "edtName", "4");
+                Type(d, "edtLatitude", "25n");
+                Type(d, "edtLongitude", "35e");
+                Press(d, "btnInsert");
+                Type(d, "edtName", "5");
+                Type(d, "edtLatitude", "26n");
+                Type(d, "edtLongitude", "36e");
+                Press(d, "btnInsert");
+                Press(d, "btnClose");
+            });
+            f.Click("btnRouteAddWpt");
+            QCOMPARE(route->Route().Count(), 5); // two inserts, one step
+        } else if (edit == "row removed") {
+            ClickRow(grid, 1);
+            m_prompts.Answer(PromptAnswer::Yes);
+            f.Click("btnRouteDeleteWpt");
+        } else if (edit == "move up") {
+            ClickRow(grid, 2);
+            f.Click("btnRouteMoveUp");
+        } else if (edit == "reverse") {
+            f.Click("btnRouteReverse");
+        } else if (edit == "delete all") {
+            m_prompts.Answer(PromptAnswer::Yes);
+            f.Click("btnRouteDeleteAllWpts");
+        } else if (edit == "window button") {
+            ClickRow(grid, 1);
+            QTest::mouseClick(route->Button("RouteMoveDown"), Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        const QStringList after = shown();
+        QVERIFY(after != before);
+        QCOMPARE(f.windowTitle(), QString("Wayloft [undo.wlf*]"));
+        QCOMPARE(f.Command("btnUndo")->text(), "&Undo " + name);
+
+        f.Click("btnUndo");
+        QCOMPARE(shown(), before);
+        QCOMPARE(f.windowTitle(), QString("Wayloft [undo.wlf]"));
+        QCOMPARE(f.Command("btnRedo")->text(), "&Redo " + name);
+        f.Click("btnRedo");
+        QCOMPARE(shown(), after);
+        QCOMPARE(f.windowTitle(), QString("Wayloft [undo.wlf*]"));
+        if (edit == "move up")
+            QCOMPARE(route->Route().Current(), 1); // the moved waypoint stays selected
+    }
+
+    // A library edit marks the route plan, which saves the library: no undo of the route
+    // takes that mark away.
+    void libraryEditStaysMarked()
+    {
+        TFormMain &f = *m_form;
+        TFormRoutePlan *route = NewWorkedRoute();
+        QVERIFY(route);
+        m_prompts.ChooseFile(f.Paths().archive + "undo.wlf");
+        f.Click("btnSave");
+        f.Click("btnRouteReverse");
+        OnModal([&](QDialog &d) {
+            Type(d, "edtName", "Renamed");
+            Press(d, "btnSave");
+        });
+        f.Click("btnLibraryEditWpt");
+        QCOMPARE(route->Library().At(0).WpName, QString("Renamed"));
+        f.Click("btnUndo");
+        QCOMPARE(Column(*route, 4), (QStringList{"44.1", "90.0", "0.0"}));
+        QCOMPARE(f.windowTitle(), QString("Wayloft [undo.wlf*]"));
     }
 
     void saveFailureInErrorBox()

@@ -24,6 +24,8 @@ struct RouteHeader
     double Distance = 0; // nautical miles, sum of the rounded legs
     qint64 WpCount = 0;
 
+    bool operator==(const RouteHeader &) const = default;
+
     // The header of a new route plan: its text fields hold their own names.
     static RouteHeader NewRoutePlan();
 };
@@ -46,6 +48,8 @@ struct RouteWaypoint
 
     QString CalcLatitude() const;
     QString CalcLongitude() const;
+
+    bool operator==(const RouteWaypoint &) const = default;
 };
 
 // The route of a route plan: header, ordered waypoints, the selected waypoint and the leg
@@ -84,6 +88,22 @@ public:
 
     // Replaces everything, e.g. from a file; the waypoints are put in OrdNumber order.
     void Assign(const RouteHeader &header, std::vector<RouteWaypoint> waypoints);
+
+    // Undo: the header and waypoints as they are, and the selected one.
+    struct State
+    {
+        RouteHeader header;
+        std::vector<RouteWaypoint> rows;
+        int current = -1;
+        bool SameContent(const State &other) const { return header == other.header && rows == other.rows; }
+    };
+    State SaveState() const { return {m_header, m_rows, m_current}; }
+    void RestoreState(const State &state)
+    {
+        m_header = state.header;
+        m_rows = state.rows;
+        m_current = state.current;
+    }
 
     // Leg recalculation; false (nothing changed) with fewer than two waypoints.
     bool CalcDistAndBearing();

@@ -255,6 +255,7 @@ bool TFormMain::Import(const FileDialogSettings &dialog, const QString &fileName
     // The recalculation marks the route plan changed; an imported one starts unchanged.
     RoutePlan()->CalculateAll();
     SetDirty(false);
+    Lifecycle().ResetUndo();
     return true;
 }
 

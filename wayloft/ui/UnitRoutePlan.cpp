@@ -109,7 +109,7 @@ void SizeColumns(QTableView &view, const std::vector<QString> &widest, int stret
 TFormRoutePlan::TFormRoutePlan(TFormMain &main, QWidget *parent) : TFormBase(parent), m_main(main)
 {
     setObjectName(QStringLiteral("TFormRoutePlan"));
-    m_document.OnChanged = [this] { m_main.SetDirty(true); };
+    m_document.OnChanged = [this] { m_main.CommitEdit(); };
     LibraryLocation &location = Location();
     location.currentFile = m_document.LoadLibrary(location.currentFile, location.waypointsFolder);
     m_main.SetStatusBar();
@@ -164,7 +164,11 @@ QWidget *TFormRoutePlan::BuildButtons(const std::vector<ButtonRow> &rows)
         button->setToolTip(QString::fromUtf8(b.hint));
         button->setAutoDefault(false);
         button->installEventFilter(this);
-        connect(button, &QPushButton::clicked, this, [this, run = b.run] { (this->*run)(); });
+        connect(button, &QPushButton::clicked, this, [this, button, run = b.run] {
+            // All a command changes, over all its dialog's inserts, is one undo step.
+            const UndoGroup group(m_main.Lifecycle(), button->text().remove(QLatin1Char('&')));
+            (this->*run)();
+        });
         layout->addWidget(button);
         width = std::max(width, button->sizeHint().width());
         m_buttons[QLatin1String(b.operation)] = button;
@@ -197,7 +201,7 @@ QWidget *TFormRoutePlan::BuildRouteTab()
         label->setBuddy(box);
         header->addWidget(label, row, 0);
         header->addWidget(box, row, 1);
-        connect(box, &QLineEdit::textEdited, this, &TFormRoutePlan::HeaderEdited);
+        connect(box, &QLineEdit::textEdited, this, [this, box] { HeaderEdited(box); });
         m_headerBoxes[QLatin1String(b.name)] = box;
         ++row;
     }
@@ -213,7 +217,7 @@ QWidget *TFormRoutePlan::BuildRouteTab()
     header->setColumnStretch(2, 2);
     connect(m_charts, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_charts->signalsBlocked())
-            HeaderEdited();
+            HeaderEdited(m_charts);
     });
     left->addLayout(header);
 
@@ -377,13 +381,15 @@ void TFormRoutePlan::ShowHeader()
     m_charts->setPlainText(ChartsForBox(h.Charts));
 }
 
-void TFormRoutePlan::HeaderEdited()
+void TFormRoutePlan::HeaderEdited(QWidget *box)
 {
     RouteHeader h = m_document.Route.Header();
     for (const auto &[name, box] : m_headerBoxes)
         *HeaderField(h, name) = box->text();
     h.Charts = ChartsFromBox(m_charts->toPlainText());
     m_document.Route.SetHeader(h);
+    // Typed text is part of the route plan: it is a change to save and to undo.
+    m_main.CommitEdit(box);
 }
 
 void TFormRoutePlan::ShowRoute()
@@ -459,6 +465,22 @@ void TFormRoutePlan::SaveVoyage(const QString &fileName)
 void TFormRoutePlan::OpenVoyage(const QString &fileName)
 {
     m_document.OpenVoyage(fileName);
+    ShowHeader();
+    ShowRoute();
+}
+
+SnapshotPtr TFormRoutePlan::TakeSnapshot() const
+{
+    return std::make_shared<StateSnapshot<TRoutePlan::State>>(m_document.Route.SaveState());
+}
+
+void TFormRoutePlan::RestoreSnapshot(const DocumentSnapshot &snapshot)
+{
+    const auto *state = dynamic_cast<const StateSnapshot<TRoutePlan::State> *>(&snapshot);
+    if (!state)
+        return;
+    // The legs and totals were calculated with the waypoints they belong to.
+    m_document.Route.RestoreState(state->state);
     ShowHeader();
     ShowRoute();
 }

@@ -47,6 +47,9 @@ public:
 
     void SaveVoyage(const QString &fileName) override;
     void OpenVoyage(const QString &fileName) override;
+    // Undo keeps the route (header and waypoints); the library is a document of its own.
+    SnapshotPtr TakeSnapshot() const override;
+    void RestoreSnapshot(const DocumentSnapshot &snapshot) override;
     // The import commands' fill of a new window; throw AppError with the message to show.
     void ImportGpxFile(const QString &fileName);
     void ImportRT3File(const QString &fileName);
@@ -129,7 +132,7 @@ private:
     QWidget *BuildButtons(const std::vector<ButtonRow> &rows);
     void RouteReport(const std::function<void()> &run);
     void LibraryReport(const std::function<void()> &run);
-    void HeaderEdited();
+    void HeaderEdited(QWidget *box);
     void ShowHeader();
     void ShowLibraryWaypoint();
     Prompts &UserPrompts() const;
