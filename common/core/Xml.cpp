@@ -443,8 +443,14 @@ void XmlWriter::Text(QStringView text)
 {
     if (text.isEmpty())
         return;
+    const bool opened = m_open.back().content == Content::None;
     EndStartTag();
     EscapeUtf16(text, false);
+    // Nothing XML can carry: the element is written as empty, as it reads back.
+    if (opened && m_size == m_open.back().textAt) {
+        --m_size;
+        m_open.back().content = Content::None;
+    }
 }
 
 void XmlWriter::Text(std::string_view utf8)
