@@ -15,7 +15,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <strings.h>
 
 XmlDocument XmlDocument::LoadFile(const QString &path)
 {
@@ -93,14 +92,18 @@ struct PugiBuffer
 
 } // namespace
 
+XmlDocument XmlDocument::Parse(const QByteArray &input, pugi::xml_encoding encoding)
+{
+    XmlDocument doc;
+    Check(doc.m_doc->load_buffer(input.constData(), static_cast<size_t>(input.size()), ParseOptions, encoding));
+    return doc;
+}
+
 XmlDocument XmlDocument::LoadBytes(const QByteArray &bytes)
 {
-    const std::optional<QByteArray> decoded = DecodedInput(bytes);
-    const QByteArray &input = decoded ? *decoded : bytes;
-    XmlDocument doc;
-    Check(doc.m_doc->load_buffer(input.constData(), static_cast<size_t>(input.size()), ParseOptions,
-                                 decoded ? pugi::encoding_utf8 : pugi::encoding_auto));
-    return doc;
+    if (const std::optional<QByteArray> decoded = DecodedInput(bytes))
+        return Parse(*decoded, pugi::encoding_utf8);
+    return Parse(bytes, pugi::encoding_auto);
 }
 
 XmlDocument XmlDocument::Read(QIODevice &device)
@@ -124,56 +127,58 @@ XmlDocument XmlDocument::Read(QIODevice &device)
     // A file that grew while it was read is read to its end, as readAll would.
     if (got == expected && !device.atEnd())
         return LoadBytes(QByteArray(bytes, got) + device.readAll());
-    if (std::optional<QByteArray> decoded = DecodedInput(QByteArray::fromRawData(bytes, got)))
-        return LoadBytes(*decoded);
+    if (const std::optional<QByteArray> decoded = DecodedInput(QByteArray::fromRawData(bytes, got)))
+        return Parse(*decoded, pugi::encoding_utf8);
     XmlDocument doc;
     void *owned = std::exchange(buffer.data, nullptr); // the document frees it, even on failure
     Check(doc.m_doc->load_buffer_inplace_own(owned, static_cast<size_t>(got), ParseOptions, pugi::encoding_auto));
     return doc;
 }
 
+bool SameNameNoCase(const char *a, const char *b)
+{
+    // ASCII letters only, whatever the locale: names of XML formats are ASCII.
+    for (;; ++a, ++b) {
+        char x = *a;
+        char y = *b;
+        if (x != y) {
+            if (x >= 'A' && x <= 'Z')
+                x = static_cast<char>(x - 'A' + 'a');
+            if (y >= 'A' && y <= 'Z')
+                y = static_cast<char>(y - 'A' + 'a');
+            if (x != y)
+                return false;
+        }
+        if (!x)
+            return true;
+    }
+}
+
 bool NameIs(pugi::xml_node node, const char *name)
 {
-    return node.type() == pugi::node_element && strcasecmp(node.name(), name) == 0;
+    return node.type() == pugi::node_element && SameNameNoCase(node.name(), name);
 }
 
 pugi::xml_node FindFirst(pugi::xml_node from, const char *name)
 {
-    // Iterative pre-order walk: deep documents must not exhaust the stack.
-    pugi::xml_node cur = from.first_child();
-    while (cur) {
-        if (NameIs(cur, name))
-            return cur;
-        if (cur.first_child()) {
-            cur = cur.first_child();
-            continue;
-        }
-        while (cur && !cur.next_sibling() && cur != from)
-            cur = cur.parent();
-        if (!cur || cur == from)
-            break;
-        cur = cur.next_sibling();
-    }
-    return {};
+    pugi::xml_node found;
+    ForEachElement(from, [&](pugi::xml_node e) {
+        if (!SameNameNoCase(e.name(), name))
+            return true;
+        found = e;
+        return false;
+    });
+    return found;
 }
 
 std::vector<pugi::xml_node> FindAll(pugi::xml_node from, const char *name)
 {
     std::vector<pugi::xml_node> out;
-    pugi::xml_node cur = from.first_child();
-    while (cur) {
-        if (NameIs(cur, name))
-            out.push_back(cur);
-        if (cur.first_child()) {
-            cur = cur.first_child();
-            continue;
-        }
-        while (cur && !cur.next_sibling() && cur != from)
-            cur = cur.parent();
-        if (!cur || cur == from)
-            break;
-        cur = cur.next_sibling();
-    }
+    ForEachElement(from, [&](pugi::xml_node e) {
+        if (SameNameNoCase(e.name(), name))
+            out.push_back(e);
+        return true;
+    });
     return out;
 }
 
@@ -188,7 +193,7 @@ pugi::xml_node ChildByName(pugi::xml_node parent, const char *name)
 pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name)
 {
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        if (strcasecmp(a.name(), name) == 0)
+        if (SameNameNoCase(a.name(), name))
             return a;
     return {};
 }
@@ -318,9 +323,11 @@ QString XmlCarriableText(const QString &text)
 
 // ---- XmlWriter ---------------------------------------------------------------------------
 
-XmlWriter::XmlWriter(bool declaration)
+XmlWriter::XmlWriter(bool declaration, qsizetype expectedSize)
 {
     m_open.reserve(16);
+    if (expectedSize > 0)
+        Room(expectedSize);
     if (declaration)
         Put(std::string_view("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"));
 }
@@ -328,7 +335,7 @@ XmlWriter::XmlWriter(bool declaration)
 char *XmlWriter::Room(qsizetype n)
 {
     if (m_size + n > m_capacity) {
-        // Doubling keeps appends linear; realloc moves large blocks without copying them.
+        // Doubling keeps appends linear; writers of large documents give their size up front.
         m_capacity = std::max({m_capacity * 2, m_size + n, qsizetype(64 * 1024)});
         m_buffer.resize(m_capacity);
         m_data = m_buffer.data();

@@ -42,10 +42,33 @@ public:
     pugi::xml_node Root() const { return m_doc->document_element(); }
 
 private:
+    static XmlDocument Parse(const QByteArray &input, pugi::xml_encoding encoding);
+
     std::shared_ptr<pugi::xml_document> m_doc = std::make_shared<pugi::xml_document>();
 };
 
 // Lookups used by every reader of the suite; names compared without letter case.
+bool SameNameNoCase(const char *a, const char *b);
+// Calls visit(element) for every element below `from`, depth-first in document order, until
+// it answers false. Iterative: deep documents must not exhaust the stack.
+template <typename Visit>
+void ForEachElement(pugi::xml_node from, Visit &&visit)
+{
+    pugi::xml_node cur = from.first_child();
+    while (cur) {
+        if (cur.type() == pugi::node_element && !visit(cur))
+            return;
+        if (cur.first_child()) {
+            cur = cur.first_child();
+            continue;
+        }
+        while (cur && !cur.next_sibling() && cur != from)
+            cur = cur.parent();
+        if (!cur || cur == from)
+            break;
+        cur = cur.next_sibling();
+    }
+}
 // First element of a name below `from`, depth-first in document order (null if none).
 pugi::xml_node FindFirst(pugi::xml_node from, const char *name);
 // All elements of a name below `from`, in the same order.
@@ -77,7 +100,8 @@ bool NameIs(pugi::xml_node node, const char *name);
 class XmlWriter
 {
 public:
-    explicit XmlWriter(bool declaration = true);
+    // `expectedSize`: room taken at once, so that a large document is not moved as it grows.
+    explicit XmlWriter(bool declaration = true, qsizetype expectedSize = 0);
 
     void Start(std::string_view name);
     void Attribute(std::string_view name, QStringView value);

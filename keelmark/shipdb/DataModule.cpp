@@ -155,7 +155,7 @@ void TDM::FillAllTablesFrom(const std::function<XmlDocument()> &load, const QStr
 
 QByteArray TDM::SaveAllTablesToBytes()
 {
-    XmlWriter out;
+    XmlWriter out(true, 4096 + static_cast<qsizetype>(tblHydrostatic.Count()) * 340);
     out.Start("Data");
     int n = 0;
     for (auto &r : tblParticulars) {

@@ -145,7 +145,7 @@ RouteHeader ImportedHeader(const QString &routeNo)
 
 QByteArray RoutePlanXml(const TRoutePlan &route)
 {
-    XmlWriter out;
+    XmlWriter out(true, 1024 + static_cast<qsizetype>(route.Waypoints().size()) * 280);
     StartDocumentEnvelope(out, "RoutePlan", "Wayloft", u"Wayloft");
 
     const RouteHeader &h = route.Header();
@@ -247,7 +247,7 @@ QByteArray GpxXml(const TRoutePlan &route, const QDate &exportDate)
     const RouteHeader &h = route.Header();
     char guid[36];
 
-    XmlWriter out;
+    XmlWriter out(true, 1024 + static_cast<qsizetype>(route.Waypoints().size()) * 440);
     out.Start("gpx");
     out.Attribute("version", "1.1");
     out.Attribute("creator", "OpenCPN");
@@ -301,12 +301,25 @@ void FillFromGpx(TRoutePlan &route, const XmlDocument &doc)
 
     // Chart plotters write start and end only when set, and a route may have no name of its
     // own; the route's name is never a waypoint's or the metadata's.
-    const pugi::xml_node firstRoute = FindFirst(top, "rte");
+    // One walk finds them all: the first of each and every point.
+    pugi::xml_node firstRoute, start, end;
+    std::vector<pugi::xml_node> points;
+    ForEachElement(top, [&](pugi::xml_node e) {
+        const char *name = e.name();
+        if (SameNameNoCase(name, "rtept"))
+            points.push_back(e);
+        else if (!firstRoute && SameNameNoCase(name, "rte"))
+            firstRoute = e;
+        else if (!start && SameNameNoCase(name, "opencpn:start"))
+            start = e;
+        else if (!end && SameNameNoCase(name, "opencpn:end"))
+            end = e;
+        return true;
+    });
     const QString routeName = firstRoute ? NodeText(ChildByName(firstRoute, "name")) : QString();
-    const QString departure = NodeText(FindFirst(top, "opencpn:start"));
-    const QString destination = NodeText(FindFirst(top, "opencpn:end"));
+    const QString departure = NodeText(start);
+    const QString destination = NodeText(end);
 
-    const std::vector<pugi::xml_node> points = FindAll(top, "rtept");
     if (points.empty())
         return;
     std::vector<RouteWaypoint> rows;
@@ -375,7 +388,7 @@ void ExportGpx(TRoutePlan &route, const QString &fileName)
 QByteArray Rt3Xml(const TRoutePlan &route)
 {
     const auto &points = route.Waypoints();
-    XmlWriter out(false);
+    XmlWriter out(false, 1024 + static_cast<qsizetype>(points.size()) * 300);
     out.Start("TSH_Route");
     out.Attribute("RtVersion", "3");
     out.Attribute("RtName", route.Header().RouteName);

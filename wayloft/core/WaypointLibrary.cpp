@@ -136,7 +136,7 @@ void TWaypointLibrary::OpenLibrary(const QString &fileName)
 
 QByteArray TWaypointLibrary::ToXml() const
 {
-    XmlWriter out;
+    XmlWriter out(true, 1024 + static_cast<qsizetype>(m_rows.size()) * 200);
     out.Start("Library");
     for (const LibraryWaypoint &wp : m_rows) {
         out.Start("Waypoints");
