@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <string_view>
 
 using namespace SecuringTables;
 
@@ -495,51 +497,52 @@ void SecuringDocument::BuildResultText()
 
 void SecuringDocument::SaveVoyage(const QString &newFileName) const
 {
-    XmlElement root(QStringLiteral("Cinchwell"));
-    XmlElement &header = root.AddElement(QStringLiteral("Header"));
-    header.AddText(QStringLiteral("Contents"), QStringLiteral("Cinchwell"));
-    header.AddText(QStringLiteral("Version"), QLatin1String(SuiteVersion));
-    header.AddText(QStringLiteral("CalcMethod"), MethodName());
+    XmlWriter out;
+    StartDocumentEnvelope(out, "Cinchwell", "Cinchwell", MethodName());
 
-    XmlElement *group = nullptr;
-    QString groupName;
+    const char *group = nullptr;
     for (const FileValue &fv : kFileValues) {
-        if (groupName != QLatin1String(fv.group)) {
-            groupName = QLatin1String(fv.group);
-            group = &root.AddElement(groupName);
+        if (!group || std::strcmp(group, fv.group) != 0) {
+            if (group)
+                out.End();
+            group = fv.group;
+            out.Start(group);
         }
-        const QString element = QLatin1String(fv.element);
-        if (element == QLatin1String("Remarks"))
-            group->AddInteger(QStringLiteral("LashingsCount"), RowCount());
+        const std::string_view element = fv.element;
+        if (element == "Remarks")
+            out.IntegerElement("LashingsCount", RowCount());
         const InputField &f = *FindInputField(QLatin1String(fv.field));
         switch (f.kind) {
-        case InputKind::Text: group->AddText(element, m_inputs.*f.text); break;
-        case InputKind::Real: group->AddNumber(element, m_inputs.*f.real); break;
-        case InputKind::List: group->AddInteger(element, m_inputs.*f.index); break;
-        case InputKind::Check: group->AddBoolean(element, m_inputs.*f.check); break;
+        case InputKind::Text: out.TextElement(element, m_inputs.*f.text); break;
+        case InputKind::Real: out.NumberElement(element, m_inputs.*f.real); break;
+        case InputKind::List: out.IntegerElement(element, m_inputs.*f.index); break;
+        case InputKind::Check: out.BooleanElement(element, m_inputs.*f.check); break;
         }
     }
+    if (group)
+        out.End();
 
     const std::vector<LashingColumn> &columns = Columns();
     for (int r = 0; r < RowCount(); ++r) {
-        XmlElement &lashing = root.AddElement(QStringLiteral("Lashing"));
-        lashing.AddInteger(QStringLiteral("LashingID"), r);
+        out.Start("Lashing");
+        out.IntegerElement("LashingID", r);
         for (size_t c = 0; c < columns.size(); ++c) {
             const LashingColumn &col = columns[c];
             if (!col.fileElement)
                 continue;
             const QVariant &cell = Cell(r, int(c));
             const QVariant v = cell.isValid() ? cell : col.nullValue;
-            const QString element = QLatin1String(col.fileElement);
             switch (col.kind) {
             case CellKind::Text:
-            case CellKind::List: lashing.AddText(element, v.toString()); break;
-            case CellKind::Integer: lashing.AddInteger(element, v.toLongLong()); break;
-            case CellKind::Real: lashing.AddNumber(element, v.toDouble()); break;
+            case CellKind::List: out.TextElement(col.fileElement, v.toString()); break;
+            case CellKind::Integer: out.IntegerElement(col.fileElement, v.toLongLong()); break;
+            case CellKind::Real: out.NumberElement(col.fileElement, v.toDouble()); break;
             }
         }
+        out.End();
     }
-    SaveFileAtomic(newFileName, WriteXml(root));
+    out.End();
+    SaveFileAtomic(newFileName, out.Finish());
 }
 
 void SecuringDocument::OpenVoyage(const QString &newFileName)

@@ -25,6 +25,21 @@ XmlElement MakeDocumentEnvelope(const QString &rootName, const QString &contents
     return MakeDocumentEnvelope(rootName, contents, FormatXmlInteger(calcMethod));
 }
 
+void StartDocumentEnvelope(XmlWriter &out, std::string_view rootName, std::string_view contents, QStringView calcMethod)
+{
+    out.Start(rootName);
+    out.Start("Header");
+    out.TextElement("Contents", contents);
+    out.TextElement("Version", SuiteVersion);
+    out.TextElement("CalcMethod", calcMethod);
+    out.End();
+}
+
+void StartDocumentEnvelope(XmlWriter &out, std::string_view rootName, std::string_view contents, qint64 calcMethod)
+{
+    StartDocumentEnvelope(out, rootName, contents, FormatXmlInteger(calcMethod));
+}
+
 int DocumentHeader::CalcMethodIn(int low, int high) const
 {
     if (!hasCalcMethod)

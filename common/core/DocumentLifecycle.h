@@ -21,6 +21,10 @@ inline const QString SaveFailureText = QStringLiteral("Unable to save the file: 
 // Append the document's own elements to the returned root.
 XmlElement MakeDocumentEnvelope(const QString &rootName, const QString &contents, const QString &calcMethod);
 XmlElement MakeDocumentEnvelope(const QString &rootName, const QString &contents, qint64 calcMethod);
+// The same streamed: starts the root and writes the Header; the caller writes the document's
+// own elements and ends the root.
+void StartDocumentEnvelope(XmlWriter &out, std::string_view rootName, std::string_view contents, QStringView calcMethod);
+void StartDocumentEnvelope(XmlWriter &out, std::string_view rootName, std::string_view contents, qint64 calcMethod);
 
 // The header as found on reading: the first Contents and the first CalcMethod anywhere in
 // the document. The version is written, never compared.

@@ -46,12 +46,34 @@ bool IsZero(double x)
     return std::fabs(x) < 1e-7;
 }
 
-QString NewGuidText()
+std::size_t NewGuidTo(char *out)
 {
     const QUuid id = QUuid::createUuid();
     if (id.isNull())
-        return {};
-    return id.toString(QUuid::WithoutBraces).toUpper();
+        return 0;
+    // QUuid's own text, upper case, straight from its fields.
+    char *o = out;
+    const auto hex = [&o](quint64 value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            *o++ = "0123456789ABCDEF"[(value >> shift) & 0xF];
+    };
+    hex(id.data1, 8);
+    *o++ = '-';
+    hex(id.data2, 4);
+    *o++ = '-';
+    hex(id.data3, 4);
+    *o++ = '-';
+    hex(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    *o++ = '-';
+    for (int i = 2; i < 8; ++i)
+        hex(id.data4[i], 2);
+    return static_cast<std::size_t>(o - out);
+}
+
+QString NewGuidText()
+{
+    char text[36];
+    return QString::fromLatin1(text, static_cast<qsizetype>(NewGuidTo(text)));
 }
 
 void UseInvariantNumberFormat()

@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <cstddef>
+
 // The version written into every document header and shown in the about box.
 inline constexpr const char *SuiteVersion = "9.8.0.0";
 
@@ -21,6 +23,8 @@ bool IsZero(double x);
 
 // A new GUID as 36 upper-case characters without braces; empty if none could be made.
 QString NewGuidText();
+// The same text written into `out` (at least 36 bytes, no terminator); returns its length.
+std::size_t NewGuidTo(char *out);
 
 // Applies the process-wide number conventions: "." as decimal separator whatever the
 // user's regional settings. Call right after the application object exists.

@@ -8,15 +8,20 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <strings.h>
+#include <limits>
+#include <new>
+#include <optional>
+#include <string>
 
 XmlDocument XmlDocument::LoadFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()));
-    return LoadBytes(file.readAll());
+    return Read(file);
 }
 
 namespace {
@@ -45,76 +50,135 @@ bool IsUnicodeName(const QByteArray &name)
 
 } // namespace
 
-XmlDocument XmlDocument::LoadBytes(const QByteArray &bytes)
+namespace {
+
+constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+
+// The bytes as UTF-8 when they declare another 8-bit encoding; nothing when the parser
+// takes them as they are.
+std::optional<QByteArray> DecodedInput(const QByteArray &bytes)
 {
     // Files in another 8-bit encoding (windows-1252, ISO-8859-15 from chart plotters) are
     // decoded by the name they declare; one that cannot be decoded is refused by that name,
     // never read as UTF-8 with its accented letters lost.
-    pugi::xml_encoding encoding = pugi::encoding_auto;
-    QByteArray decoded;
-    if (const QByteArray declared = DeclaredEncoding(bytes); !declared.isEmpty() && !IsUnicodeName(declared)) {
-        QStringDecoder decoder(declared.constData());
-        if (!decoder.isValid())
-            throw XmlEncodingError(QStringLiteral("The file is written in the encoding '%1', which cannot be read.")
-                               .arg(QString::fromLatin1(declared)));
-        // A byte the encoding leaves undefined reads as U+FFFD, as a bad byte of UTF-8 does.
-        decoded = QString(decoder.decode(bytes)).toUtf8();
-        encoding = pugi::encoding_utf8;
-    }
-    const QByteArray &input = encoding == pugi::encoding_utf8 ? decoded : bytes;
-    XmlDocument doc;
-    const pugi::xml_parse_result res =
-        doc.m_doc->load_buffer(input.constData(), static_cast<size_t>(input.size()),
-                               pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single, encoding);
+    const QByteArray declared = DeclaredEncoding(bytes);
+    if (declared.isEmpty() || IsUnicodeName(declared))
+        return std::nullopt;
+    QStringDecoder decoder(declared.constData());
+    if (!decoder.isValid())
+        throw XmlEncodingError(QStringLiteral("The file is written in the encoding '%1', which cannot be read.")
+                                   .arg(QString::fromLatin1(declared)));
+    // A byte the encoding leaves undefined reads as U+FFFD, as a bad byte of UTF-8 does.
+    return QString(decoder.decode(bytes)).toUtf8();
+}
+
+void Check(const pugi::xml_parse_result &res)
+{
     if (!res)
         throw AppError(QStringLiteral("XML error at offset %1: %2")
                            .arg(res.offset)
                            .arg(QString::fromUtf8(res.description())));
+}
+
+struct PugiBuffer
+{
+    void *data = nullptr;
+    ~PugiBuffer()
+    {
+        if (data)
+            pugi::get_memory_deallocation_function()(data);
+    }
+};
+
+} // namespace
+
+XmlDocument XmlDocument::Parse(const QByteArray &input, pugi::xml_encoding encoding)
+{
+    XmlDocument doc;
+    Check(doc.m_doc->load_buffer(input.constData(), static_cast<size_t>(input.size()), ParseOptions, encoding));
     return doc;
+}
+
+XmlDocument XmlDocument::LoadBytes(const QByteArray &bytes)
+{
+    if (const std::optional<QByteArray> decoded = DecodedInput(bytes))
+        return Parse(*decoded, pugi::encoding_utf8);
+    return Parse(bytes, pugi::encoding_auto);
+}
+
+XmlDocument XmlDocument::Read(QIODevice &device)
+{
+    // The file's bytes go into one buffer the document takes over and parses in place.
+    const qint64 expected = device.isSequential() ? 0 : device.size() - device.pos();
+    if (expected <= 0 || static_cast<quint64>(expected) >= std::numeric_limits<size_t>::max() / 2)
+        return LoadBytes(device.readAll());
+    PugiBuffer buffer;
+    buffer.data = pugi::get_memory_allocation_function()(static_cast<size_t>(expected));
+    if (!buffer.data)
+        throw std::bad_alloc();
+    char *bytes = static_cast<char *>(buffer.data);
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = device.read(bytes + got, expected - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    // A file that grew while it was read is read to its end, as readAll would.
+    if (got == expected && !device.atEnd())
+        return LoadBytes(QByteArray(bytes, got) + device.readAll());
+    if (const std::optional<QByteArray> decoded = DecodedInput(QByteArray::fromRawData(bytes, got)))
+        return Parse(*decoded, pugi::encoding_utf8);
+    XmlDocument doc;
+    void *owned = std::exchange(buffer.data, nullptr); // the document frees it, even on failure
+    Check(doc.m_doc->load_buffer_inplace_own(owned, static_cast<size_t>(got), ParseOptions, pugi::encoding_auto));
+    return doc;
+}
+
+bool SameNameNoCase(const char *a, const char *b)
+{
+    // ASCII letters only, whatever the locale: names of XML formats are ASCII.
+    for (;; ++a, ++b) {
+        char x = *a;
+        char y = *b;
+        if (x != y) {
+            if (x >= 'A' && x <= 'Z')
+                x = static_cast<char>(x - 'A' + 'a');
+            if (y >= 'A' && y <= 'Z')
+                y = static_cast<char>(y - 'A' + 'a');
+            if (x != y)
+                return false;
+        }
+        if (!x)
+            return true;
+    }
 }
 
 bool NameIs(pugi::xml_node node, const char *name)
 {
-    return node.type() == pugi::node_element && strcasecmp(node.name(), name) == 0;
+    return node.type() == pugi::node_element && SameNameNoCase(node.name(), name);
 }
 
 pugi::xml_node FindFirst(pugi::xml_node from, const char *name)
 {
-    // Iterative pre-order walk: deep documents must not exhaust the stack.
-    pugi::xml_node cur = from.first_child();
-    while (cur) {
-        if (NameIs(cur, name))
-            return cur;
-        if (cur.first_child()) {
-            cur = cur.first_child();
-            continue;
-        }
-        while (cur && !cur.next_sibling() && cur != from)
-            cur = cur.parent();
-        if (!cur || cur == from)
-            break;
-        cur = cur.next_sibling();
-    }
-    return {};
+    pugi::xml_node found;
+    ForEachElement(from, [&](pugi::xml_node e) {
+        if (!SameNameNoCase(e.name(), name))
+            return true;
+        found = e;
+        return false;
+    });
+    return found;
 }
 
 std::vector<pugi::xml_node> FindAll(pugi::xml_node from, const char *name)
 {
     std::vector<pugi::xml_node> out;
-    pugi::xml_node cur = from.first_child();
-    while (cur) {
-        if (NameIs(cur, name))
-            out.push_back(cur);
-        if (cur.first_child()) {
-            cur = cur.first_child();
-            continue;
-        }
-        while (cur && !cur.next_sibling() && cur != from)
-            cur = cur.parent();
-        if (!cur || cur == from)
-            break;
-        cur = cur.next_sibling();
-    }
+    ForEachElement(from, [&](pugi::xml_node e) {
+        if (SameNameNoCase(e.name(), name))
+            out.push_back(e);
+        return true;
+    });
     return out;
 }
 
@@ -129,7 +193,7 @@ pugi::xml_node ChildByName(pugi::xml_node parent, const char *name)
 pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name)
 {
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        if (strcasecmp(a.name(), name) == 0)
+        if (SameNameNoCase(a.name(), name))
             return a;
     return {};
 }
@@ -148,9 +212,42 @@ QString XmlValueText(const char *value)
     return XmlCarriableText(QString::fromUtf8(value));
 }
 
-double NodeNumber(pugi::xml_node node) { return ReadXmlNumber(NodeText(node)); }
-qint64 NodeInteger(pugi::xml_node node) { return ReadXmlInteger(NodeText(node)); }
-bool NodeBoolean(pugi::xml_node node) { return ReadXmlBoolean(NodeText(node)); }
+namespace {
+
+// The content as the file holds it, when it is one plain run of text or none: what
+// NodeText would make of it, without the trip through QString.
+bool PlainContent(pugi::xml_node node, std::string_view &text)
+{
+    const pugi::xml_node c = node.first_child();
+    if (!c) {
+        text = {};
+        return true;
+    }
+    if (c.next_sibling() || (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata))
+        return false;
+    text = c.value();
+    return IsPlainAsciiText(text);
+}
+
+} // namespace
+
+double NodeNumber(pugi::xml_node node)
+{
+    std::string_view text;
+    return PlainContent(node, text) ? ReadXmlNumber(text) : ReadXmlNumber(NodeText(node));
+}
+
+qint64 NodeInteger(pugi::xml_node node)
+{
+    std::string_view text;
+    return PlainContent(node, text) ? ReadXmlInteger(text) : ReadXmlInteger(NodeText(node));
+}
+
+bool NodeBoolean(pugi::xml_node node)
+{
+    std::string_view text;
+    return PlainContent(node, text) ? ReadXmlBoolean(text) : ReadXmlBoolean(NodeText(node));
+}
 
 XmlElement &XmlElement::AddElement(const QString &name)
 {
@@ -224,97 +321,331 @@ QString XmlCarriableText(const QString &text)
     return out;
 }
 
-namespace {
+// ---- XmlWriter ---------------------------------------------------------------------------
 
-void Escape(QByteArray &out, const QString &text, bool attribute)
+XmlWriter::XmlWriter(bool declaration, qsizetype expectedSize)
 {
-    const QByteArray utf8 = XmlCarriableText(text).toUtf8();
-    for (char ch : utf8) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"':
-            if (attribute) { out += "&quot;"; break; }
-            out += ch;
-            break;
-        case '\r':
-            // A bare CR would be read back as LF; keep it as a reference.
-            out += "&#13;";
-            break;
-        case '\n':
-        case '\t':
-            // Attribute values are normalised to spaces on reading unless referenced.
-            if (attribute) { out += ch == '\n' ? "&#10;" : "&#9;"; break; }
-            out += ch;
-            break;
-        default: out += ch;
-        }
-    }
+    m_open.reserve(16);
+    if (expectedSize > 0)
+        Room(expectedSize);
+    if (declaration)
+        Put(std::string_view("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"));
 }
 
-void EscapeMixedText(QByteArray &out, const QString &text)
+char *XmlWriter::Room(qsizetype n)
 {
-    QByteArray plain;
-    Escape(plain, text, true);
-    for (char ch : plain) {
-        if (ch == ' ')
-            out += "&#32;";
-        else
-            out += ch;
+    if (m_size + n > m_capacity) {
+        // Doubling keeps appends linear; writers of large documents give their size up front.
+        m_capacity = std::max({m_capacity * 2, m_size + n, qsizetype(64 * 1024)});
+        m_buffer.resize(m_capacity);
+        m_data = m_buffer.data();
     }
+    return m_data + m_size;
 }
 
-void WriteElement(QByteArray &out, const XmlElement &e, int level)
+void XmlWriter::Put(const char *data, qsizetype n)
 {
-    out += QByteArray(level, '\t');
-    out += '<';
-    out += e.Name().toUtf8();
-    for (const auto &[name, value] : e.Attributes()) {
-        out += ' ';
-        out += name.toUtf8();
-        out += "=\"";
-        Escape(out, value, true);
-        out += '"';
-    }
-    if (e.Children().empty()) {
-        if (e.Text().isEmpty()) {
-            out += "/>\r\n";
-            return;
-        }
-        out += '>';
-        Escape(out, e.Text(), false);
-    } else if (e.Text().isEmpty()) {
-        out += ">\r\n";
-        for (const auto &c : e.Children())
-            WriteElement(out, *c, level + 1);
-        out += QByteArray(level, '\t');
-    } else {
+    std::memcpy(Room(n), data, static_cast<size_t>(n));
+    m_size += n;
+}
+
+void XmlWriter::Indent(qsizetype level)
+{
+    std::memset(Room(level), '\t', static_cast<size_t>(level));
+    m_size += level;
+}
+
+void XmlWriter::BeginContent()
+{
+    if (m_open.empty())
+        return;
+    Open &parent = m_open.back();
+    switch (parent.content) {
+    case Content::None:
+        Put(std::string_view(">\r\n"));
+        parent.content = Content::Children;
+        Indent(static_cast<qsizetype>(m_open.size()));
+        break;
+    case Content::Text: {
         // Text beside child elements (kept from another program's file) goes between the start
         // tag and the first child with no white space of ours around it, and its own white space
         // as references, so that it reads back as it was and the indentation does not join it.
-        out += '>';
-        EscapeMixedText(out, e.Text());
-        QByteArray children;
-        for (const auto &c : e.Children())
-            WriteElement(children, *c, level + 1);
-        out += children.mid(level + 1);
-        out += QByteArray(level, '\t');
+        const std::string text(m_data + parent.textAt, static_cast<size_t>(m_size - parent.textAt));
+        m_size = parent.textAt;
+        for (const char ch : text) {
+            switch (ch) {
+            case '"': Put(std::string_view("&quot;")); break;
+            case '\n': Put(std::string_view("&#10;")); break;
+            case '\t': Put(std::string_view("&#9;")); break;
+            case ' ': Put(std::string_view("&#32;")); break;
+            default: Put(&ch, 1);
+            }
+        }
+        parent.content = Content::Children;
+        break;
     }
-    out += "</";
-    out += e.Name().toUtf8();
-    out += ">\r\n";
+    case Content::Children:
+        Indent(static_cast<qsizetype>(m_open.size()));
+        break;
+    }
+}
+
+void XmlWriter::Start(std::string_view name)
+{
+    BeginContent();
+    Put("<", 1);
+    const qsizetype at = m_size;
+    Put(name);
+    m_open.push_back({at, static_cast<qsizetype>(name.size()), 0, Content::None});
+}
+
+void XmlWriter::Attribute(std::string_view name, QStringView value)
+{
+    Put(" ", 1);
+    Put(name);
+    Put("=\"", 2);
+    EscapeUtf16(value, true);
+    Put("\"", 1);
+}
+
+void XmlWriter::Attribute(std::string_view name, std::string_view utf8)
+{
+    Put(" ", 1);
+    Put(name);
+    Put("=\"", 2);
+    EscapeUtf8(utf8, true);
+    Put("\"", 1);
+}
+
+void XmlWriter::AttributeNumber(std::string_view name, double value)
+{
+    Put(" ", 1);
+    Put(name);
+    Put("=\"", 2);
+    PutNumber(value);
+    Put("\"", 1);
+}
+
+void XmlWriter::AttributeInteger(std::string_view name, qint64 value)
+{
+    Put(" ", 1);
+    Put(name);
+    Put("=\"", 2);
+    PutInteger(value);
+    Put("\"", 1);
+}
+
+void XmlWriter::EndStartTag()
+{
+    Open &e = m_open.back();
+    Q_ASSERT(e.content != Content::Children); // text goes before the child elements
+    if (e.content == Content::None) {
+        Put(">", 1);
+        e.textAt = m_size;
+        e.content = Content::Text;
+    }
+}
+
+void XmlWriter::Text(QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    const bool opened = m_open.back().content == Content::None;
+    EndStartTag();
+    EscapeUtf16(text, false);
+    // Nothing XML can carry: the element is written as empty, as it reads back.
+    if (opened && m_size == m_open.back().textAt) {
+        --m_size;
+        m_open.back().content = Content::None;
+    }
+}
+
+void XmlWriter::Text(std::string_view utf8)
+{
+    if (utf8.empty())
+        return;
+    EndStartTag();
+    EscapeUtf8(utf8, false);
+}
+
+void XmlWriter::End()
+{
+    const Open e = m_open.back();
+    m_open.pop_back();
+    if (e.content == Content::None) {
+        Put("/>\r\n", 4);
+        return;
+    }
+    if (e.content == Content::Children)
+        Indent(static_cast<qsizetype>(m_open.size()));
+    char *o = Room(e.nameSize + 5);
+    o[0] = '<';
+    o[1] = '/';
+    std::memcpy(o + 2, m_data + e.nameAt, static_cast<size_t>(e.nameSize));
+    std::memcpy(o + 2 + e.nameSize, ">\r\n", 3);
+    m_size += e.nameSize + 5;
+}
+
+void XmlWriter::TextElement(std::string_view name, QStringView value)
+{
+    Start(name);
+    Text(value);
+    End();
+}
+
+void XmlWriter::TextElement(std::string_view name, std::string_view utf8)
+{
+    Start(name);
+    Text(utf8);
+    End();
+}
+
+void XmlWriter::NumberElement(std::string_view name, double value)
+{
+    Start(name);
+    EndStartTag();
+    PutNumber(value);
+    End();
+}
+
+void XmlWriter::IntegerElement(std::string_view name, qint64 value)
+{
+    Start(name);
+    EndStartTag();
+    PutInteger(value);
+    End();
+}
+
+void XmlWriter::BooleanElement(std::string_view name, bool value)
+{
+    TextElement(name, value ? std::string_view("true") : std::string_view("false"));
+}
+
+void XmlWriter::PutInteger(qint64 value)
+{
+    char *o = Room(24);
+    m_size += std::to_chars(o, o + 24, value).ptr - o;
+}
+
+void XmlWriter::PutNumber(double value)
+{
+    m_size += static_cast<qsizetype>(FormatXmlNumberTo(value, Room(XmlNumberChars)));
+}
+
+namespace {
+
+// The reference for a character below U+0020, or nullptr to leave it out. Tab and LF stay
+// as they are in content; attribute values are normalised to spaces on reading unless referenced.
+const char *ControlEscape(char c, bool attribute)
+{
+    switch (c) {
+    case '\r': return "&#13;"; // a bare CR would be read back as LF
+    case '\n': return attribute ? "&#10;" : "\n";
+    case '\t': return attribute ? "&#9;" : "\t";
+    default: return nullptr;
+    }
+}
+
+const char *MarkupEscape(char c, bool attribute)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return attribute ? "&quot;" : nullptr;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void XmlWriter::EscapeUtf8(std::string_view text, bool attribute)
+{
+    // Runs of plain bytes are copied whole.
+    const char *run = text.data();
+    const char *end = text.data() + text.size();
+    for (const char *p = run; p < end; ++p) {
+        const char c = *p;
+        const bool control = static_cast<unsigned char>(c) < 0x20;
+        const char *escape = control ? ControlEscape(c, attribute) : MarkupEscape(c, attribute);
+        if (!control && !escape)
+            continue;
+        Put(run, p - run);
+        if (escape)
+            Put(std::string_view(escape));
+        run = p + 1;
+    }
+    Put(run, end - run);
+}
+
+void XmlWriter::EscapeUtf16(QStringView text, bool attribute)
+{
+    // UTF-16 to UTF-8 in one pass, dropping what XmlCarriableText drops; six bytes per unit
+    // at most ("&quot;").
+    const qsizetype n = text.size();
+    const char16_t *p = text.utf16();
+    char *o = Room(n * 6);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            const char ch = static_cast<char>(c);
+            const char *escape = c < 0x20 ? ControlEscape(ch, attribute) : MarkupEscape(ch, attribute);
+            if (c >= 0x20 && !escape) {
+                *o++ = ch;
+            } else if (escape) {
+                const size_t len = std::strlen(escape);
+                std::memcpy(o, escape, len);
+                o += len;
+            }
+        } else if (c < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+                const char32_t u = QChar::surrogateToUcs4(c, p[++i]);
+                *o++ = static_cast<char>(0xF0 | (u >> 18));
+                *o++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+                *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (u & 0x3F));
+            }
+        } else if (c < 0xFFFE) {
+            *o++ = static_cast<char>(0xE0 | (c >> 12));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    m_size = o - m_data;
+}
+
+QByteArray XmlWriter::Finish()
+{
+    Q_ASSERT(m_open.empty());
+    m_buffer.resize(m_size);
+    m_data = nullptr;
+    m_size = m_capacity = 0;
+    return std::move(m_buffer);
+}
+
+namespace {
+
+void WriteElement(XmlWriter &out, const XmlElement &e)
+{
+    out.Start(e.Name().toUtf8().toStdString());
+    for (const auto &[name, value] : e.Attributes())
+        out.Attribute(name.toUtf8().toStdString(), value);
+    out.Text(e.Text());
+    for (const auto &c : e.Children())
+        WriteElement(out, *c);
+    out.End();
 }
 
 } // namespace
 
 QByteArray WriteXml(const XmlElement &root, bool declaration)
 {
-    QByteArray out;
-    if (declaration)
-        out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
-    WriteElement(out, root, 0);
-    return out;
+    XmlWriter out(declaration);
+    WriteElement(out, root);
+    return out.Finish();
 }
 
 void SaveFileAtomic(const QString &path, const QByteArray &data)

@@ -4,12 +4,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <pugixml.hpp>
 
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+class QIODevice;
 
 // ---- Reading -------------------------------------------------------------------------
 
@@ -29,6 +33,8 @@ class XmlDocument
 public:
     static XmlDocument LoadFile(const QString &path);
     static XmlDocument LoadBytes(const QByteArray &bytes);
+    // Reads the rest of an open device into the document's own buffer and parses it there.
+    static XmlDocument Read(QIODevice &device);
 
     // The document node: lookups from here search the root element too.
     pugi::xml_node Node() const { return *m_doc; }
@@ -36,10 +42,33 @@ public:
     pugi::xml_node Root() const { return m_doc->document_element(); }
 
 private:
+    static XmlDocument Parse(const QByteArray &input, pugi::xml_encoding encoding);
+
     std::shared_ptr<pugi::xml_document> m_doc = std::make_shared<pugi::xml_document>();
 };
 
 // Lookups used by every reader of the suite; names compared without letter case.
+bool SameNameNoCase(const char *a, const char *b);
+// Calls visit(element) for every element below `from`, depth-first in document order, until
+// it answers false. Iterative: deep documents must not exhaust the stack.
+template <typename Visit>
+void ForEachElement(pugi::xml_node from, Visit &&visit)
+{
+    pugi::xml_node cur = from.first_child();
+    while (cur) {
+        if (cur.type() == pugi::node_element && !visit(cur))
+            return;
+        if (cur.first_child()) {
+            cur = cur.first_child();
+            continue;
+        }
+        while (cur && !cur.next_sibling() && cur != from)
+            cur = cur.parent();
+        if (!cur || cur == from)
+            break;
+        cur = cur.next_sibling();
+    }
+}
 // First element of a name below `from`, depth-first in document order (null if none).
 pugi::xml_node FindFirst(pugi::xml_node from, const char *name);
 // All elements of a name below `from`, in the same order.
@@ -63,7 +92,65 @@ bool NameIs(pugi::xml_node node, const char *name);
 
 // ---- Writing -------------------------------------------------------------------------
 
-// An element of a document to write. Values go into element content; attributes exist
+// Writes a document straight into one UTF-8 buffer in the suite's readable layout (see
+// WriteXml): Start an element, give its attributes, then its text or its child elements,
+// End it. Text given before child elements is kept beside them as WriteXml keeps it.
+// Names are the caller's UTF-8 (usually literals); texts are escaped and stripped of what
+// XmlCarriableText removes. UTF-8 values are the program's own texts (numbers, literals).
+class XmlWriter
+{
+public:
+    // `expectedSize`: room taken at once, so that a large document is not moved as it grows.
+    explicit XmlWriter(bool declaration = true, qsizetype expectedSize = 0);
+
+    void Start(std::string_view name);
+    void Attribute(std::string_view name, QStringView value);
+    void Attribute(std::string_view name, std::string_view utf8);
+    void AttributeNumber(std::string_view name, double value); // FormatXmlNumber
+    void AttributeInteger(std::string_view name, qint64 value);
+    void Text(QStringView text);
+    void Text(std::string_view utf8);
+    void End();
+
+    // An element holding only a value.
+    void TextElement(std::string_view name, QStringView value);
+    void TextElement(std::string_view name, std::string_view utf8);
+    void NumberElement(std::string_view name, double value); // FormatXmlNumber
+    void IntegerElement(std::string_view name, qint64 value);
+    void BooleanElement(std::string_view name, bool value);
+
+    // The document written; every element must have been ended.
+    QByteArray Finish();
+
+private:
+    enum class Content : unsigned char { None, Text, Children };
+    struct Open
+    {
+        qsizetype nameAt;
+        qsizetype nameSize;
+        qsizetype textAt;
+        Content content;
+    };
+
+    char *Room(qsizetype n);
+    void Put(const char *data, qsizetype n);
+    void Put(std::string_view s) { Put(s.data(), static_cast<qsizetype>(s.size())); }
+    void Indent(qsizetype level);
+    void EndStartTag();
+    void BeginContent();
+    void EscapeUtf16(QStringView text, bool attribute);
+    void EscapeUtf8(std::string_view text, bool attribute);
+    void PutInteger(qint64 value);
+    void PutNumber(double value);
+
+    QByteArray m_buffer;
+    char *m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+    std::vector<Open> m_open;
+};
+
+// An element of a document to write, for small documents built piecemeal. Values go into element content; attributes exist
 // for foreign formats (GPX) only.
 class XmlElement
 {

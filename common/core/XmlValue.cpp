@@ -4,19 +4,25 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
 
-QString FormatXmlNumber(double v)
+std::size_t FormatXmlNumberTo(double v, char *out)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    QString sign;
+    char *o = out;
+    if (v == 0) {
+        *o = '0';
+        return 1;
+    }
     if (v < 0) {
-        sign = QStringLiteral("-");
+        *o++ = '-';
         v = -v;
     }
-    if (!std::isfinite(v))
-        return sign + QStringLiteral("INF");
+    if (!std::isfinite(v)) {
+        std::memcpy(o, "INF", 3);
+        return static_cast<std::size_t>(o - out) + 3;
+    }
 
     int p = 6;
     while (v < 100000.0) {
@@ -43,22 +49,38 @@ QString FormatXmlNumber(double v)
         e = p - 1;
         p = 1;
     }
-    QString digits = QString::number(n);
-    while (p > s) {
-        digits += QLatin1Char('0');
-        ++s;
+    // n has exactly s digits; the point goes p digits in, with zeros to reach it.
+    char digits[24];
+    const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    if (p <= 0) {
+        *o++ = '.';
+        for (int k = p; k < 0; ++k)
+            *o++ = '0';
+        std::memcpy(o, digits, count);
+        o += count;
+    } else if (static_cast<std::size_t>(p) >= count) {
+        std::memcpy(o, digits, count);
+        o += count;
+        for (int k = static_cast<int>(count); k < p; ++k)
+            *o++ = '0';
+    } else {
+        std::memcpy(o, digits, static_cast<std::size_t>(p));
+        o += p;
+        *o++ = '.';
+        std::memcpy(o, digits + p, count - static_cast<std::size_t>(p));
+        o += count - static_cast<std::size_t>(p);
     }
-    while (p < 0) {
-        digits.prepend(QLatin1Char('0'));
-        ++p;
+    if (e != 0) {
+        *o++ = 'E';
+        o = std::to_chars(o, o + 8, e).ptr;
     }
-    if (p == 0)
-        digits.prepend(QLatin1Char('.'));
-    else if (p < s)
-        digits.insert(p, QLatin1Char('.'));
-    if (e != 0)
-        digits += QLatin1Char('E') + QString::number(e);
-    return sign + digits;
+    return static_cast<std::size_t>(o - out);
+}
+
+QString FormatXmlNumber(double v)
+{
+    char text[XmlNumberChars];
+    return QString::fromLatin1(text, static_cast<qsizetype>(FormatXmlNumberTo(v, text)));
 }
 
 namespace {
@@ -68,55 +90,102 @@ namespace {
     throw AppError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(what)));
 }
 
-} // namespace
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-double ReadXmlNumber(const QString &text)
+// The parsers see trimmed text; they answer nothing for text that is not the encoding.
+std::optional<double> ParseNumber(std::string_view s)
 {
-    const std::string s = text.trimmed().toStdString();
     // Only sign, digits, one point and an exponent; from_chars alone would take "inf" or "nan".
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
     size_t mantissaDigits = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++mantissaDigits; }
+    while (i < s.size() && IsDigit(s[i])) { ++i; ++mantissaDigits; }
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++mantissaDigits; }
+        while (i < s.size() && IsDigit(s[i])) { ++i; ++mantissaDigits; }
     }
     if (mantissaDigits == 0)
-        Fail(text, "floating point");
+        return std::nullopt;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-'))
             ++i;
         size_t expDigits = 0;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) { ++i; ++expDigits; }
+        while (i < s.size() && IsDigit(s[i])) { ++i; ++expDigits; }
         if (expDigits == 0)
-            Fail(text, "floating point");
+            return std::nullopt;
     }
     if (i != s.size())
-        Fail(text, "floating point");
+        return std::nullopt;
     const char *first = s.data();
+    const char *last = s.data() + s.size();
     if (*first == '+')
         ++first;
     double value = 0;
-    const auto res = std::from_chars(first, s.data() + s.size(), value);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(value))
-        Fail(text, "floating point");
+    const auto res = std::from_chars(first, last, value);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value))
+        return std::nullopt;
     return value;
+}
+
+std::optional<qint64> ParseInteger(std::string_view s)
+{
+    const char *first = s.data();
+    const char *last = s.data() + s.size();
+    if (!s.empty() && *first == '+')
+        ++first;
+    qint64 value = 0;
+    const auto res = std::from_chars(first, last, value);
+    if (s.empty() || res.ec != std::errc() || res.ptr != last)
+        return std::nullopt;
+    return value;
+}
+
+bool IsAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view TrimmedAscii(std::string_view s)
+{
+    while (!s.empty() && IsAsciiBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsAsciiBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool EqualsNoCase(std::string_view s, const char *word)
+{
+    const size_t n = std::strlen(word);
+    if (s.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+} // namespace
+
+double ReadXmlNumber(const QString &text)
+{
+    const std::string s = text.trimmed().toStdString();
+    if (const std::optional<double> v = ParseNumber(s))
+        return *v;
+    Fail(text, "floating point");
 }
 
 qint64 ReadXmlInteger(const QString &text)
 {
     const std::string s = text.trimmed().toStdString();
-    const char *first = s.data();
-    if (!s.empty() && *first == '+')
-        ++first;
-    qint64 value = 0;
-    const auto res = std::from_chars(first, s.data() + s.size(), value);
-    if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size())
-        Fail(text, "integer");
-    return value;
+    if (const std::optional<qint64> v = ParseInteger(s))
+        return *v;
+    Fail(text, "integer");
 }
 
 bool ReadXmlBoolean(const QString &text)
@@ -126,9 +195,49 @@ bool ReadXmlBoolean(const QString &text)
         return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
-    try {
-        return ReadXmlNumber(t) != 0;
-    } catch (const AppError &) {
-        Fail(text, "boolean");
-    }
+    if (const std::optional<double> v = ParseNumber(t.toStdString()))
+        return *v != 0;
+    Fail(text, "boolean");
+}
+
+// QString::trimmed treats such text exactly as its bytes; other bytes (Unicode blanks,
+// controls) take the QString route so that both forms read alike.
+bool IsPlainAsciiText(std::string_view text)
+{
+    for (const char c : text)
+        if ((c < 0x20 || c > 0x7E) && !IsAsciiBlank(c))
+            return false;
+    return true;
+}
+
+double ReadXmlNumber(std::string_view text)
+{
+    if (!IsPlainAsciiText(text))
+        return ReadXmlNumber(Utf8(text));
+    if (const std::optional<double> v = ParseNumber(TrimmedAscii(text)))
+        return *v;
+    Fail(Utf8(text), "floating point");
+}
+
+qint64 ReadXmlInteger(std::string_view text)
+{
+    if (!IsPlainAsciiText(text))
+        return ReadXmlInteger(Utf8(text));
+    if (const std::optional<qint64> v = ParseInteger(TrimmedAscii(text)))
+        return *v;
+    Fail(Utf8(text), "integer");
+}
+
+bool ReadXmlBoolean(std::string_view text)
+{
+    if (!IsPlainAsciiText(text))
+        return ReadXmlBoolean(Utf8(text));
+    const std::string_view t = TrimmedAscii(text);
+    if (EqualsNoCase(t, "true"))
+        return true;
+    if (EqualsNoCase(t, "false"))
+        return false;
+    if (const std::optional<double> v = ParseNumber(t))
+        return *v != 0;
+    Fail(Utf8(text), "boolean");
 }

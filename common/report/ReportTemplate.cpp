@@ -332,35 +332,57 @@ QString Bool(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False
 QString Int(qint64 v) { return QString::number(v); }
 QString Num(double v) { return FormatReportNumber(v); }
 
-void WriteExtra(XmlElement &e, const ReportExtraNode &x)
+// Attributes as an element keeps them: a name the file gave twice keeps its first place and
+// its last value.
+void WriteAttributes(XmlWriter &out, const std::vector<const std::pair<QString, QString> *> &items)
 {
-    for (const auto &[n, v] : x.attributes)
-        e.SetAttribute(n, v);
-    if (!x.text.isEmpty())
-        e.SetText(x.text);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QString &name = items[i]->first;
+        if (std::any_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const auto *item) { return item->first == name; }))
+            continue;
+        const QString *value = &items[i]->second;
+        for (size_t k = i + 1; k < items.size(); ++k)
+            if (items[k]->first == name)
+                value = &items[k]->second;
+        const QByteArray utf8 = name.toUtf8();
+        out.Attribute(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), *value);
+    }
+}
+
+void WriteAttributes(XmlWriter &out, const ReportAttributes &attributes)
+{
+    std::vector<const std::pair<QString, QString> *> items;
+    items.reserve(attributes.size());
+    for (const auto &a : attributes)
+        items.push_back(&a);
+    WriteAttributes(out, items);
+}
+
+void WriteExtra(XmlWriter &out, const ReportExtraNode &x)
+{
+    const QByteArray name = x.name.toUtf8();
+    out.Start(std::string_view(name.constData(), static_cast<size_t>(name.size())));
+    WriteAttributes(out, x.attributes);
+    out.Text(x.text);
     for (const ReportExtraNode &c : x.children)
-        WriteExtra(e.AddElement(c.name), c);
+        WriteExtra(out, c);
+    out.End();
 }
 
 // Children in their original order: extras go before the interpreted item they preceded.
 template <typename T, typename F>
-void WriteChildren(XmlElement &e, const std::vector<T> &known, const std::vector<ReportExtraNode> &extras, F &&writeKnown)
+void WriteChildren(XmlWriter &out, const std::vector<T> &known, const std::vector<ReportExtraNode> &extras, F &&writeKnown)
 {
     size_t x = 0;
     for (size_t i = 0; i <= known.size(); ++i) {
         while (x < extras.size() && (extras[x].position <= static_cast<int>(i) || i == known.size())) {
-            WriteExtra(e.AddElement(extras[x].name), extras[x]);
+            WriteExtra(out, extras[x]);
             ++x;
         }
         if (i < known.size())
             writeKnown(known[i]);
     }
-}
-
-void SetAttributes(XmlElement &e, const ReportAttributes &attributes)
-{
-    for (const auto &[n, v] : attributes)
-        e.SetAttribute(n, v);
 }
 
 const char *HAlignText(ReportHAlign a)
@@ -402,7 +424,7 @@ class AttributeList
 public:
     void Set(const QString &name, const QString &value) { m_items.emplace_back(name, value); }
     void Add(const ReportAttributes &extra) { m_items.insert(m_items.end(), extra.begin(), extra.end()); }
-    void WriteTo(XmlElement &e, const ReportAttributeOrder &order)
+    void WriteTo(XmlWriter &out, const ReportAttributeOrder &order)
     {
         std::vector<std::pair<size_t, size_t>> ranked; // (place in the file, item)
         ranked.reserve(m_items.size());
@@ -416,8 +438,11 @@ public:
             ranked.emplace_back(place, i);
         }
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+        std::vector<const std::pair<QString, QString> *> items;
+        items.reserve(ranked.size());
         for (const auto &r : ranked)
-            e.SetAttribute(m_items[r.second].first, m_items[r.second].second);
+            items.push_back(&m_items[r.second]);
+        WriteAttributes(out, items);
     }
 
 private:
@@ -434,10 +459,10 @@ void SetPlace(AttributeList &a, const T &item)
     a.Set(QStringLiteral("Height"), Num(item.height));
 }
 
-void WriteObject(XmlElement &parent, const ReportObject &o)
+void WriteObject(XmlWriter &out, const ReportObject &o)
 {
     static const char *tags[] = {"TfrxMemoView", "TfrxLineView", "TfrxShapeView", "TfrxPictureView"};
-    XmlElement &e = parent.AddElement(QLatin1String(tags[static_cast<int>(o.type)]));
+    out.Start(tags[static_cast<int>(o.type)]);
     AttributeList a;
     SetPlace(a, o);
     if (o.type == ReportObjectType::Memo) {
@@ -484,14 +509,15 @@ void WriteObject(XmlElement &parent, const ReportObject &o)
         break;
     }
     a.Add(o.extraAttributes);
-    a.WriteTo(e, o.attributeOrder);
+    a.WriteTo(out, o.attributeOrder);
     for (const ReportExtraNode &c : o.extraChildren)
-        WriteExtra(e.AddElement(c.name), c);
+        WriteExtra(out, c);
+    out.End();
 }
 
-void WriteBand(XmlElement &parent, const ReportBand &b)
+void WriteBand(XmlWriter &out, const ReportBand &b)
 {
-    XmlElement &e = parent.AddElement(QLatin1String(BandTagOf(b.type)));
+    out.Start(BandTagOf(b.type));
     AttributeList a;
     SetPlace(a, b);
     if (b.stretched)
@@ -512,13 +538,14 @@ void WriteBand(XmlElement &parent, const ReportBand &b)
     if (b.type == ReportBandType::GroupHeader)
         a.Set(QStringLiteral("Condition"), b.condition);
     a.Add(b.extraAttributes);
-    a.WriteTo(e, b.attributeOrder);
-    WriteChildren(e, b.objects, b.extraChildren, [&](const ReportObject &o) { WriteObject(e, o); });
+    a.WriteTo(out, b.attributeOrder);
+    WriteChildren(out, b.objects, b.extraChildren, [&](const ReportObject &o) { WriteObject(out, o); });
+    out.End();
 }
 
-void WritePage(XmlElement &parent, const ReportPage &p)
+void WritePage(XmlWriter &out, const ReportPage &p)
 {
-    XmlElement &e = parent.AddElement(QStringLiteral("TfrxReportPage"));
+    out.Start("TfrxReportPage");
     AttributeList a;
     a.Set(QStringLiteral("Name"), p.name);
     a.Set(QStringLiteral("Orientation"), p.landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
@@ -531,8 +558,9 @@ void WritePage(XmlElement &parent, const ReportPage &p)
     if (!p.titleBeforeHeader)
         a.Set(QStringLiteral("TitleBeforeHeader"), Bool(false));
     a.Add(p.extraAttributes);
-    a.WriteTo(e, p.attributeOrder);
-    WriteChildren(e, p.bands, p.extraChildren, [&](const ReportBand &b) { WriteBand(e, b); });
+    a.WriteTo(out, p.attributeOrder);
+    WriteChildren(out, p.bands, p.extraChildren, [&](const ReportBand &b) { WriteBand(out, b); });
+    out.End();
 }
 
 } // namespace
@@ -598,10 +626,12 @@ static QByteArray ProtectAttributeWhitespace(const QByteArray &xml)
 
 QByteArray WriteReportTemplate(const ReportTemplate &report)
 {
-    XmlElement root(QStringLiteral("TfrxReport"));
-    SetAttributes(root, report.extraAttributes);
-    WriteChildren(root, report.pages, report.extraChildren, [&](const ReportPage &p) { WritePage(root, p); });
-    return ProtectAttributeWhitespace(WriteXml(root, true));
+    XmlWriter out;
+    out.Start("TfrxReport");
+    WriteAttributes(out, report.extraAttributes);
+    WriteChildren(out, report.pages, report.extraChildren, [&](const ReportPage &p) { WritePage(out, p); });
+    out.End();
+    return ProtectAttributeWhitespace(out.Finish());
 }
 
 void SaveReportTemplate(const ReportTemplate &report, const QString &path)

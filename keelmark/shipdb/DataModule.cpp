@@ -86,15 +86,20 @@ void TDM::FillAllTables(const QString &APathToDB)
     QFile file(APathToDB);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(file.errorString());
-    FillAllTablesFromBytes(file.readAll(), APathToDB);
+    FillAllTablesFrom([&file] { return XmlDocument::Read(file); }, APathToDB);
 }
 
 void TDM::FillAllTablesFromBytes(const QByteArray &bytes, const QString &path)
 {
+    FillAllTablesFrom([&bytes] { return XmlDocument::LoadBytes(bytes); }, path);
+}
+
+void TDM::FillAllTablesFrom(const std::function<XmlDocument()> &load, const QString &path)
+{
     const QString unableToLoad = QStringLiteral("Unable to load the file: ") + path;
     XmlDocument doc;
     try {
-        doc = XmlDocument::LoadBytes(bytes);
+        doc = load();
     } catch (const AppError &) {
         throw AppError(unableToLoad);
     }
@@ -150,48 +155,54 @@ void TDM::FillAllTablesFromBytes(const QByteArray &bytes, const QString &path)
 
 QByteArray TDM::SaveAllTablesToBytes()
 {
-    XmlElement root(QStringLiteral("Data"));
+    XmlWriter out(true, 4096 + static_cast<qsizetype>(tblHydrostatic.Count()) * 340);
+    out.Start("Data");
     int n = 0;
     for (auto &r : tblParticulars) {
         r.ParticularsID = ++n;
-        XmlElement &e = root.AddElement(QStringLiteral("Particulars"));
-        e.AddInteger(QStringLiteral("ParticularsID"), r.ParticularsID);
-        e.AddText(QStringLiteral("ShipName"), r.ShipName);
-        e.AddNumber(QStringLiteral("LBP"), r.LBP);
-        e.AddNumber(QStringLiteral("LightShip"), r.LightShip);
+        out.Start("Particulars");
+        out.IntegerElement("ParticularsID", r.ParticularsID);
+        out.TextElement("ShipName", r.ShipName.Text());
+        out.NumberElement("LBP", r.LBP);
+        out.NumberElement("LightShip", r.LightShip);
+        out.End();
     }
     tblHydrostatic.Renumber();
     for (const auto &r : tblHydrostatic) {
-        XmlElement &e = root.AddElement(QStringLiteral("Hydrostatic"));
-        e.AddInteger(QStringLiteral("HydrostaticID"), r.HydrostaticID);
-        e.AddNumber(QStringLiteral("Draft"), r.Draft);
-        e.AddNumber(QStringLiteral("Displacement"), r.Displacement);
-        e.AddNumber(QStringLiteral("TPC"), r.TPC);
-        e.AddNumber(QStringLiteral("MCT"), r.MCT);
-        e.AddNumber(QStringLiteral("LCF"), r.LCF);
-        e.AddNumber(QStringLiteral("FwdPPDist"), r.FwdPPDist);
-        e.AddNumber(QStringLiteral("AftPPDist"), r.AftPPDist);
-        e.AddNumber(QStringLiteral("MidPPDist"), r.MidPPDist);
+        out.Start("Hydrostatic");
+        out.IntegerElement("HydrostaticID", r.HydrostaticID);
+        out.NumberElement("Draft", r.Draft);
+        out.NumberElement("Displacement", r.Displacement);
+        out.NumberElement("TPC", r.TPC);
+        out.NumberElement("MCT", r.MCT);
+        out.NumberElement("LCF", r.LCF);
+        out.NumberElement("FwdPPDist", r.FwdPPDist);
+        out.NumberElement("AftPPDist", r.AftPPDist);
+        out.NumberElement("MidPPDist", r.MidPPDist);
+        out.End();
     }
     n = 0;
     for (auto &r : tblballast) {
         r.BallastID = ++n;
-        XmlElement &e = root.AddElement(QStringLiteral("Ballast"));
-        e.AddInteger(QStringLiteral("BallastID"), r.BallastID);
-        e.AddText(QStringLiteral("Tank"), r.Tank);
-        e.AddNumber(QStringLiteral("Capacity"), r.Capacity);
+        out.Start("Ballast");
+        out.IntegerElement("BallastID", r.BallastID);
+        out.TextElement("Tank", r.Tank.Text());
+        out.NumberElement("Capacity", r.Capacity);
+        out.End();
     }
     n = 0;
     for (auto &r : tblOptions) {
         r.OptionsID = ++n;
-        XmlElement &e = root.AddElement(QStringLiteral("Options"));
-        e.AddInteger(QStringLiteral("OptionsID"), r.OptionsID);
-        e.AddNumber(QStringLiteral("TableDensity"), r.TableDensity);
-        e.AddInteger(QStringLiteral("ShipShape"), r.ShipShape);
-        e.AddInteger(QStringLiteral("MctType"), r.MctType);
-        e.AddInteger(QStringLiteral("LcfType"), r.LcfType);
+        out.Start("Options");
+        out.IntegerElement("OptionsID", r.OptionsID);
+        out.NumberElement("TableDensity", r.TableDensity);
+        out.IntegerElement("ShipShape", r.ShipShape);
+        out.IntegerElement("MctType", r.MctType);
+        out.IntegerElement("LcfType", r.LcfType);
+        out.End();
     }
-    return WriteXml(root, true);
+    out.End();
+    return out.Finish();
 }
 
 void TDM::SaveAllTables(const QString &APathToDB)

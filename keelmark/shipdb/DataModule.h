@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
+
+class XmlDocument;
 
 // Text of a table field that holds at most N characters: longer text is cut when stored.
 template <int N>
@@ -79,4 +82,7 @@ public:
     void SaveAllTables(const QString &APathToDB);
     // The file's bytes exactly as SaveAllTables writes them (IDs renumbered too).
     QByteArray SaveAllTablesToBytes();
+
+private:
+    void FillAllTablesFrom(const std::function<XmlDocument()> &load, const QString &path);
 };

@@ -42,14 +42,13 @@ const FileLayout &Layout()
     return layout;
 }
 
-void AddField(XmlElement &parent, const SurveyDocument &doc, int field)
+void AddField(XmlWriter &out, const SurveyDocument &doc, int field)
 {
     const SurveyFieldInfo &f = SurveyDocument::Fields()[static_cast<size_t>(field)];
-    const QString name = QString::fromLatin1(f.fileElement);
     if (f.kind == FieldKind::Number)
-        parent.AddNumber(name, doc.Number(field));
+        out.NumberElement(f.fileElement, doc.Number(field));
     else
-        parent.AddText(name, doc.Text(field));
+        out.TextElement(f.fileElement, doc.Text(field));
 }
 
 pugi::xml_node Required(pugi::xml_node node)
@@ -86,47 +85,52 @@ QString WithTrailingSeparator(const QString &folder)
 
 void SurveyDocument::SaveVoyage(const QString &newFileName) const
 {
-    XmlElement root = MakeDocumentEnvelope(QString::fromLatin1(RootName), QString::fromLatin1(RootName), MState);
+    XmlWriter out;
+    StartDocumentEnvelope(out, RootName, RootName, MState);
 
     const FileLayout &layout = Layout();
-    XmlElement &voyage = root.AddElement(QStringLiteral("Voyage"));
+    out.Start("Voyage");
     for (int rank = 0; rank < VoyageChildCount; ++rank) {
         const int field = layout.voyage[static_cast<size_t>(rank)];
         if (field >= 0) {
-            AddField(voyage, *this, field);
+            AddField(out, *this, field);
             continue;
         }
         switch (rank) {
-        case 0: voyage.AddText(QStringLiteral("DataBase"), FileNamePart(PathToDB)); break;
-        case 1: voyage.AddBoolean(QStringLiteral("UseBallastTable"), true); break;
-        case 2: voyage.AddBoolean(QStringLiteral("Loading"), IsLoading); break;
-        case 3: voyage.AddBoolean(QStringLiteral("ListCorrection"), IsListCorrection); break;
-        case 4: voyage.AddInteger(QStringLiteral("PerpCorrection"), PerpCorrection); break;
-        case 8: voyage.AddInteger(QStringLiteral("ShipShape"), ShipShape); break;
-        case 9: voyage.AddInteger(QStringLiteral("MctType"), MctType); break;
-        case 10: voyage.AddInteger(QStringLiteral("LcfType"), LcfType); break;
+        case 0: out.TextElement("DataBase", FileNamePart(PathToDB)); break;
+        case 1: out.BooleanElement("UseBallastTable", true); break;
+        case 2: out.BooleanElement("Loading", IsLoading); break;
+        case 3: out.BooleanElement("ListCorrection", IsListCorrection); break;
+        case 4: out.IntegerElement("PerpCorrection", PerpCorrection); break;
+        case 8: out.IntegerElement("ShipShape", ShipShape); break;
+        case 9: out.IntegerElement("MctType", MctType); break;
+        case 10: out.IntegerElement("LcfType", LcfType); break;
         default: break;
         }
     }
+    out.End();
 
     const char *const surveyNames[2] = {"InitialSurvey", "FinalSurvey"};
     for (int s = 0; s < 2; ++s) {
-        XmlElement &survey = root.AddElement(QString::fromLatin1(surveyNames[s]));
+        out.Start(surveyNames[s]);
         for (const int field : layout.survey[s])
-            AddField(survey, *this, field);
+            AddField(out, *this, field);
+        out.End();
     }
 
     for (const BallastRow &r : m_ballast.Rows()) {
-        XmlElement &b = root.AddElement(QStringLiteral("Ballast"));
-        b.AddText(QStringLiteral("Tank"), r.Tank);
-        b.AddNumber(QStringLiteral("Capacity"), r.Capacity);
-        b.AddNumber(QStringLiteral("Density"), r.Density.value_or(0.0));
-        b.AddNumber(QStringLiteral("Sounding"), r.InitSounding);
-        b.AddNumber(QStringLiteral("Volume"), r.InitVolume.value_or(0.0));
-        b.AddNumber(QStringLiteral("Sounding2"), r.FinalSounding);
-        b.AddNumber(QStringLiteral("Volume2"), r.FinalVolume.value_or(0.0));
+        out.Start("Ballast");
+        out.TextElement("Tank", r.Tank);
+        out.NumberElement("Capacity", r.Capacity);
+        out.NumberElement("Density", r.Density.value_or(0.0));
+        out.NumberElement("Sounding", r.InitSounding);
+        out.NumberElement("Volume", r.InitVolume.value_or(0.0));
+        out.NumberElement("Sounding2", r.FinalSounding);
+        out.NumberElement("Volume2", r.FinalVolume.value_or(0.0));
+        out.End();
     }
-    SaveFileAtomic(newFileName, WriteXml(root));
+    out.End();
+    SaveFileAtomic(newFileName, out.Finish());
 }
 
 void SurveyDocument::OpenVoyage(const QString &newFileName)

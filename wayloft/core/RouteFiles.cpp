@@ -1,6 +1,7 @@
 #include "RouteFiles.h"
 
 #include "AppError.h"
+#include "DocumentLifecycle.h"
 #include "RoutePlan.h"
 #include "Utils.h"
 #include "Xml.h"
@@ -8,7 +9,11 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -45,7 +50,7 @@ double AttributeNumberOrZero(pugi::xml_node node, const char *name)
     if (!a)
         return 0;
     try {
-        return ReadXmlNumber(QString::fromUtf8(a.value()));
+        return ReadXmlNumber(std::string_view(a.value()));
     } catch (const AppError &) {
         return 0;
     }
@@ -57,53 +62,73 @@ QString AttributeText(pugi::xml_node node, const char *name)
     return a ? XmlValueText(a.value()) : QString();
 }
 
+// A number's text for the writer, without a QString.
+struct NumberText
+{
+    char text[400];
+    std::size_t size = 0;
+    std::string_view View() const { return {text, size}; }
+};
+
 // xsd:decimal has no exponent: small magnitudes that FormatXmlNumber writes as "1E-3" are
 // spelled out with the same digits (".001").
-QString DecimalText(double v)
+NumberText DecimalText(double v)
 {
-    const QString text = FormatXmlNumber(v);
-    const qsizetype e = text.indexOf(QLatin1Char('E'));
-    if (e < 0)
-        return text;
-    QString mantissa = text.left(e);
-    const int exponent = text.mid(e + 1).toInt();
-    QString sign;
-    if (mantissa.startsWith(QLatin1Char('-'))) {
-        sign = QStringLiteral("-");
-        mantissa.remove(0, 1);
+    NumberText out;
+    char formatted[XmlNumberChars];
+    const std::string_view text(formatted, FormatXmlNumberTo(v, formatted));
+    const std::size_t e = text.find('E');
+    if (e == std::string_view::npos) {
+        std::memcpy(out.text, formatted, text.size());
+        out.size = text.size();
+        return out;
     }
-    qsizetype point = mantissa.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        point = mantissa.size();
-    QString digits = mantissa;
-    digits.remove(QLatin1Char('.'));
-    qsizetype newPoint = point + exponent;
+    std::string_view mantissa = text.substr(0, e);
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1, text.data() + text.size(), exponent);
+    std::string result;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        result += '-';
+        mantissa.remove_prefix(1);
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::string digits(mantissa);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    long long newPoint = static_cast<long long>(point) + exponent;
     if (newPoint <= 0) {
-        digits = QString(-newPoint, QLatin1Char('0')) + digits;
+        digits.insert(0, static_cast<std::size_t>(-newPoint), '0');
         newPoint = 0;
     }
-    while (digits.size() < newPoint)
-        digits += QLatin1Char('0');
-    QString result = digits.left(newPoint);
-    QString fraction = digits.mid(newPoint);
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    if (!fraction.isEmpty())
-        result += QLatin1Char('.') + fraction;
-    if (result.isEmpty())
-        result = QStringLiteral("0");
-    return sign + result;
+    if (digits.size() < static_cast<std::size_t>(newPoint))
+        digits.append(static_cast<std::size_t>(newPoint) - digits.size(), '0');
+    std::string_view whole = std::string_view(digits).substr(0, static_cast<std::size_t>(newPoint));
+    std::string_view fraction = std::string_view(digits).substr(static_cast<std::size_t>(newPoint));
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    const std::size_t signSize = result.size();
+    result += whole;
+    if (!fraction.empty()) {
+        result += '.';
+        result += fraction;
+    }
+    if (result.size() == signSize)
+        result += '0';
+    out.size = std::min(result.size(), sizeof out.text);
+    std::memcpy(out.text, result.data(), out.size);
+    return out;
 }
 
 // GPX longitudes lie in -180 <= lon < 180: the 180th meridian is written as -180, and a
 // stored longitude above 180 as the west longitude it stands for.
-QString GpxLongitudeText(double lon)
+NumberText GpxLongitudeText(double lon)
 {
     if (lon > 180 && lon <= 360)
         lon -= 360;
-    QString text = DecimalText(lon);
-    if (text == QLatin1String("180"))
-        text = QStringLiteral("-180");
+    NumberText text = DecimalText(lon);
+    if (text.View() == "180") {
+        std::memcpy(text.text, "-180", 4);
+        text.size = 4;
+    }
     return text;
 }
 
@@ -120,36 +145,36 @@ RouteHeader ImportedHeader(const QString &routeNo)
 
 QByteArray RoutePlanXml(const TRoutePlan &route)
 {
-    XmlElement root(S("RoutePlan"));
-    XmlElement &header = root.AddElement(S("Header"));
-    header.AddText(S("Contents"), S("Wayloft"));
-    header.AddText(S("Version"), S(SuiteVersion));
-    header.AddText(S("CalcMethod"), S("Wayloft"));
+    XmlWriter out(true, 1024 + static_cast<qsizetype>(route.Waypoints().size()) * 280);
+    StartDocumentEnvelope(out, "RoutePlan", "Wayloft", u"Wayloft");
 
     const RouteHeader &h = route.Header();
-    XmlElement &r = root.AddElement(S("Route"));
-    r.AddInteger(S("RouteId"), 1);
-    r.AddText(S("RouteNo"), h.RouteNo);
-    r.AddText(S("RouteName"), h.RouteName);
-    r.AddText(S("Departure"), h.Departure);
-    r.AddText(S("Destination"), h.Destination);
-    r.AddText(S("Description"), h.Description);
-    r.AddText(S("Charts"), h.Charts); // carriage returns are written as references and come back
-    r.AddNumber(S("Distance"), h.Distance);
-    r.AddInteger(S("WpCount"), h.WpCount);
+    out.Start("Route");
+    out.IntegerElement("RouteId", 1);
+    out.TextElement("RouteNo", h.RouteNo);
+    out.TextElement("RouteName", h.RouteName);
+    out.TextElement("Departure", h.Departure);
+    out.TextElement("Destination", h.Destination);
+    out.TextElement("Description", h.Description);
+    out.TextElement("Charts", h.Charts); // carriage returns are written as references and come back
+    out.NumberElement("Distance", h.Distance);
+    out.IntegerElement("WpCount", h.WpCount);
+    out.End();
 
     qint64 k = 0;
     for (const RouteWaypoint &wp : route.Waypoints()) {
-        XmlElement &e = root.AddElement(S("Waypoints"));
-        e.AddInteger(S("RouteWpId"), ++k);
-        e.AddText(S("WpName"), wp.WpName);
-        e.AddNumber(S("Latitude"), wp.Latitude);
-        e.AddNumber(S("Longitude"), wp.Longitude);
-        e.AddText(S("Description"), wp.Description);
-        e.AddInteger(S("OrdNumber"), wp.OrdNumber);
-        e.AddInteger(S("RouteId"), 1);
+        out.Start("Waypoints");
+        out.IntegerElement("RouteWpId", ++k);
+        out.TextElement("WpName", wp.WpName);
+        out.NumberElement("Latitude", wp.Latitude);
+        out.NumberElement("Longitude", wp.Longitude);
+        out.TextElement("Description", wp.Description);
+        out.IntegerElement("OrdNumber", wp.OrdNumber);
+        out.IntegerElement("RouteId", 1);
+        out.End();
     }
-    return WriteXml(root, true);
+    out.End();
+    return out.Finish();
 }
 
 void SaveRoutePlanFile(const TRoutePlan &route, const QString &fileName)
@@ -217,41 +242,48 @@ void OpenRoutePlan(TRoutePlan &route, const QString &fileName)
 
 QByteArray GpxXml(const TRoutePlan &route, const QDate &exportDate)
 {
-    const QString time = exportDate.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00Z");
+    const QByteArray time = exportDate.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + "T00:00:00Z";
+    const std::string_view timeText(time.constData(), static_cast<std::size_t>(time.size()));
     const RouteHeader &h = route.Header();
+    char guid[36];
 
-    XmlElement gpx(S("gpx"));
-    gpx.SetAttribute(S("version"), S("1.1"));
-    gpx.SetAttribute(S("creator"), S("OpenCPN"));
-    gpx.SetAttribute(S("xmlns:xsi"), S("http://www.w3.org/2001/XMLSchema-instance"));
-    gpx.SetAttribute(S("xmlns"), S("http://www.topografix.com/GPX/1/1"));
-    gpx.SetAttribute(S("xsi:schemaLocation"),
-                     S("http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd"));
-    gpx.SetAttribute(S("xmlns:opencpn"), S(OpenCpnNamespace));
+    XmlWriter out(true, 1024 + static_cast<qsizetype>(route.Waypoints().size()) * 440);
+    out.Start("gpx");
+    out.Attribute("version", "1.1");
+    out.Attribute("creator", "OpenCPN");
+    out.Attribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+    out.Attribute("xmlns", "http://www.topografix.com/GPX/1/1");
+    out.Attribute("xsi:schemaLocation", "http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd");
+    out.Attribute("xmlns:opencpn", OpenCpnNamespace);
 
-    XmlElement &rte = gpx.AddElement(S("rte"));
-    rte.AddText(S("name"), h.RouteName);
-    XmlElement &ext = rte.AddElement(S("extensions"));
-    ext.AddText(S("opencpn:start"), h.Departure);
-    ext.AddText(S("opencpn:end"), h.Destination);
-    ext.AddInteger(S("opencpn:viz"), 1);
-    ext.AddText(S("opencpn:guid"), NewGuidText());
+    out.Start("rte");
+    out.TextElement("name", h.RouteName);
+    out.Start("extensions");
+    out.TextElement("opencpn:start", h.Departure);
+    out.TextElement("opencpn:end", h.Destination);
+    out.IntegerElement("opencpn:viz", 1);
+    out.TextElement("opencpn:guid", std::string_view(guid, NewGuidTo(guid)));
+    out.End();
 
     for (const RouteWaypoint &wp : route.Waypoints()) {
-        XmlElement &pt = rte.AddElement(S("rtept"));
-        pt.SetAttribute(S("lat"), DecimalText(wp.Latitude));
-        pt.SetAttribute(S("lon"), GpxLongitudeText(wp.Longitude));
-        pt.AddText(S("time"), time);
-        pt.AddText(S("name"), wp.WpName);
-        pt.AddText(S("sym"), S("diamond"));
-        pt.AddText(S("type"), S("WPT"));
-        XmlElement &pext = pt.AddElement(S("extensions"));
-        pext.AddText(S("opencpn:guid"), NewGuidText());
-        pext.AddInteger(S("opencpn:viz"), 1);
-        pext.AddInteger(S("opencpn:viz_name"), 1);
-        pext.AddInteger(S("opencpn:auto_name"), 1);
+        out.Start("rtept");
+        out.Attribute("lat", DecimalText(wp.Latitude).View());
+        out.Attribute("lon", GpxLongitudeText(wp.Longitude).View());
+        out.TextElement("time", timeText);
+        out.TextElement("name", wp.WpName);
+        out.TextElement("sym", "diamond");
+        out.TextElement("type", "WPT");
+        out.Start("extensions");
+        out.TextElement("opencpn:guid", std::string_view(guid, NewGuidTo(guid)));
+        out.IntegerElement("opencpn:viz", 1);
+        out.IntegerElement("opencpn:viz_name", 1);
+        out.IntegerElement("opencpn:auto_name", 1);
+        out.End();
+        out.End();
     }
-    return WriteXml(gpx, true);
+    out.End();
+    out.End();
+    return out.Finish();
 }
 
 void ExportGpxFile(TRoutePlan &route, const QString &fileName)
@@ -269,12 +301,25 @@ void FillFromGpx(TRoutePlan &route, const XmlDocument &doc)
 
     // Chart plotters write start and end only when set, and a route may have no name of its
     // own; the route's name is never a waypoint's or the metadata's.
-    const pugi::xml_node firstRoute = FindFirst(top, "rte");
+    // One walk finds them all: the first of each and every point.
+    pugi::xml_node firstRoute, start, end;
+    std::vector<pugi::xml_node> points;
+    ForEachElement(top, [&](pugi::xml_node e) {
+        const char *name = e.name();
+        if (SameNameNoCase(name, "rtept"))
+            points.push_back(e);
+        else if (!firstRoute && SameNameNoCase(name, "rte"))
+            firstRoute = e;
+        else if (!start && SameNameNoCase(name, "opencpn:start"))
+            start = e;
+        else if (!end && SameNameNoCase(name, "opencpn:end"))
+            end = e;
+        return true;
+    });
     const QString routeName = firstRoute ? NodeText(ChildByName(firstRoute, "name")) : QString();
-    const QString departure = NodeText(FindFirst(top, "opencpn:start"));
-    const QString destination = NodeText(FindFirst(top, "opencpn:end"));
+    const QString departure = NodeText(start);
+    const QString destination = NodeText(end);
 
-    const std::vector<pugi::xml_node> points = FindAll(top, "rtept");
     if (points.empty())
         return;
     std::vector<RouteWaypoint> rows;
@@ -342,38 +387,45 @@ void ExportGpx(TRoutePlan &route, const QString &fileName)
 
 QByteArray Rt3Xml(const TRoutePlan &route)
 {
-    const QString zero = S("0");
     const auto &points = route.Waypoints();
-    XmlElement root(S("TSH_Route"));
-    root.SetAttribute(S("RtVersion"), S("3"));
-    root.SetAttribute(S("RtName"), route.Header().RouteName);
+    XmlWriter out(false, 1024 + static_cast<qsizetype>(points.size()) * 300);
+    out.Start("TSH_Route");
+    out.Attribute("RtVersion", "3");
+    out.Attribute("RtName", route.Header().RouteName);
 
-    XmlElement &wps = root.AddElement(S("WayPoints"));
-    wps.SetAttribute(S("WPCount"), QString::number(points.size()));
+    out.Start("WayPoints");
+    out.AttributeInteger("WPCount", static_cast<qint64>(points.size()));
     for (const RouteWaypoint &wp : points) {
-        XmlElement &e = wps.AddElement(S("WayPoint"));
-        e.SetAttribute(S("WPName"), wp.WpName);
-        e.SetAttribute(S("LegType"), zero);
-        e.SetAttribute(S("RudderAngle"), zero);
-        e.SetAttribute(S("Lat"), FormatXmlNumber(wp.Latitude * 60));
-        e.SetAttribute(S("Lon"), FormatXmlNumber(wp.Longitude * 60));
+        out.Start("WayPoint");
+        out.Attribute("WPName", wp.WpName);
+        out.Attribute("LegType", "0");
+        out.Attribute("RudderAngle", "0");
+        out.AttributeNumber("Lat", wp.Latitude * 60);
+        out.AttributeNumber("Lon", wp.Longitude * 60);
         for (const char *name : {"PortXTE", "StbXTE", "TurnRate", "TurnRadius", "ArrivalC"})
-            e.SetAttribute(S(name), zero);
+            out.Attribute(name, "0");
+        out.End();
     }
+    out.End();
 
-    XmlElement &calcs = root.AddElement(S("Calculations"));
-    calcs.SetAttribute(S("CalcCount"), S("1"));
-    XmlElement &calc = calcs.AddElement(S("Calculation"));
-    calc.SetAttribute(S("CalcName"), S("BaseCalc"));
+    out.Start("Calculations");
+    out.Attribute("CalcCount", "1");
+    out.Start("Calculation");
+    out.Attribute("CalcName", "BaseCalc");
     for (const char *name : {"CalcOptions", "CalcForecast", "CalcDone"})
-        calc.SetAttribute(S(name), zero);
-    XmlElement &exs = calc.AddElement(S("WayPointExs"));
+        out.Attribute(name, "0");
+    out.Start("WayPointExs");
     for (size_t k = 0; k < points.size(); ++k) {
-        XmlElement &ex = exs.AddElement(S("WayPointEx"));
+        out.Start("WayPointEx");
         for (const char *name : {"ChangedData", "TimeZone", "ETA", "ETD", "Stay", "TTG", "TotalTime", "Speed"})
-            ex.SetAttribute(S(name), zero);
+            out.Attribute(name, "0");
+        out.End();
     }
-    return WriteXml(root, false);
+    out.End();
+    out.End();
+    out.End();
+    out.End();
+    return out.Finish();
 }
 
 void ExportRT3File(TRoutePlan &route, const QString &fileName)

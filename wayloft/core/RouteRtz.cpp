@@ -20,32 +20,41 @@ constexpr const char *WaypointExtension = "WayloftWaypoint";
 
 // xsd:decimal, no exponent, and the shortest digits that read back as the same double:
 // a position keeps every digit the user gave it.
-QString Decimal(double v)
+struct Decimal
 {
-    if (v == 0)
-        return S("0"); // no "-0"
+    explicit Decimal(double v)
+    {
+        if (v == 0)
+            buffer[size++] = '0'; // no "-0"
+        else
+            size = static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed).ptr - buffer);
+    }
+    std::string_view View() const { return {buffer, size}; }
+
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
+    std::size_t size = 0;
+};
 
 // RTZ longitudes lie in -180 <= lon < 180: the 180th meridian is written as -180, and a
 // stored longitude above 180 as the west longitude it stands for.
-QString Longitude(double lon)
+Decimal Longitude(double lon)
 {
     if (lon >= 180 && lon <= 360)
         lon -= 360;
     return Decimal(lon);
 }
 
-void AddOwnExtension(XmlElement &parent, const char *name, const std::vector<std::pair<const char *, QString>> &values)
+void WriteOwnExtension(XmlWriter &out, const char *name, const std::vector<std::pair<const char *, QString>> &values)
 {
-    XmlElement &e = parent.AddElement(S("extensions")).AddElement(S("extension"));
-    e.SetAttribute(S("manufacturer"), S(Manufacturer));
-    e.SetAttribute(S("name"), S(name));
-    e.SetAttribute(S("version"), S("1.0"));
+    out.Start("extensions");
+    out.Start("extension");
+    out.Attribute("manufacturer", Manufacturer);
+    out.Attribute("name", name);
+    out.Attribute("version", "1.0");
     for (const auto &[key, value] : values)
-        e.SetAttribute(S(key), value);
+        out.Attribute(key, value);
+    out.End();
+    out.End();
 }
 
 // Elements of the RTZ namespace, whatever prefix the writer bound it to.
@@ -173,29 +182,39 @@ QByteArray RtzXml(const TRoutePlan &route, RtzVersion version)
     const bool v10 = version == RtzVersion::V10;
     const RouteHeader &h = route.Header();
 
-    XmlElement root(S("route"));
-    root.SetAttribute(S("xmlns"), S(v10 ? RtzNamespace10 : RtzNamespace11));
-    root.SetAttribute(S("version"), S(v10 ? "1.0" : "1.1"));
-    XmlElement &info = root.AddElement(S("routeInfo"));
-    info.SetAttribute(S("routeName"), h.RouteName);
-    AddOwnExtension(info, RouteExtension,
-                    {{"routeNo", h.RouteNo}, {"departure", h.Departure}, {"destination", h.Destination},
-                     {"description", h.Description}});
+    XmlWriter out;
+    out.Start("route");
+    out.Attribute("xmlns", v10 ? RtzNamespace10 : RtzNamespace11);
+    out.Attribute("version", v10 ? "1.0" : "1.1");
+    out.Start("routeInfo");
+    out.Attribute("routeName", h.RouteName);
+    WriteOwnExtension(out, RouteExtension,
+                      {{"routeNo", h.RouteNo}, {"departure", h.Departure}, {"destination", h.Destination},
+                       {"description", h.Description}});
+    out.End();
 
-    XmlElement &list = root.AddElement(S("waypoints"));
-    list.AddElement(S("defaultWaypoint")).AddElement(S("leg")).SetAttribute(S("geometryType"), S("Loxodrome"));
+    out.Start("waypoints");
+    out.Start("defaultWaypoint");
+    out.Start("leg");
+    out.Attribute("geometryType", "Loxodrome");
+    out.End();
+    out.End();
     qint64 id = 0;
     for (const RouteWaypoint &wp : route.Waypoints()) {
-        XmlElement &w = list.AddElement(S("waypoint"));
-        w.SetAttribute(S("id"), QString::number(++id));
-        w.SetAttribute(S("name"), wp.WpName);
-        XmlElement &position = w.AddElement(S("position"));
-        position.SetAttribute(S("lat"), Decimal(wp.Latitude));
-        position.SetAttribute(S("lon"), Longitude(wp.Longitude));
+        out.Start("waypoint");
+        out.AttributeInteger("id", ++id);
+        out.Attribute("name", wp.WpName);
+        out.Start("position");
+        out.Attribute("lat", Decimal(wp.Latitude).View());
+        out.Attribute("lon", Longitude(wp.Longitude).View());
+        out.End();
         if (!wp.Description.isEmpty())
-            AddOwnExtension(w, WaypointExtension, {{"description", wp.Description}});
+            WriteOwnExtension(out, WaypointExtension, {{"description", wp.Description}});
+        out.End();
     }
-    return WriteXml(root, true);
+    out.End();
+    out.End();
+    return out.Finish();
 }
 
 void ExportRtzFile(TRoutePlan &route, const QString &fileName, RtzVersion version)

@@ -136,16 +136,19 @@ void TWaypointLibrary::OpenLibrary(const QString &fileName)
 
 QByteArray TWaypointLibrary::ToXml() const
 {
-    XmlElement root(QStringLiteral("Library"));
+    XmlWriter out(true, 1024 + static_cast<qsizetype>(m_rows.size()) * 200);
+    out.Start("Library");
     for (const LibraryWaypoint &wp : m_rows) {
-        XmlElement &e = root.AddElement(QStringLiteral("Waypoints"));
-        e.AddInteger(QStringLiteral("WpId"), wp.WpId);
-        e.AddText(QStringLiteral("WpName"), wp.WpName);
-        e.AddNumber(QStringLiteral("Latitude"), wp.Latitude);
-        e.AddNumber(QStringLiteral("Longitude"), wp.Longitude);
-        e.AddText(QStringLiteral("Description"), wp.Description);
+        out.Start("Waypoints");
+        out.IntegerElement("WpId", wp.WpId);
+        out.TextElement("WpName", wp.WpName);
+        out.NumberElement("Latitude", wp.Latitude);
+        out.NumberElement("Longitude", wp.Longitude);
+        out.TextElement("Description", wp.Description);
+        out.End();
     }
-    return WriteXml(root, true);
+    out.End();
+    return out.Finish();
 }
 
 void TWaypointLibrary::SaveLibrary(const QString &fileName) const
