@@ -122,6 +122,12 @@ DocumentLifecycle::~DocumentLifecycle()
 {
     // The stack empties itself on going; no one listens by then.
     m_undo.disconnect();
+    // A window going takes its focus along: nothing typed is recorded from a document that is
+    // being freed (reset clears the pointer before the document goes).
+    m_typing = nullptr;
+    m_pending = false;
+    m_restoring = true;
+    m_document.reset();
 }
 
 void DocumentLifecycle::SetDirty(bool dirty)

@@ -203,7 +203,11 @@ MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
     qApp->installEventFilter(this);
 }
 
-MainFrame::~MainFrame() = default;
+MainFrame::~MainFrame()
+{
+    // The widgets going below send focus and other events that must not reach a half-gone frame.
+    qApp->removeEventFilter(this);
+}
 
 // Every program has the Edit menu with Undo and Redo, after File; a program that has its
 // own Edit menu gets them at its top.

@@ -60,7 +60,8 @@ inline QStringList AccessKeyProblems(MainFrame &frame)
     for (QWidget *menu : menus) {
         std::map<QChar, QString> keys;
         for (QAction *a : menu->actions()) {
-            if (a->isSeparator())
+            // Hidden items (unused places of the recent lists) cannot be reached anyway.
+            if (a->isSeparator() || !a->isVisible())
                 continue;
             const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
             if (mnemonic.isEmpty()) {
