@@ -96,6 +96,15 @@ void Apply(const QString &edit, TFormBase &form)
         grid.setFocus();
         grid.setCurrentIndex(grid.model()->index(0, 0));
         QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    } else if (edit == QLatin1String("paste")) {
+        // Two MSL cells and a new row from a spreadsheet: one step however many cells.
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(0, AdvancedDocument::colMSL));
+        const int rows = form.Document().RowCount();
+        QString block;
+        for (int r = 0; r <= rows; ++r)
+            block += QStringLiteral("17%1,5\n").arg(r);
+        grid.Paste(block);
     }
 }
 
@@ -183,6 +192,7 @@ private slots:
         QTest::newRow("cell") << "cell" << "MSL [ kN ]" << true;
         QTest::newRow("row added") << "row added" << "MSL [ kN ]" << true;
         QTest::newRow("row removed") << "row removed" << "Class / Type" << true;
+        QTest::newRow("paste") << "paste" << "Paste" << true;
     }
 
     void undoRedoEdits()
