@@ -166,7 +166,7 @@ private:
 
     ReportContext &m_context;
     PreparedReport &m_out;
-    const ReportProgress &m_progress;
+    ReportProgress m_progress; // a copy: callers pass temporaries
     qint64 m_total = 0, m_done = 0;
     ReportPageSink m_sink;
     int m_totalPages = 0;
