@@ -5,6 +5,7 @@
 #include "XmlValue.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <charconv>
@@ -41,6 +42,17 @@ bool Is(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// XML allows an attribute once per element; of a repeated one the first counts, so that
+// what is written (once) reads back the same. `seen` holds the names met so far.
+bool Repeated(QSet<QByteArray> &seen, pugi::xml_attribute attribute)
+{
+    const QByteArray name = QByteArray(attribute.name()).toLower();
+    if (seen.contains(name))
+        return true;
+    seen.insert(name);
+    return false;
+}
+
 // An unknown element or attribute is kept only when its name can be written back: a
 // name holding what XML 1.0 cannot carry would make the saved template unreadable.
 bool CarriableName(const char *name)
@@ -59,8 +71,9 @@ public:
     template <typename F>
     void ForEach(ReportAttributes &extra, F &&interpret, ReportAttributeOrder *order = nullptr)
     {
+        QSet<QByteArray> seen;
         for (const pugi::xml_attribute a : m_node.attributes()) {
-            if (!CarriableName(a.name()))
+            if (!CarriableName(a.name()) || Repeated(seen, a))
                 continue;
             m_name = QString::fromUtf8(a.name());
             m_value = XmlValueText(a.value());
@@ -124,8 +137,9 @@ ReportExtraNode ReadExtra(pugi::xml_node node, int position)
     ReportExtraNode x;
     x.name = QString::fromUtf8(node.name());
     x.position = position;
+    QSet<QByteArray> seen;
     for (const pugi::xml_attribute a : node.attributes())
-        if (CarriableName(a.name()))
+        if (CarriableName(a.name()) && !Repeated(seen, a))
             x.attributes.emplace_back(QString::fromUtf8(a.name()), XmlValueText(a.value()));
     for (const pugi::xml_node c : node.children()) {
         if (c.type() == pugi::node_element && CarriableName(c.name()))

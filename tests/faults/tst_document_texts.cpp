@@ -272,6 +272,14 @@ private slots:
         QVERIFY(named.pages.front().extraChildren.front().attributes.empty());
         QVERIFY(named.pages.front().extraAttributes.empty());
         QCOMPARE(StrictXmlFault(WriteReportTemplate(named)), QString());
+
+        // An attribute given twice: the first counts, and the template is written as read.
+        const ReportTemplate twice = ReadReportTemplateBytes(
+            "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+            "<TfrxMemoView Name=\"M\" HAlign=\"haCenter\" halign=\"haFancy\" Text=\"x\"/>"
+            "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
+        QCOMPARE(twice.pages.front().bands.front().objects.front().hAlign, ReportHAlign::Center);
+        QCOMPARE(ReadReportTemplateBytes(WriteReportTemplate(twice)), twice);
     }
 
     // 8-bit files read by the encoding they name; GPX and RT3 files from chart plotters.
