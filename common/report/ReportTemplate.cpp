@@ -5,7 +5,7 @@
 #include "XmlValue.h"
 
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <charconv>
@@ -42,16 +42,22 @@ bool Is(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// XML allows an attribute once per element; of a repeated one the first counts, so that
-// what is written (once) reads back the same. `seen` holds the names met so far.
-bool Repeated(QSet<QByteArray> &seen, pugi::xml_attribute attribute)
+// XML allows an attribute once per element; of a repeated one the last counts, as it always
+// has, and only it is kept, so that what is written (once) reads back the same.
+class AttributeRepeats
 {
-    const QByteArray name = QByteArray(attribute.name()).toLower();
-    if (seen.contains(name))
-        return true;
-    seen.insert(name);
-    return false;
-}
+public:
+    explicit AttributeRepeats(pugi::xml_node node)
+    {
+        for (const pugi::xml_attribute a : node.attributes())
+            ++m_left[QByteArray(a.name()).toLower()];
+    }
+    // True for every occurrence of a name but its last; call once per attribute, in order.
+    bool ComesAgain(pugi::xml_attribute attribute) { return --m_left[QByteArray(attribute.name()).toLower()] > 0; }
+
+private:
+    QHash<QByteArray, int> m_left;
+};
 
 // An unknown element or attribute is kept only when its name can be written back: a
 // name holding what XML 1.0 cannot carry would make the saved template unreadable.
@@ -71,9 +77,9 @@ public:
     template <typename F>
     void ForEach(ReportAttributes &extra, F &&interpret, ReportAttributeOrder *order = nullptr)
     {
-        QSet<QByteArray> seen;
+        AttributeRepeats repeats(m_node);
         for (const pugi::xml_attribute a : m_node.attributes()) {
-            if (!CarriableName(a.name()) || Repeated(seen, a))
+            if (repeats.ComesAgain(a) || !CarriableName(a.name()))
                 continue;
             m_name = QString::fromUtf8(a.name());
             m_value = XmlValueText(a.value());
@@ -137,9 +143,9 @@ ReportExtraNode ReadExtra(pugi::xml_node node, int position)
     ReportExtraNode x;
     x.name = QString::fromUtf8(node.name());
     x.position = position;
-    QSet<QByteArray> seen;
+    AttributeRepeats repeats(node);
     for (const pugi::xml_attribute a : node.attributes())
-        if (CarriableName(a.name()) && !Repeated(seen, a))
+        if (!repeats.ComesAgain(a) && CarriableName(a.name()))
             x.attributes.emplace_back(QString::fromUtf8(a.name()), XmlValueText(a.value()));
     for (const pugi::xml_node c : node.children()) {
         if (c.type() == pugi::node_element && CarriableName(c.name()))

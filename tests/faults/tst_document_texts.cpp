@@ -273,10 +273,10 @@ private slots:
         QVERIFY(named.pages.front().extraAttributes.empty());
         QCOMPARE(StrictXmlFault(WriteReportTemplate(named)), QString());
 
-        // An attribute given twice: the first counts, and the template is written as read.
+        // An attribute given twice: the last counts, and the template is written as read.
         const ReportTemplate twice = ReadReportTemplateBytes(
             "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
-            "<TfrxMemoView Name=\"M\" HAlign=\"haCenter\" halign=\"haFancy\" Text=\"x\"/>"
+            "<TfrxMemoView Name=\"M\" HAlign=\"haFancy\" halign=\"haCenter\" Text=\"x\"/>"
             "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
         QCOMPARE(twice.pages.front().bands.front().objects.front().hAlign, ReportHAlign::Center);
         QCOMPARE(ReadReportTemplateBytes(WriteReportTemplate(twice)), twice);
