@@ -571,9 +571,9 @@ void MainFrame::CommandClicked(const QString &name)
         return;
     CommitPendingEdit();
     // Whatever a command changes is one undo step named after it.
-    const auto spec = std::find_if(m_definition.commands.begin(), m_definition.commands.end(),
-                                   [&name](const CommandSpec &c) { return c.name == name; });
-    const UndoGroup group(*m_lifecycle, spec == m_definition.commands.end() ? QString() : HintOf(*spec).trimmed());
+    const auto command = std::find_if(m_definition.commands.begin(), m_definition.commands.end(),
+                                      [&name](const CommandSpec &c) { return c.name == name; });
+    const UndoGroup group(*m_lifecycle, command == m_definition.commands.end() ? QString() : HintOf(*command).trimmed());
     // An error a command does not handle is shown, and the program goes on.
     try {
         it->second();
