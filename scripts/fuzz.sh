@@ -4,6 +4,8 @@
 # SUITE_FUZZ_SKIP="gpx rt3"  targets left out (names without "fuzz_")
 # SUITE_FUZZ_SEED=N          the fuzzer's random seed (default 1), so that a failure repeats
 # SUITE_FUZZ_JOBS=N          targets run side by side (default: the number of cores)
+# SUITE_FUZZ_RUNS=N          each target runs N inputs instead of SECONDS (a long campaign)
+# SUITE_FUZZ_OUT=DIR         where runs, corpora and findings go (default <build>/fuzz-run)
 # Each run starts from the seeds alone (fuzz/seeds and the tests' data), so a run repeats.
 # A failing target keeps its input under <build>/fuzz-artifacts/<target>/ and the script
 # prints the command that replays it.
@@ -39,13 +41,18 @@ done
 bash "$root/scripts/setup.sh"
 build_sanitized "${run[@]/#/fuzz_}"
 
-out="$asan_build/fuzz-run"
-rm -rf "$out"
+out=${SUITE_FUZZ_OUT:-$asan_build/fuzz-run}
+if [ -n "${SUITE_FUZZ_RUNS:-}" ]; then
+  limit=(-runs="$SUITE_FUZZ_RUNS")
+else
+  limit=(-max_total_time="$seconds")
+fi
 mkdir -p "$out"
 
 fuzz_one() {
   set +e
   local t=$1 dir="$out/$1"
+  rm -rf "$dir"
   mkdir -p "$dir/seeds" "$dir/corpus" "$dir/artifacts"
   (cd "$root" && for f in ${seeds[$t]} fuzz/seeds/$t/*; do [ -f "$f" ] && cp "$f" "$dir/seeds/"; done) || true
   if [ "$t" = survey ]; then
@@ -57,7 +64,7 @@ fuzz_one() {
     done
   fi
   local status=0
-  "$asan_build/fuzz/fuzz_$t" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  "$asan_build/fuzz/fuzz_$t" -seed="$seed" "${limit[@]}" -timeout=20 -rss_limit_mb=2048 \
     -max_len=65536 -dict="$root/fuzz/xml.dict" -artifact_prefix="$dir/artifacts/" -print_final_stats=1 \
     "$dir/corpus" "$dir/seeds" >"$dir/log" 2>&1 || status=$?
   echo "$status" >"$dir/status"
