@@ -9,7 +9,6 @@
 #include "SecuringDocument.h"
 #include "Utils.h"
 
-#include <QGuiApplication>
 #include <QStringList>
 
 #include <functional>
@@ -70,10 +69,9 @@ namespace {
 
 int Run(int argc, char *argv[])
 {
-    UseOffscreenWithoutDisplay();
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = CompanionApplication(argc, argv);
     UseInvariantNumberFormat();
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
         PrintLine(stdout, QString::fromLatin1(UsageText));
         return 0;

@@ -182,6 +182,40 @@ std::vector<pugi::xml_node> FindAll(pugi::xml_node from, const char *name)
     return out;
 }
 
+std::vector<std::vector<pugi::xml_node>> FindAllOf(pugi::xml_node from, std::initializer_list<const char *> names)
+{
+    std::vector<std::vector<pugi::xml_node>> out(names.size());
+    ForEachElement(from, [&](pugi::xml_node e) {
+        const char *name = e.name();
+        size_t i = 0;
+        for (const char *wanted : names) {
+            if (SameNameNoCase(name, wanted)) {
+                out[i].push_back(e);
+                break;
+            }
+            ++i;
+        }
+        return true;
+    });
+    return out;
+}
+
+void ChildrenByName(pugi::xml_node parent, std::span<const char *const> names, std::span<pugi::xml_node> found)
+{
+    std::fill(found.begin(), found.end(), pugi::xml_node());
+    size_t missing = names.size();
+    for (pugi::xml_node c = parent.first_child(); c && missing > 0; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!found[i] && SameNameNoCase(c.name(), names[i])) {
+                found[i] = c;
+                --missing;
+                break;
+            }
+    }
+}
+
 pugi::xml_node ChildByName(pugi::xml_node parent, const char *name)
 {
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())

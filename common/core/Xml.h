@@ -8,7 +8,9 @@
 
 #include <pugixml.hpp>
 
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -73,8 +75,13 @@ void ForEachElement(pugi::xml_node from, Visit &&visit)
 pugi::xml_node FindFirst(pugi::xml_node from, const char *name);
 // All elements of a name below `from`, in the same order.
 std::vector<pugi::xml_node> FindAll(pugi::xml_node from, const char *name);
+// All elements of each name below `from`, in one walk: out[i] holds those named names[i],
+// in document order.
+std::vector<std::vector<pugi::xml_node>> FindAllOf(pugi::xml_node from, std::initializer_list<const char *> names);
 // A direct child of a name, in any position.
 pugi::xml_node ChildByName(pugi::xml_node parent, const char *name);
+// The first direct child of each name, in one pass: found[i] is ChildByName(parent, names[i]).
+void ChildrenByName(pugi::xml_node parent, std::span<const char *const> names, std::span<pugi::xml_node> found);
 // Attribute by name without case.
 pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name);
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -125,6 +126,14 @@ void UseOffscreenWithoutDisplay()
         if (type == QtCriticalMsg || type == QtFatalMsg)
             PrintLine(stderr, text);
     });
+}
+
+std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv)
+{
+    UseOffscreenWithoutDisplay();
+    if (argc >= 2 && std::strcmp(argv[1], "report") == 0)
+        return std::make_unique<QGuiApplication>(argc, argv);
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 void PrintLine(FILE *stream, const QString &text)

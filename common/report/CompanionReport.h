@@ -2,11 +2,13 @@
 
 #include "ProgramEnvironment.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
 class ReportDataProvider;
 
@@ -60,6 +62,11 @@ void WriteCompanionReport(const ReportDataProvider &provider, const CompanionRep
 // Call before the QGuiApplication exists: text layout needs one, and without a display the
 // offscreen platform serves. Keeps the platform's own notices off stderr.
 void UseOffscreenWithoutDisplay();
+
+// The companion's application object: a QGuiApplication (set up as UseOffscreenWithoutDisplay
+// says) for the report command, which lays out text, and a plain QCoreApplication for the
+// others, which then start without loading a platform and its fonts.
+std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv);
 
 // `text` and a line break on `stream`, as UTF-8.
 void PrintLine(FILE *stream, const QString &text);

@@ -15,7 +15,6 @@
 #include <DocumentLifecycle.h>
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QStringList>
 
 #include <clocale>
@@ -147,12 +146,11 @@ namespace {
 
 int Run(int argc, char *argv[])
 {
-    UseOffscreenWithoutDisplay();
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = CompanionApplication(argc, argv);
     UseInvariantNumberFormat();
     std::setlocale(LC_NUMERIC, "C");
 
-    const QStringList args = app.arguments();
+    const QStringList args = app->arguments();
     if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
         PrintLine(stdout, QString::fromLatin1(UsageText));
         return 0;

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <array>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -25,15 +27,22 @@ QString ChildText(pugi::xml_node record, const char *name)
     return NodeText(RequiredChild(record, name));
 }
 
-double ChildNumber(pugi::xml_node record, const char *name)
+// `child`, found as `name` in `record` (null when missing), as a number.
+double RecordNumber(pugi::xml_node record, const char *name, pugi::xml_node child)
 {
-    const pugi::xml_node child = RequiredChild(record, name);
+    if (!child)
+        RequiredChild(record, name);
     try {
         return NodeNumber(child);
     } catch (const AppError &e) {
         throw AppError(QStringLiteral("Invalid value of \"%1\" in \"%2\": %3")
                            .arg(QLatin1String(name), QString::fromUtf8(record.name()), e.message()));
     }
+}
+
+double ChildNumber(pugi::xml_node record, const char *name)
+{
+    return RecordNumber(record, name, ChildByName(record, name));
 }
 
 int ChildInteger(pugi::xml_node record, const char *name)
@@ -108,8 +117,9 @@ void TDM::FillAllTablesFrom(const std::function<XmlDocument()> &load, const QStr
         throw AppError(unableToLoad);
 
     // Records are searched in the whole tree, as the lookups do everywhere in the suite.
+    const auto records = FindAllOf(root, {"Particulars", "Hydrostatic", "Ballast", "Options"});
     int n = 0;
-    for (const pugi::xml_node e : FindAll(root, "Particulars")) {
+    for (const pugi::xml_node e : records[0]) {
         TParticularsRecord r;
         r.ParticularsID = ++n;
         r.ShipName = ChildText(e, "ShipName");
@@ -119,22 +129,28 @@ void TDM::FillAllTablesFrom(const std::function<XmlDocument()> &load, const QStr
     }
     n = 0;
     std::vector<THydrostaticRecord> rows;
-    for (const pugi::xml_node e : FindAll(root, "Hydrostatic")) {
+    rows.reserve(records[1].size());
+    static constexpr const char *hydrostaticFields[] = {"Draft", "Displacement", "TPC", "MCT",
+                                                        "LCF", "FwdPPDist", "AftPPDist", "MidPPDist"};
+    std::array<pugi::xml_node, std::size(hydrostaticFields)> fields;
+    for (const pugi::xml_node e : records[1]) {
+        ChildrenByName(e, hydrostaticFields, fields);
+        const auto field = [&](size_t i) { return RecordNumber(e, hydrostaticFields[i], fields[i]); };
         THydrostaticRecord r;
         r.HydrostaticID = ++n;
-        r.Draft = ChildNumber(e, "Draft");
-        r.Displacement = ChildNumber(e, "Displacement");
-        r.TPC = ChildNumber(e, "TPC");
-        r.MCT = ChildNumber(e, "MCT");
-        r.LCF = ChildNumber(e, "LCF");
-        r.FwdPPDist = ChildNumber(e, "FwdPPDist");
-        r.AftPPDist = ChildNumber(e, "AftPPDist");
-        r.MidPPDist = ChildNumber(e, "MidPPDist");
+        r.Draft = field(0);
+        r.Displacement = field(1);
+        r.TPC = field(2);
+        r.MCT = field(3);
+        r.LCF = field(4);
+        r.FwdPPDist = field(5);
+        r.AftPPDist = field(6);
+        r.MidPPDist = field(7);
         rows.push_back(r);
     }
     tblHydrostatic.AppendRows(std::move(rows));
     n = 0;
-    for (const pugi::xml_node e : FindAll(root, "Ballast")) {
+    for (const pugi::xml_node e : records[2]) {
         TBallastRecord r;
         r.BallastID = ++n;
         r.Tank = ChildText(e, "Tank");
@@ -142,7 +158,7 @@ void TDM::FillAllTablesFrom(const std::function<XmlDocument()> &load, const QStr
         tblballast.push_back(r);
     }
     n = 0;
-    for (const pugi::xml_node e : FindAll(root, "Options")) {
+    for (const pugi::xml_node e : records[3]) {
         TOptionsRecord r;
         r.OptionsID = ++n;
         r.TableDensity = ChildDivisor(e, "TableDensity");

@@ -11,7 +11,6 @@
 #include "WaypointLibrary.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -150,8 +149,7 @@ namespace {
 
 int Run(int argc, char *argv[])
 {
-    UseOffscreenWithoutDisplay();
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = CompanionApplication(argc, argv);
     UseInvariantNumberFormat();
 
     // Subcommands by name.
@@ -161,7 +159,7 @@ int Run(int argc, char *argv[])
         {QStringLiteral("report"), Report},
     };
 
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.size() == 1 && (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h"))) {
         Print(stdout, QString::fromLatin1(UsageText));
         return 0;

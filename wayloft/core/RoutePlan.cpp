@@ -78,8 +78,10 @@ void TRoutePlan::Assign(const RouteHeader &header, std::vector<RouteWaypoint> wa
     SetHeader(header);
     for (RouteWaypoint &wp : waypoints)
         CutTexts(wp);
-    std::stable_sort(waypoints.begin(), waypoints.end(),
-                     [](const RouteWaypoint &a, const RouteWaypoint &b) { return a.OrdNumber < b.OrdNumber; });
+    const auto byNumber = [](const RouteWaypoint &a, const RouteWaypoint &b) { return a.OrdNumber < b.OrdNumber; };
+    // Files nearly always come in order; the sort's copy of every row is spared then.
+    if (!std::is_sorted(waypoints.begin(), waypoints.end(), byNumber))
+        std::stable_sort(waypoints.begin(), waypoints.end(), byNumber);
     m_rows = std::move(waypoints);
     SetCurrent(0);
 }

@@ -5,10 +5,13 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 QChar DigitGroupingChar()
 {
@@ -26,19 +29,23 @@ QString FormatFixed(double v, int decimals, int minIntDigits)
     if (!std::isfinite(v))
         return QStringLiteral("0");
     const bool negative = v < 0;
+    // to_chars with a precision writes what printf's "%.14e" does: d.dddddddddddddde±xx
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    // buf: d.dddddddddddddde±xx
-    QByteArray digits;
+    char *end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14).ptr;
+    std::string digits;
+    digits.reserve(20);
     digits += buf[0];
-    digits += QByteArray(buf + 2, 14);
-    int intDigits = std::atoi(std::strchr(buf, 'e') + 1) + 1;
+    digits.append(buf + 2, 14);
+    int exponent = 0;
+    const char *e = std::find(buf, end, 'e') + 1;
+    std::from_chars(*e == '+' ? e + 1 : e, end, exponent);
+    int intDigits = exponent + 1;
     const int keep = intDigits + decimals;
     if (keep < 0) {
         digits.clear();
-    } else if (keep < digits.size()) {
+    } else if (keep < int(digits.size())) {
         const bool up = digits[keep] >= '5';
-        digits.truncate(keep);
+        digits.resize(keep);
         if (up) {
             int i = keep - 1;
             while (i >= 0 && digits[i] == '9')
@@ -46,35 +53,32 @@ QString FormatFixed(double v, int decimals, int minIntDigits)
             if (i >= 0)
                 digits[i] = char(digits[i] + 1);
             else {
-                digits.prepend('1');
+                digits.insert(digits.begin(), '1');
                 ++intDigits;
             }
         }
     }
-    // Place the point: digits hold the value digits starting at 10^(intDigits-1).
-    QByteArray intPart, fracPart;
-    for (int pos = 0; pos < intDigits; ++pos)
-        intPart += pos < digits.size() ? digits[pos] : '0';
-    for (int k = 0; k < decimals; ++k) {
-        const int pos = intDigits + k;
-        fracPart += (pos >= 0 && pos < digits.size()) ? digits[pos] : '0';
+    // digits hold the value's digits starting at 10^(intDigits-1).
+    const auto digitAt = [&digits](int pos) { return pos >= 0 && pos < int(digits.size()) ? digits[pos] : '0'; };
+    int first = 0; // leading zeros of the integer part are dropped, the last one kept
+    while (first < intDigits - 1 && digitAt(first) == '0')
+        ++first;
+    std::string text;
+    text.reserve(32);
+    if (negative && digits.find_first_not_of('0') != std::string::npos)
+        text += '-';
+    for (int pad = std::max(intDigits, 1) - first; pad < minIntDigits; ++pad)
+        text += '0';
+    if (intDigits <= 0)
+        text += '0';
+    for (int pos = first; pos < intDigits; ++pos)
+        text += digitAt(pos);
+    if (decimals > 0) {
+        text += '.';
+        for (int k = 0; k < decimals; ++k)
+            text += digitAt(intDigits + k);
     }
-    // Drop leading zeros of the integer part, then pad to the minimum width.
-    int lead = 0;
-    while (lead < intPart.size() - 1 && intPart[lead] == '0')
-        ++lead;
-    intPart = intPart.mid(lead);
-    if (intPart.isEmpty())
-        intPart = "0";
-    while (intPart.size() < minIntDigits)
-        intPart.prepend('0');
-    QString text = QString::fromLatin1(intPart);
-    if (decimals > 0)
-        text += QLatin1Char('.') + QString::fromLatin1(fracPart);
-    const bool allZero = digits.count('0') == digits.size();
-    if (negative && !allZero)
-        text.prepend(QLatin1Char('-'));
-    return text;
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 double StrToCoordinate(const QString &text, QChar plusLetter, QChar minusLetter)

@@ -73,7 +73,8 @@ void TWaypointLibrary::Assign(std::vector<LibraryWaypoint> waypoints)
 {
     for (LibraryWaypoint &wp : waypoints)
         CutTexts(wp);
-    std::stable_sort(waypoints.begin(), waypoints.end(), ByWpId);
+    if (!std::is_sorted(waypoints.begin(), waypoints.end(), ByWpId))
+        std::stable_sort(waypoints.begin(), waypoints.end(), ByWpId);
     m_rows = std::move(waypoints);
     SetCurrent(0);
 }
