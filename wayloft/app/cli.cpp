@@ -69,10 +69,22 @@ int Legs(const QStringList &args)
     out += QStringLiteral("Description=") + h.Description + QLatin1Char('\n');
     out += QStringLiteral("Distance=") + QString::number(h.Distance, 'f', 2) + QLatin1Char('\n');
     out += QStringLiteral("WpCount=") + QString::number(h.WpCount) + QLatin1Char('\n');
+    // One row is about 60 characters; appended piece by piece, no row is built apart.
+    out.reserve(out.size() + qsizetype(route.Waypoints().size()) * 64);
+    const QLatin1Char tab('\t');
     for (const RouteWaypoint &wp : route.Waypoints()) {
-        out += QString::number(wp.OrdNumber) + QLatin1Char('\t') + wp.WpName + QLatin1Char('\t') + wp.CalcLatitude()
-               + QLatin1Char('\t') + wp.CalcLongitude() + QLatin1Char('\t') + QString::number(wp.CalcCourse, 'f', 1)
-               + QLatin1Char('\t') + QString::number(wp.CalcDistance, 'f', 2) + QLatin1Char('\n');
+        out += QString::number(wp.OrdNumber);
+        out += tab;
+        out += wp.WpName;
+        out += tab;
+        out += wp.CalcLatitude();
+        out += tab;
+        out += wp.CalcLongitude();
+        out += tab;
+        out += QString::number(wp.CalcCourse, 'f', 1);
+        out += tab;
+        out += QString::number(wp.CalcDistance, 'f', 2);
+        out += QLatin1Char('\n');
     }
     Print(stdout, out);
     return 0;
