@@ -22,6 +22,14 @@ class GridModel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Every cell can be edited unless a table says otherwise.
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    }
+
     // The line at the bottom where typing appends a record: a paste grows the table there.
     virtual bool IsNewRowLine(int row) const
     {
