@@ -131,8 +131,11 @@ void UseOffscreenWithoutDisplay()
 std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv)
 {
     UseOffscreenWithoutDisplay();
-    if (argc >= 2 && std::strcmp(argv[1], "report") == 0)
-        return std::make_unique<QGuiApplication>(argc, argv);
+    // Anywhere on the line, so that Qt's own options may come first; at worst a file named
+    // "report" costs the platform's start-up.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "report") == 0)
+            return std::make_unique<QGuiApplication>(argc, argv);
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
