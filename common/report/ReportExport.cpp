@@ -35,9 +35,10 @@ QPen FramePen(const ReportFrame &frame)
 
 void PaintShape(QPainter &painter, const PreparedObject &o)
 {
+    const PreparedStyle &look = *o.style;
     const QRectF r = o.rect;
     QPainterPath path;
-    const QString &s = o.shape;
+    const QString &s = look.shape;
     if (s.compare(QLatin1String("skEllipse"), Qt::CaseInsensitive) == 0)
         path.addEllipse(r);
     else if (s.compare(QLatin1String("skRoundRectangle"), Qt::CaseInsensitive) == 0)
@@ -56,8 +57,8 @@ void PaintShape(QPainter &painter, const PreparedObject &o)
         path.lineTo(r.bottomRight());
     } else
         path.addRect(r);
-    painter.setPen(FramePen(o.frame));
-    painter.setBrush(o.fillColor == ReportColorNone ? QBrush(Qt::NoBrush) : QBrush(ReportQColor(o.fillColor)));
+    painter.setPen(FramePen(look.frame));
+    painter.setBrush(look.fillColor == ReportColorNone ? QBrush(Qt::NoBrush) : QBrush(ReportQColor(look.fillColor)));
     painter.drawPath(path);
 }
 
@@ -68,11 +69,12 @@ void PaintReportPage(QPainter &painter, const PreparedPage &page)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    QString fontKey;
+    const ReportFont *painterFont = nullptr; // the font last given to the painter
     for (const PreparedObject &o : page.objects) {
+        const PreparedStyle &look = *o.style;
         switch (o.type) {
         case ReportObjectType::Line:
-            painter.setPen(FramePen(o.frame));
+            painter.setPen(FramePen(look.frame));
             painter.drawLine(o.line);
             continue;
         case ReportObjectType::Shape:
@@ -85,27 +87,28 @@ void PaintReportPage(QPainter &painter, const PreparedPage &page)
             }
             break;
         case ReportObjectType::Memo:
-            if (o.fillColor != ReportColorNone)
-                painter.fillRect(o.rect, ReportQColor(o.fillColor));
+            if (look.fillColor != ReportColorNone)
+                painter.fillRect(o.rect, ReportQColor(look.fillColor));
             if (!o.lines.empty()) {
-                const QString key = o.font.name + QString::number(o.font.height) + QString::number(o.font.style);
-                if (key != fontKey) {
-                    painter.setFont(ReportQFont(o.font));
-                    fontKey = key;
+                const ReportFont &font = look.font;
+                if (!painterFont || font.name != painterFont->name || font.height != painterFont->height
+                    || font.style != painterFont->style) {
+                    painter.setFont(ReportQFont(font));
+                    painterFont = &font;
                 }
-                painter.setPen(ReportQColor(o.font.color));
+                painter.setPen(ReportQColor(look.font.color));
                 for (const PreparedTextLine &l : o.lines)
                     painter.drawText(l.baseline, l.text);
             }
             break;
         }
-        if (o.frame.lines) {
-            painter.setPen(FramePen(o.frame));
+        if (look.frame.lines) {
+            painter.setPen(FramePen(look.frame));
             const QRectF r = o.rect;
-            if (o.frame.lines & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
-            if (o.frame.lines & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
-            if (o.frame.lines & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
-            if (o.frame.lines & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+            if (look.frame.lines & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
+            if (look.frame.lines & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
+            if (look.frame.lines & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
+            if (look.frame.lines & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
         }
     }
     painter.restore();
@@ -219,6 +222,7 @@ public:
                 m_laterRows[i - 1] = std::min(m_laterRows[i], std::isfinite(m_pageTops[i]) ? Row(m_pageTops[i]) : std::numeric_limits<qint64>::max());
         }
         for (const PreparedObject &o : page.objects) {
+            const PreparedStyle &look = *o.style;
             if (o.type != ReportObjectType::Memo)
                 continue;
             for (const PreparedTextLine &l : o.lines) {
@@ -227,9 +231,9 @@ public:
                     continue;
                 int column = static_cast<int>(std::lround(l.baseline.x() / CellWidth));
                 // Right-aligned text keeps its right edge in the column grid.
-                if (o.hAlign == ReportHAlign::Right)
+                if (look.hAlign == ReportHAlign::Right)
                     column = std::max(0, static_cast<int>(std::lround((l.baseline.x() + l.width) / CellWidth)) - static_cast<int>(text.size()));
-                else if (o.hAlign == ReportHAlign::Center)
+                else if (look.hAlign == ReportHAlign::Center)
                     column = std::max(0, static_cast<int>(std::lround((l.baseline.x() + l.width / 2) / CellWidth)) - static_cast<int>(text.size()) / 2);
                 m_items.push_back({Row(m_pageTop + l.baseline.y()), l.baseline.x(), column, text});
             }
@@ -409,16 +413,17 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
         QString svg;
         QString text;
         for (const PreparedObject &o : page.objects) {
+            const PreparedStyle &look = *o.style;
             const QRectF r = o.rect;
-            const QString stroke = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"").arg(CssColor(o.frame.color)).arg(std::max(0.5, o.frame.width));
+            const QString stroke = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"").arg(CssColor(look.frame.color)).arg(std::max(0.5, look.frame.width));
             if (o.type == ReportObjectType::Line) {
                 svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" %5/>\n")
                            .arg(o.line.x1()).arg(o.line.y1()).arg(o.line.x2()).arg(o.line.y2()).arg(stroke);
                 continue;
             }
-            const QString fill = o.fillColor == ReportColorNone ? QStringLiteral("none") : CssColor(o.fillColor);
+            const QString fill = look.fillColor == ReportColorNone ? QStringLiteral("none") : CssColor(look.fillColor);
             if (o.type == ReportObjectType::Shape) {
-                if (o.shape.compare(QLatin1String("skEllipse"), Qt::CaseInsensitive) == 0)
+                if (look.shape.compare(QLatin1String("skEllipse"), Qt::CaseInsensitive) == 0)
                     svg += QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\" %6/>\n")
                                .arg(r.center().x()).arg(r.center().y()).arg(r.width() / 2).arg(r.height() / 2).arg(fill, stroke);
                 else
@@ -426,7 +431,7 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
                                .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(fill, stroke);
                 continue;
             }
-            if (o.fillColor != ReportColorNone)
+            if (look.fillColor != ReportColorNone)
                 svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
                            .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(fill);
             const std::pair<int, QLineF> sides[] = {{FrameLeft, QLineF(r.topLeft(), r.bottomLeft())},
@@ -434,7 +439,7 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
                                                     {FrameTop, QLineF(r.topLeft(), r.topRight())},
                                                     {FrameBottom, QLineF(r.bottomLeft(), r.bottomRight())}};
             for (const auto &[bit, l] : sides)
-                if (o.frame.lines & bit)
+                if (look.frame.lines & bit)
                     svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" %5/>\n")
                                .arg(l.x1()).arg(l.y1()).arg(l.x2()).arg(l.y2()).arg(stroke);
             if (o.type == ReportObjectType::Picture && o.picture) {
@@ -448,13 +453,13 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
             }
             if (o.lines.empty())
                 continue;
-            const double size = ReportFontPixels(o.font);
+            const double size = ReportFontPixels(look.font);
             QString style = QStringLiteral("font-family:'%1','Liberation Sans',sans-serif;font-size:%2;color:%3")
-                                .arg(o.font.name, Px(size), CssColor(o.font.color));
-            if (o.font.style & FontBold) style += QLatin1String(";font-weight:bold");
-            if (o.font.style & FontItalic) style += QLatin1String(";font-style:italic");
-            if (o.font.style & FontUnderline) style += QLatin1String(";text-decoration:underline");
-            const QFontMetricsF m(ReportQFont(o.font));
+                                .arg(look.font.name, Px(size), CssColor(look.font.color));
+            if (look.font.style & FontBold) style += QLatin1String(";font-weight:bold");
+            if (look.font.style & FontItalic) style += QLatin1String(";font-style:italic");
+            if (look.font.style & FontUnderline) style += QLatin1String(";text-decoration:underline");
+            const QFontMetricsF m(ReportQFont(look.font));
             for (const PreparedTextLine &l : o.lines)
                 text += QStringLiteral("<div style=\"left:%1;top:%2;%3\">%4</div>\n")
                             .arg(Px(l.baseline.x()), Px(l.baseline.y() - m.ascent()), style, l.text.toHtmlEscaped());

@@ -142,6 +142,7 @@ private:
 
     int FontId(const ReportFont &f);
     const ObjectInfo &Info(const ReportObject &o);
+    const std::shared_ptr<const PreparedStyle> &Style(const ReportObject &o, ReportBandType band);
     static double Width(FontInfo &fi, const QString &text, bool exact, double room);
     void BreakLines(const QString &text, FontInfo &fi, double width, bool wrap, bool exact, std::vector<BrokenLine> &lines);
     static void AddParagraph(const QString &para, FontInfo &fi, double width, bool wrap, bool exact, std::vector<BrokenLine> &lines);
@@ -176,6 +177,7 @@ private:
     std::vector<int> m_rows;
     std::vector<std::unique_ptr<FontInfo>> m_fonts;
     std::unordered_map<const ReportObject *, ObjectInfo> m_info;
+    std::unordered_map<const ReportObject *, std::shared_ptr<const PreparedStyle>> m_styles;
     std::vector<BrokenLine> m_broken; // reused for every memo
     struct Deferred
     {
@@ -209,6 +211,14 @@ int Layouter::FontId(const ReportFont &f)
     info->advances.assign(AdvanceTableSize, -1.0);
     m_fonts.push_back(std::move(info));
     return static_cast<int>(m_fonts.size() - 1);
+}
+
+const std::shared_ptr<const PreparedStyle> &Layouter::Style(const ReportObject &o, ReportBandType band)
+{
+    std::shared_ptr<const PreparedStyle> &style = m_styles[&o];
+    if (!style)
+        style = PreparedStyle::Of(o, band);
+    return style;
 }
 
 const ObjectInfo &Layouter::Info(const ReportObject &o)
@@ -385,14 +395,8 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
     for (const ReportObject &o : band.objects) {
         PreparedObject p;
         p.type = o.type;
-        p.name = o.name;
+        p.style = Style(o, band.type);
         p.rect = QRectF(o.left, o.top, o.width, o.height);
-        p.frame = o.frame;
-        p.fillColor = o.fillColor;
-        p.font = o.font;
-        p.hAlign = o.hAlign;
-        p.shape = o.shape;
-        p.band = band.type;
         const ReportObject *deferred = nullptr;
         switch (o.type) {
         case ReportObjectType::Memo: {
@@ -862,6 +866,25 @@ void AddUnknownVariables(PreparedReport &out, const ReportContext &context)
 }
 
 } // namespace
+
+std::shared_ptr<const PreparedStyle> PreparedStyle::Of(const ReportObject &o, ReportBandType band)
+{
+    auto style = std::make_shared<PreparedStyle>();
+    style->name = o.name;
+    style->shape = o.shape;
+    style->font = o.font;
+    style->hAlign = o.hAlign;
+    style->frame = o.frame;
+    style->fillColor = o.fillColor;
+    style->band = band;
+    return style;
+}
+
+const std::shared_ptr<const PreparedStyle> &PreparedStyle::Plain()
+{
+    static const std::shared_ptr<const PreparedStyle> plain = std::make_shared<PreparedStyle>();
+    return plain;
+}
 
 PreparedReport PrepareReport(const ReportTemplate &source, const ReportDataProvider &provider, const QDateTime &now,
                              const ReportProgress &progress)

@@ -29,21 +29,33 @@ struct PreparedTextLine
     QString text;
 };
 
-struct PreparedObject
+// What every object laid out from one template object has in common; taken once per
+// template object and shared, so that a long report does not copy it for every row.
+struct PreparedStyle
 {
-    ReportObjectType type = ReportObjectType::Memo;
     QString name;
-    QRectF rect;
-    QLineF line; // Line objects
     QString shape;
-    QString text; // the whole expanded text of a memo
     ReportFont font;
     ReportHAlign hAlign = ReportHAlign::Left;
     ReportFrame frame;
     qint64 fillColor = ReportColorNone;
+    ReportBandType band = ReportBandType::MasterData; // the kind of band that printed it
+
+    // The style of a template object printed in a band of `band`'s kind.
+    static std::shared_ptr<const PreparedStyle> Of(const ReportObject &o, ReportBandType band);
+    // A plain memo's, for objects made up without a template object.
+    static const std::shared_ptr<const PreparedStyle> &Plain();
+};
+
+struct PreparedObject
+{
+    ReportObjectType type = ReportObjectType::Memo;
+    std::shared_ptr<const PreparedStyle> style = PreparedStyle::Plain(); // never null
+    QRectF rect;
+    QLineF line; // Line objects
+    QString text; // the whole expanded text of a memo
     std::vector<PreparedTextLine> lines;
     std::shared_ptr<const QImage> picture;
-    ReportBandType band = ReportBandType::MasterData; // the kind of band that printed it
 };
 
 struct PreparedPage

@@ -152,40 +152,41 @@ QByteArray ExportReportOdt(const PreparedReport &report, const ReportDocumentInf
         // One paragraph per page carries that page's drawings, placed relative to the page.
         body += QStringLiteral("<text:p text:style-name=\"%1\">").arg(pageIndex == 0 ? QStringLiteral("First") : QStringLiteral("Break"));
         for (const PreparedObject &o : page.objects) {
+            const PreparedStyle &look = *o.style;
             const QRectF r = o.rect;
             auto line = [&](const QLineF &l, const ReportFrame &frame) {
                 body += QStringLiteral("<draw:line draw:style-name=\"%1\" text:anchor-type=\"paragraph\" svg:x1=\"%2\" svg:y1=\"%3\" svg:x2=\"%4\" svg:y2=\"%5\"/>")
                             .arg(styles.Graphic(frame.color, frame.width, ReportColorNone), Mm(l.x1()), Mm(l.y1()), Mm(l.x2()), Mm(l.y2()));
             };
             if (o.type == ReportObjectType::Line) {
-                line(o.line, o.frame);
+                line(o.line, look.frame);
                 continue;
             }
             if (o.type == ReportObjectType::Shape) {
-                const bool ellipse = o.shape.compare(QLatin1String("skEllipse"), Qt::CaseInsensitive) == 0;
+                const bool ellipse = look.shape.compare(QLatin1String("skEllipse"), Qt::CaseInsensitive) == 0;
                 body += QStringLiteral("<draw:%1 draw:style-name=\"%2\" text:anchor-type=\"paragraph\" svg:x=\"%3\" svg:y=\"%4\" svg:width=\"%5\" svg:height=\"%6\"/>")
                             .arg(ellipse ? QStringLiteral("ellipse") : QStringLiteral("rect"),
-                                 styles.Graphic(o.frame.color, o.frame.width, o.fillColor), Mm(r.x()), Mm(r.y()), Mm(r.width()), Mm(r.height()));
+                                 styles.Graphic(look.frame.color, look.frame.width, look.fillColor), Mm(r.x()), Mm(r.y()), Mm(r.width()), Mm(r.height()));
                 continue;
             }
-            if (o.fillColor != ReportColorNone)
+            if (look.fillColor != ReportColorNone)
                 body += QStringLiteral("<draw:rect draw:style-name=\"%1\" text:anchor-type=\"paragraph\" svg:x=\"%2\" svg:y=\"%3\" svg:width=\"%4\" svg:height=\"%5\"/>")
-                            .arg(styles.Graphic(ReportColorNone, 0, o.fillColor), Mm(r.x()), Mm(r.y()), Mm(r.width()), Mm(r.height()));
-            if (o.frame.lines & FrameLeft) line(QLineF(r.topLeft(), r.bottomLeft()), o.frame);
-            if (o.frame.lines & FrameRight) line(QLineF(r.topRight(), r.bottomRight()), o.frame);
-            if (o.frame.lines & FrameTop) line(QLineF(r.topLeft(), r.topRight()), o.frame);
-            if (o.frame.lines & FrameBottom) line(QLineF(r.bottomLeft(), r.bottomRight()), o.frame);
+                            .arg(styles.Graphic(ReportColorNone, 0, look.fillColor), Mm(r.x()), Mm(r.y()), Mm(r.width()), Mm(r.height()));
+            if (look.frame.lines & FrameLeft) line(QLineF(r.topLeft(), r.bottomLeft()), look.frame);
+            if (look.frame.lines & FrameRight) line(QLineF(r.topRight(), r.bottomRight()), look.frame);
+            if (look.frame.lines & FrameTop) line(QLineF(r.topLeft(), r.topRight()), look.frame);
+            if (look.frame.lines & FrameBottom) line(QLineF(r.bottomLeft(), r.bottomRight()), look.frame);
             if (o.type != ReportObjectType::Memo || o.lines.empty())
                 continue;
-            const QFontMetricsF m(ReportQFont(o.font));
-            const QString textStyle = styles.Text(o.font);
-            const QString paraStyle = styles.Paragraph(o.hAlign);
+            const QFontMetricsF m(ReportQFont(look.font));
+            const QString textStyle = styles.Text(look.font);
+            const QString paraStyle = styles.Paragraph(look.hAlign);
             // Each measured line in its own box across the memo, so lines break as on paper.
             const double boxLeft = std::min(r.left(), o.lines.front().baseline.x());
             for (const PreparedTextLine &l : o.lines) {
-                const double left = o.hAlign == ReportHAlign::Left ? l.baseline.x() : boxLeft;
-                const double right = o.hAlign == ReportHAlign::Right ? l.baseline.x() + l.width
-                                   : o.hAlign == ReportHAlign::Center ? 2 * (l.baseline.x() + l.width / 2) - left
+                const double left = look.hAlign == ReportHAlign::Left ? l.baseline.x() : boxLeft;
+                const double right = look.hAlign == ReportHAlign::Right ? l.baseline.x() + l.width
+                                   : look.hAlign == ReportHAlign::Center ? 2 * (l.baseline.x() + l.width / 2) - left
                                                                      : std::max(r.right(), l.baseline.x() + l.width);
                 body += QStringLiteral("<draw:frame draw:style-name=\"%1\" text:anchor-type=\"paragraph\" svg:x=\"%2\" svg:y=\"%3\" "
                                        "svg:width=\"%4\" svg:height=\"%5\"><draw:text-box><text:p text:style-name=\"%6\">"
@@ -251,6 +252,7 @@ QByteArray ExportReportOds(const PreparedReport &report, const ReportDocumentInf
             if (cell.column > column)
                 body += QStringLiteral("<table:table-cell table:number-columns-repeated=\"%1\"/>").arg(cell.column - column);
             const PreparedObject &o = *cell.source;
+            const PreparedStyle &look = *o.style;
             QString dataStyle;
             if (cell.isNumber) {
                 const QString name = QStringLiteral("N%1").arg(cell.decimals);
@@ -262,17 +264,17 @@ QByteArray ExportReportOds(const PreparedReport &report, const ReportDocumentInf
                 }
                 dataStyle = QStringLiteral(" style:data-style-name=\"%1\"").arg(name);
             }
-            const char *align = o.hAlign == ReportHAlign::Right ? "end" : o.hAlign == ReportHAlign::Center ? "center" : "start";
+            const char *align = look.hAlign == ReportHAlign::Right ? "end" : look.hAlign == ReportHAlign::Center ? "center" : "start";
             QString text = QStringLiteral("<style:text-properties style:font-name=\"%1\" fo:font-family=\"&apos;%1&apos;\" fo:font-size=\"%2pt\" fo:color=\"%3\"%4%5/>")
-                               .arg(Esc(o.font.name), QString::number(std::abs(o.font.height) * 0.75, 'f', 2), ReportQColor(o.font.color).name(),
-                                    (o.font.style & FontBold) ? QStringLiteral(" fo:font-weight=\"bold\"") : QString(),
-                                    (o.font.style & FontItalic) ? QStringLiteral(" fo:font-style=\"italic\"") : QString());
+                               .arg(Esc(look.font.name), QString::number(std::abs(look.font.height) * 0.75, 'f', 2), ReportQColor(look.font.color).name(),
+                                    (look.font.style & FontBold) ? QStringLiteral(" fo:font-weight=\"bold\"") : QString(),
+                                    (look.font.style & FontItalic) ? QStringLiteral(" fo:font-style=\"italic\"") : QString());
             const QString cellStyle = style(
                 QStringLiteral("ce"), QStringLiteral("table-cell"),
                 QStringLiteral("<style:table-cell-properties style:vertical-align=\"top\" fo:wrap-option=\"%1\"%2/>"
                                "<style:paragraph-properties fo:text-align=\"%3\"/>")
                         .arg(cell.text.contains(QLatin1Char('\n')) ? QStringLiteral("wrap") : QStringLiteral("no-wrap"),
-                             o.fillColor == ReportColorNone ? QString() : QStringLiteral(" fo:background-color=\"%1\"").arg(ReportQColor(o.fillColor).name()),
+                             look.fillColor == ReportColorNone ? QString() : QStringLiteral(" fo:background-color=\"%1\"").arg(ReportQColor(look.fillColor).name()),
                              QLatin1String(align))
                     + text,
                 dataStyle);

@@ -114,28 +114,29 @@ QByteArray Drawing(const QByteArray &kind, const QRectF &box, const ReportFrame 
 // A memo in a frame at its place on the page, its measured lines kept as they broke.
 QByteArray Framed(RtfTables &tables, const PreparedObject &o)
 {
+    const PreparedStyle &look = *o.style;
     const QRectF r = o.rect;
     QByteArray s = "\\pard\\plain\\phpg\\pvpg\\posx" + QByteArray::number(Tw(r.x())) + "\\posy" + QByteArray::number(Tw(r.y()))
                    + "\\absw" + QByteArray::number(std::max(1, Tw(r.width()))) + "\\absh-"
                    + QByteArray::number(std::max(1, Tw(r.height()))) + "\\nowrap\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0"
-                   + Alignment(o.hAlign);
+                   + Alignment(look.hAlign);
     const auto border = [&](int bit, const char *side) {
-        if (o.frame.lines & bit)
-            s += QByteArray(side) + "\\brdrs\\brdrw" + QByteArray::number(std::max(1, Tw(o.frame.width))) + "\\brdrcf"
-                 + QByteArray::number(tables.Color(o.frame.color));
+        if (look.frame.lines & bit)
+            s += QByteArray(side) + "\\brdrs\\brdrw" + QByteArray::number(std::max(1, Tw(look.frame.width))) + "\\brdrcf"
+                 + QByteArray::number(tables.Color(look.frame.color));
     };
     border(FrameTop, "\\brdrt");
     border(FrameBottom, "\\brdrb");
     border(FrameLeft, "\\brdrl");
     border(FrameRight, "\\brdrr");
-    if (o.fillColor != ReportColorNone)
-        s += "\\cbpat" + QByteArray::number(tables.Color(o.fillColor)) + "\\shading10000";
+    if (look.fillColor != ReportColorNone)
+        s += "\\cbpat" + QByteArray::number(tables.Color(look.fillColor)) + "\\shading10000";
     // The lines start where the memo's inner margins put them.
-    const double firstTop = o.lines.empty() ? r.y() : o.lines.front().baseline.y() - std::abs(o.font.height);
+    const double firstTop = o.lines.empty() ? r.y() : o.lines.front().baseline.y() - std::abs(look.font.height);
     s += "\\sb" + QByteArray::number(std::max(0, Tw(firstTop - r.y()))) + "\\sa0\\sl0";
-    if ((o.hAlign == ReportHAlign::Left || o.hAlign == ReportHAlign::Block) && !o.lines.empty())
+    if ((look.hAlign == ReportHAlign::Left || look.hAlign == ReportHAlign::Block) && !o.lines.empty())
         s += "\\li" + QByteArray::number(std::max(0, Tw(o.lines.front().baseline.x() - r.x())));
-    s += ' ' + FontCodes(tables, o.font);
+    s += ' ' + FontCodes(tables, look.font);
     for (size_t i = 0; i < o.lines.size(); ++i) {
         if (i > 0)
             s += "\\line ";
@@ -181,11 +182,11 @@ QByteArray AsText(RtfTables &tables, const std::vector<const PreparedObject *> &
         QByteArray tabs, text;
         for (size_t k = i; k < end; ++k) {
             const Piece &p = pieces[k];
-            const ReportHAlign a = p.o->hAlign;
+            const ReportHAlign a = p.o->style->hAlign;
             const double stop = a == ReportHAlign::Right ? p.x + p.l->width : a == ReportHAlign::Center ? p.x + p.l->width / 2 : p.x;
             tabs += QByteArray(a == ReportHAlign::Right ? "\\tqr" : a == ReportHAlign::Center ? "\\tqc" : "") + "\\tx"
                     + QByteArray::number(Tw(stop));
-            text += "\\tab " + FontCodes(tables, p.o->font) + Escaped(p.l->text) + "\\plain ";
+            text += "\\tab " + FontCodes(tables, p.o->style->font) + Escaped(p.l->text) + "\\plain ";
         }
         s += "\\pard\\plain" + tabs + ' ' + text + "\\par\n";
         i = end;
@@ -206,12 +207,13 @@ QByteArray ExportReportRtf(const PreparedReport &report, const ReportDocumentInf
         std::vector<const PreparedObject *> header, footer;
         double headerTop = page.height, footerBottom = 0;
         for (const PreparedObject &o : page.objects) {
+            const PreparedStyle &look = *o.style;
             if (o.type != ReportObjectType::Memo || o.lines.empty())
                 continue;
-            if (o.band == ReportBandType::PageHeader) {
+            if (look.band == ReportBandType::PageHeader) {
                 header.push_back(&o);
                 headerTop = std::min(headerTop, o.rect.top());
-            } else if (o.band == ReportBandType::PageFooter) {
+            } else if (look.band == ReportBandType::PageFooter) {
                 footer.push_back(&o);
                 footerBottom = std::max(footerBottom, o.rect.bottom());
             }
@@ -229,7 +231,8 @@ QByteArray ExportReportRtf(const PreparedReport &report, const ReportDocumentInf
         if (!footer.empty())
             body += "{\\footer " + AsText(tables, footer) + "}\n";
         for (const PreparedObject &o : page.objects) {
-            const bool inHeaderOrFooter = (o.band == ReportBandType::PageHeader || o.band == ReportBandType::PageFooter)
+            const PreparedStyle &look = *o.style;
+            const bool inHeaderOrFooter = (look.band == ReportBandType::PageHeader || look.band == ReportBandType::PageFooter)
                                           && o.type == ReportObjectType::Memo && !o.lines.empty();
             switch (o.type) {
             case ReportObjectType::Line: {
@@ -238,12 +241,12 @@ QByteArray ExportReportRtf(const PreparedReport &report, const ReportDocumentInf
                                           + QByteArray::number(Tw(o.line.y1() - box.y())) + "\\dpptx"
                                           + QByteArray::number(Tw(o.line.x2() - box.x())) + "\\dppty"
                                           + QByteArray::number(Tw(o.line.y2() - box.y()));
-                body += Drawing("\\dpline", box, o.frame, ReportColorNone, points);
+                body += Drawing("\\dpline", box, look.frame, ReportColorNone, points);
                 continue;
             }
             case ReportObjectType::Shape:
-                body += Drawing(o.shape.compare(QLatin1String("skEllipse"), Qt::CaseInsensitive) == 0 ? "\\dpellipse" : "\\dprect",
-                                o.rect, o.frame, o.fillColor);
+                body += Drawing(look.shape.compare(QLatin1String("skEllipse"), Qt::CaseInsensitive) == 0 ? "\\dpellipse" : "\\dprect",
+                                o.rect, look.frame, look.fillColor);
                 continue;
             case ReportObjectType::Picture:
             case ReportObjectType::Memo:
@@ -255,7 +258,7 @@ QByteArray ExportReportRtf(const PreparedReport &report, const ReportDocumentInf
                 body += Picture(o);
                 continue;
             }
-            if (o.type == ReportObjectType::Memo && (!o.lines.empty() || o.frame.lines || o.fillColor != ReportColorNone))
+            if (o.type == ReportObjectType::Memo && (!o.lines.empty() || look.frame.lines || look.fillColor != ReportColorNone))
                 body += Framed(tables, o);
         }
         // The section's own paragraph, which the frames stand beside.

@@ -71,24 +71,25 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
     QHash<QString, lxw_format *> formats;
     for (const ReportSheetCell &cell : sheet.cells) {
         const PreparedObject &o = *cell.source;
+        const PreparedStyle &look = *o.style;
         const bool wrap = cell.text.contains(QLatin1Char('\n'));
         const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                                .arg(o.font.name).arg(o.font.height).arg(o.font.style).arg(o.font.color)
-                                .arg(static_cast<int>(o.hAlign)).arg(o.fillColor).arg(cell.isNumber ? cell.decimals : -1).arg(wrap);
+                                .arg(look.font.name).arg(look.font.height).arg(look.font.style).arg(look.font.color)
+                                .arg(static_cast<int>(look.hAlign)).arg(look.fillColor).arg(cell.isNumber ? cell.decimals : -1).arg(wrap);
         lxw_format *&format = formats[key];
         if (!format) {
             format = workbook_add_format(book);
-            format_set_font_name(format, o.font.name.toUtf8().constData());
-            format_set_font_size(format, std::abs(o.font.height) * 0.75);
-            format_set_font_color(format, Rgb(o.font.color));
-            if (o.font.style & FontBold) format_set_bold(format);
-            if (o.font.style & FontItalic) format_set_italic(format);
-            if (o.font.style & FontUnderline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
-            format_set_align(format, o.hAlign == ReportHAlign::Right ? LXW_ALIGN_RIGHT
-                                     : o.hAlign == ReportHAlign::Center ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
+            format_set_font_name(format, look.font.name.toUtf8().constData());
+            format_set_font_size(format, std::abs(look.font.height) * 0.75);
+            format_set_font_color(format, Rgb(look.font.color));
+            if (look.font.style & FontBold) format_set_bold(format);
+            if (look.font.style & FontItalic) format_set_italic(format);
+            if (look.font.style & FontUnderline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
+            format_set_align(format, look.hAlign == ReportHAlign::Right ? LXW_ALIGN_RIGHT
+                                     : look.hAlign == ReportHAlign::Center ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
             format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
             if (wrap) format_set_text_wrap(format);
-            if (o.fillColor != ReportColorNone) format_set_bg_color(format, Rgb(o.fillColor));
+            if (look.fillColor != ReportColorNone) format_set_bg_color(format, Rgb(look.fillColor));
             if (cell.isNumber)
                 format_set_num_format(format, cell.decimals > 0 ? ("0." + QByteArray(cell.decimals, '0')).constData() : "0");
         }

@@ -57,7 +57,7 @@ std::vector<const PreparedObject *> Named(const PreparedPage &page, const QStrin
 {
     std::vector<const PreparedObject *> out;
     for (const PreparedObject &o : page.objects)
-        if (o.name == name)
+        if (o.style->name == name)
             out.push_back(&o);
     return out;
 }
@@ -487,9 +487,9 @@ void TestReportEngine::paginatesWithHeadersFootersAndPageNumbers()
         const double footerTop = pageNo[0]->rect.top() - 5;
         QVERIFY(qAbs(footerTop - (page.height - 10 * ReportPixelsPerMm - 30)) < 1e-6);
         for (const PreparedObject &o : page.objects) {
-            if (o.name == QLatin1String("PageNo"))
+            if (o.style->name == QLatin1String("PageNo"))
                 continue;
-            QVERIFY2(o.rect.bottom() <= footerTop + 1e-6, qPrintable(o.name));
+            QVERIFY2(o.rect.bottom() <= footerTop + 1e-6, qPrintable(o.style->name));
             QVERIFY(o.rect.top() >= 10 * ReportPixelsPerMm - 1e-6);
         }
         for (const PreparedObject *o : Named(page, QStringLiteral("Row")))
@@ -528,7 +528,7 @@ void TestReportEngine::oversizedBandIsCutWithWarning()
         QCOMPARE(Named(page, QStringLiteral("Row")).size(), size_t(&page == &r.pages.back() ? 0 : 1));
         const double footerTop = Named(page, QStringLiteral("PageNo"))[0]->rect.top() - 5;
         for (const PreparedObject &o : page.objects)
-            if (o.name != QLatin1String("PageNo"))
+            if (o.style->name != QLatin1String("PageNo"))
                 QVERIFY(o.rect.bottom() <= footerTop + 1e-6);
     }
 }
@@ -670,14 +670,14 @@ void TestReportEngine::groupsWithTotals()
     std::vector<const PreparedObject *> titles, sums, counts, mins, maxes, avgs, totals;
     for (const PreparedPage &page : r.pages)
         for (const PreparedObject &o : page.objects) {
-            if (o.name == QLatin1String("GroupTitle")) titles.push_back(&o), order << QStringLiteral("H");
-            else if (o.name == QLatin1String("Row")) order << QStringLiteral("R");
-            else if (o.name == QLatin1String("GroupSum")) sums.push_back(&o), order << QStringLiteral("F");
-            else if (o.name == QLatin1String("GroupCount")) counts.push_back(&o);
-            else if (o.name == QLatin1String("GroupMin")) mins.push_back(&o);
-            else if (o.name == QLatin1String("GroupMax")) maxes.push_back(&o);
-            else if (o.name == QLatin1String("GroupAvg")) avgs.push_back(&o);
-            else if (o.name == QLatin1String("Total")) totals.push_back(&o), order << QStringLiteral("T");
+            if (o.style->name == QLatin1String("GroupTitle")) titles.push_back(&o), order << QStringLiteral("H");
+            else if (o.style->name == QLatin1String("Row")) order << QStringLiteral("R");
+            else if (o.style->name == QLatin1String("GroupSum")) sums.push_back(&o), order << QStringLiteral("F");
+            else if (o.style->name == QLatin1String("GroupCount")) counts.push_back(&o);
+            else if (o.style->name == QLatin1String("GroupMin")) mins.push_back(&o);
+            else if (o.style->name == QLatin1String("GroupMax")) maxes.push_back(&o);
+            else if (o.style->name == QLatin1String("GroupAvg")) avgs.push_back(&o);
+            else if (o.style->name == QLatin1String("Total")) totals.push_back(&o), order << QStringLiteral("T");
         }
     QStringList expectedOrder;
     for (const auto &g : groups)
@@ -747,10 +747,10 @@ void TestReportEngine::pageVariablesAndNewPageOnAnyBand()
         // The band with StartNewPage opens page 2, right under the page header.
         const PreparedObject *first = nullptr;
         for (const PreparedObject &o : r.pages[1].objects)
-            if (o.name != QLatin1String("Caption") && o.name != QLatin1String("PageNo") && (!first || o.rect.top() < first->rect.top()))
+            if (o.style->name != QLatin1String("Caption") && o.style->name != QLatin1String("PageNo") && (!first || o.rect.top() < first->rect.top()))
                 first = &o;
         QVERIFY(first);
-        QCOMPARE(first->name, firstOnPage2);
+        QCOMPARE(first->style->name, firstOnPage2);
         QVERIFY(Named(r.pages[0], firstOnPage2).empty());
     }
 }
@@ -890,7 +890,7 @@ void TestReportEngine::streamedPagesAreThePreparedOnes()
         for (size_t j = 0; j < pages[i].objects.size(); ++j) {
             const PreparedObject &a = pages[i].objects[j];
             const PreparedObject &b = kept.pages[i].objects[j];
-            QCOMPARE(a.name, b.name);
+            QCOMPARE(a.style->name, b.style->name);
             QCOMPARE(a.rect, b.rect);
             QCOMPARE(a.text, b.text);
             QCOMPARE(a.lines.size(), b.lines.size());

@@ -99,8 +99,8 @@ void TestReportLimits::valuesBeyondThePageAreLimited()
         QVERIFY(Within(p.width, 20000) && Within(p.height, 20000));
         for (const PreparedObject &o : p.objects) {
             QVERIFY2(Within(o.rect.left(), reach) && Within(o.rect.bottom(), reach) && Within(o.rect.right(), reach),
-                     qPrintable(o.name));
-            QVERIFY(ReportFontPixels(o.font) <= p.height);
+                     qPrintable(o.style->name));
+            QVERIFY(ReportFontPixels(o.style->font) <= p.height);
             for (const PreparedTextLine &l : o.lines)
                 QVERIFY(Within(l.baseline.x(), reach) && Within(l.baseline.y(), reach));
         }
@@ -132,7 +132,7 @@ void TestReportLimits::bandsBeyondThePageAreCutOff()
         QVERIFY(r.pages.size() <= 4);
         for (const PreparedPage &p : r.pages)
             for (const PreparedObject &o : p.objects)
-                QVERIFY2(Within(o.rect.top(), 2 * p.height) && Within(o.rect.bottom(), 2 * p.height), qPrintable(o.name));
+                QVERIFY2(Within(o.rect.top(), 2 * p.height) && Within(o.rect.bottom(), 2 * p.height), qPrintable(o.style->name));
         QVERIFY(ExportReportText(r).size() < 4096);
     }
 }

@@ -344,8 +344,8 @@ void TestReportService::pageSetupLaysTheReportOutAgain()
         QVERIFY(qAbs(page.height - 210 * ReportPixelsPerMm) < 1e-6);
         // Nothing below the bottom margin: the lower part is on the next page, not cut off.
         for (const PreparedObject &o : page.objects) {
-            QVERIFY2(o.rect.bottom() <= page.height - 10 * ReportPixelsPerMm + 1e-6, qPrintable(o.name));
-            if (o.name == QLatin1String("Tank"))
+            QVERIFY2(o.rect.bottom() <= page.height - 10 * ReportPixelsPerMm + 1e-6, qPrintable(o.style->name));
+            if (o.style->name == QLatin1String("Tank"))
                 tanks << o.text;
         }
     }

@@ -275,12 +275,12 @@ void TestReportTemplates::templatesShowEveryValueAndRow()
         QVERIFY(text.contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(r.pages.size())));
         double footerTop = 0;
         for (const PreparedObject &o : r.pages[i].objects)
-            if (o.name == QLatin1String("PageNumber"))
+            if (o.style->name == QLatin1String("PageNumber"))
                 footerTop = o.rect.top() - 8;
         QVERIFY(footerTop > 0);
         for (const PreparedObject &o : r.pages[i].objects)
-            if (o.name != QLatin1String("PageNumber") && o.name != QLatin1String("PrintedOn") && o.type == ReportObjectType::Memo)
-                QVERIFY2(o.rect.bottom() <= footerTop + 0.01, qPrintable(o.name));
+            if (o.style->name != QLatin1String("PageNumber") && o.style->name != QLatin1String("PrintedOn") && o.type == ReportObjectType::Memo)
+                QVERIFY2(o.rect.bottom() <= footerTop + 0.01, qPrintable(o.style->name));
     }
 }
 

@@ -281,7 +281,7 @@ private Q_SLOTS:
         plan->Reports().showPreview = [&shown](TFormPreview &preview) {
             for (const PreparedPage &page : preview.Report().pages)
                 for (const PreparedObject &o : page.objects)
-                    if (o.name == QLatin1String("Sketch"))
+                    if (o.style->name == QLatin1String("Sketch"))
                         shown = o.picture;
         };
         form.Click(QStringLiteral("btnRoutePrintPreview"));

@@ -151,10 +151,7 @@ void ObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     PreparedObject p;
     p.type = m_source.type;
     p.rect = r;
-    p.frame = m_source.frame;
-    p.fillColor = m_source.fillColor;
-    p.shape = m_source.shape;
-    p.font = m_source.font;
+    p.style = PreparedStyle::Of(m_source, ReportBandType::MasterData);
     if (m_source.type == ReportObjectType::Line)
         p.line = m_source.diagonal ? QLineF(0, 0, r.width(), r.height())
                  : (r.width() >= r.height() ? QLineF(0, 0, r.width(), 0) : QLineF(0, 0, 0, r.height()));
