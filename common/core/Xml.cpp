@@ -52,7 +52,11 @@ bool IsUnicodeName(const QByteArray &name)
 
 namespace {
 
-constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+// An element's first run of text is kept in the element itself (its value) rather than in a
+// node of its own: half the nodes of a typical file, so reading takes less time and memory.
+// What reads content (NodeText, PlainContent, template extras) looks there first.
+constexpr unsigned ParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 // The bytes as UTF-8 when they declare another 8-bit encoding; nothing when the parser
 // takes them as they are.
@@ -234,7 +238,7 @@ pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name)
 
 QString NodeText(pugi::xml_node node)
 {
-    QString text;
+    QString text = QString::fromUtf8(node.value());
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             text += QString::fromUtf8(c.value());
@@ -253,6 +257,12 @@ namespace {
 bool PlainContent(pugi::xml_node node, std::string_view &text)
 {
     const pugi::xml_node c = node.first_child();
+    if (*node.value()) {
+        if (c)
+            return false;
+        text = node.value();
+        return IsPlainAsciiText(text);
+    }
     if (!c) {
         text = {};
         return true;

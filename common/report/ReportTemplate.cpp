@@ -147,6 +147,7 @@ ReportExtraNode ReadExtra(pugi::xml_node node, int position)
     for (const pugi::xml_attribute a : node.attributes())
         if (!repeats.ComesAgain(a) && CarriableName(a.name()))
             x.attributes.emplace_back(QString::fromUtf8(a.name()), XmlValueText(a.value()));
+    x.text = XmlValueText(node.value()); // the first run of text, kept in the element
     for (const pugi::xml_node c : node.children()) {
         if (c.type() == pugi::node_element && CarriableName(c.name()))
             x.children.push_back(ReadExtra(c, static_cast<int>(x.children.size())));

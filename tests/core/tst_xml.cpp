@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 class TestXml : public QObject
 {
     Q_OBJECT
@@ -114,16 +117,43 @@ private Q_SLOTS:
         mixed.AddElement("item").SetAttribute("Name", "a");
         mixed.AddElement("item").SetAttribute("Name", "b");
         const XmlDocument doc = XmlDocument::LoadBytes(WriteXml(root));
-        QString readText;
+        const pugi::xml_node datasets = doc.Node().child("Root").child("Datasets");
         QStringList names;
-        for (const pugi::xml_node c : doc.Node().child("Root").child("Datasets").children()) {
-            if (c.type() == pugi::node_pcdata)
-                readText += QString::fromUtf8(c.value());
-            else if (c.type() == pugi::node_element)
+        for (const pugi::xml_node c : datasets.children())
+            if (c.type() == pugi::node_element)
                 names << QString::fromUtf8(c.attribute("Name").value());
-        }
-        QCOMPARE(readText, text);
+        QCOMPARE(NodeText(datasets), text);
         QCOMPARE(names, QStringList({"a", "b"}));
+    }
+
+    // Content read in every arrangement of text runs, CDATA and child elements, in file order.
+    void contentInAnyArrangement_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number"); // NaN: not a number
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("one run") << QByteArray("<a>12.5</a>") << "12.5" << 12.5;
+        QTest::newRow("empty") << QByteArray("<a/>") << "" << none;
+        QTest::newRow("blanks only") << QByteArray("<a>  </a>") << "  " << none;
+        QTest::newRow("runs around an element") << QByteArray("<a>1<b>9</b>2</a>") << "12" << 12.0;
+        QTest::newRow("run then CDATA") << QByteArray("<a>x<![CDATA[<y>]]></a>") << "x<y>" << none;
+        QTest::newRow("CDATA then run") << QByteArray("<a><![CDATA[3]]>4</a>") << "34" << 34.0;
+        QTest::newRow("element first") << QByteArray("<a><b/>7</a>") << "7" << 7.0;
+        QTest::newRow("comment between") << QByteArray("<a>5<!-- c -->6</a>") << "56" << 56.0;
+    }
+
+    void contentInAnyArrangement()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        const XmlDocument doc = XmlDocument::LoadBytes(xml);
+        QCOMPARE(NodeText(doc.Root()), text);
+        if (std::isnan(number))
+            QVERIFY_THROWS_EXCEPTION(AppError, NodeNumber(doc.Root()));
+        else
+            QCOMPARE(NodeNumber(doc.Root()), number);
     }
 
     void writerLayoutIsExact()
