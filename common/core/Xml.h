@@ -85,7 +85,9 @@ void ChildrenByName(pugi::xml_node parent, std::span<const char *const> names, s
 // Attribute by name without case.
 pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name);
 
-// Element content (text and CDATA) as text; empty for a null node.
+// Element content (text and CDATA) as text; empty for a null node. The reader keeps an
+// element's first run of text in the element itself, so content is read through these
+// functions (or from value() before the children), never from the child nodes alone.
 QString NodeText(pugi::xml_node node);
 // An attribute's or a node's value as text. Both readers leave out what XML 1.0 cannot carry
 // (see XmlCarriableText), so what a document holds is what its file can hold.
