@@ -2,6 +2,7 @@
 // answers every name the template asks for, and exported to text.
 #include "FuzzSupport.h"
 
+#include <AppError.h>
 #include <ReportExport.h>
 #include <ReportLayout.h>
 #include <ReportTemplate.h>
@@ -83,7 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!report)
         return 0;
     const AnyDocument document(*report);
-    const PreparedReport prepared = PrepareReport(*report, document, QDateTime(QDate(2024, 2, 29), QTime(13, 45), Qt::UTC));
-    ExportReportText(prepared);
+    try {
+        const PreparedReport prepared =
+            PrepareReport(*report, document, QDateTime(QDate(2024, 2, 29), QTime(13, 45), Qt::UTC));
+        ExportReportText(prepared);
+    } catch (const AppError &) {
+        // A template with nothing to print on is refused with a message, as the programs show it.
+    }
     return 0;
 }
