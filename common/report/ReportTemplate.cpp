@@ -244,7 +244,8 @@ ReportObject ReadObject(pugi::xml_node node, ReportObjectType type, const QStrin
         else if (Is(n, "Frame.Typ")) o.frame.lines = r.Int();
         else if (Is(n, "Frame.Color")) o.frame.color = r.Integer();
         else if (Is(n, "Frame.Width")) o.frame.width = r.Number();
-        else if (Is(n, "Fill.BackColor")) o.fillColor = r.Integer();
+        // A line has no fill: its colour stays as written, like any attribute of no use.
+        else if (Is(n, "Fill.BackColor") && type != ReportObjectType::Line) o.fillColor = r.Integer();
         else if (type == ReportObjectType::Memo) {
             if (Is(n, "Text")) o.text = v;
             else if (Is(n, "DataSetName")) o.dataSetName = v;

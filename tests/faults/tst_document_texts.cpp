@@ -280,6 +280,15 @@ private slots:
             "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
         QCOMPARE(twice.pages.front().bands.front().objects.front().hAlign, ReportHAlign::Center);
         QCOMPARE(ReadReportTemplateBytes(WriteReportTemplate(twice)), twice);
+
+        // A fill given to a line, which has none, is kept as written (found by fuzzing).
+        const QByteArray filledLine =
+            "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+            "<TfrxLineView Name=\"L\" Width=\"100\" Fill.BackColor=\"16513012\"/>"
+            "</TfrxReportTitle></TfrxReportPage></TfrxReport>";
+        const ReportTemplate line = ReadReportTemplateBytes(filledLine);
+        QCOMPARE(ReadReportTemplateBytes(WriteReportTemplate(line)), line);
+        QVERIFY(WriteReportTemplate(line).contains("Fill.BackColor=\"16513012\""));
     }
 
     // 8-bit files read by the encoding they name; GPX and RT3 files from chart plotters.
