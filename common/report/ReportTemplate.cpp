@@ -60,11 +60,13 @@ private:
 };
 
 // An unknown element or attribute is kept only when its name can be written back: a
-// name holding what XML 1.0 cannot carry would make the saved template unreadable.
+// name holding what XML 1.0 cannot carry would make the saved template unreadable, and
+// one that is not UTF-8 would be written under another name, perhaps one it shares.
 bool CarriableName(const char *name)
 {
-    const QString n = QString::fromUtf8(name);
-    return !n.isEmpty() && XmlCarriableText(n) == n;
+    const QByteArray bytes(name);
+    const QString n = QString::fromUtf8(bytes);
+    return !n.isEmpty() && n.toUtf8() == bytes && XmlCarriableText(n) == n;
 }
 
 // Reads the attributes of one element: the ones a caller interprets go to its fields

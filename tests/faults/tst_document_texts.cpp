@@ -273,6 +273,13 @@ private slots:
         QVERIFY(named.pages.front().extraAttributes.empty());
         QCOMPARE(StrictXmlFault(WriteReportTemplate(named)), QString());
 
+        // Nor can names that are not UTF-8: these two would both be written as "T\uFFFDo"
+        // (found by fuzzing).
+        const ReportTemplate bytes = ReadReportTemplateBytes(
+            "<TfrxReport T\xFFo=\"1\" T\xFEo=\"2\" Kept=\"3\"><TfrxReportPage Name=\"P\"/></TfrxReport>");
+        QCOMPARE(bytes.extraAttributes, (ReportAttributes{{QStringLiteral("Kept"), QStringLiteral("3")}}));
+        QCOMPARE(ReadReportTemplateBytes(WriteReportTemplate(bytes)), bytes);
+
         // An attribute given twice: the last counts, and the template is written as read.
         const ReportTemplate twice = ReadReportTemplateBytes(
             "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
