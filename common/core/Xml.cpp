@@ -434,13 +434,27 @@ void XmlWriter::BeginContent()
     }
 }
 
+XmlWriter::XmlWriter(bool declaration, Sink sink) : XmlWriter(declaration)
+{
+    m_sink = std::move(sink);
+}
+
+void XmlWriter::Hand()
+{
+    m_sink(m_data, m_size);
+    m_size = 0;
+}
+
 void XmlWriter::Start(std::string_view name)
 {
     BeginContent();
+    // Everything written so far is final here: only an open element's text is ever rewritten.
+    if (m_sink && m_size >= 256 * 1024)
+        Hand();
     Put("<", 1);
-    const qsizetype at = m_size;
     Put(name);
-    m_open.push_back({at, static_cast<qsizetype>(name.size()), 0, Content::None});
+    m_open.push_back({static_cast<qsizetype>(m_names.size()), 0, Content::None});
+    m_names.append(name);
 }
 
 void XmlWriter::Attribute(std::string_view name, QStringView value)
@@ -516,18 +530,20 @@ void XmlWriter::End()
 {
     const Open e = m_open.back();
     m_open.pop_back();
+    const qsizetype nameSize = static_cast<qsizetype>(m_names.size()) - e.nameAt;
     if (e.content == Content::None) {
         Put("/>\r\n", 4);
-        return;
+    } else {
+        if (e.content == Content::Children)
+            Indent(static_cast<qsizetype>(m_open.size()));
+        char *o = Room(nameSize + 5);
+        o[0] = '<';
+        o[1] = '/';
+        std::memcpy(o + 2, m_names.data() + e.nameAt, static_cast<size_t>(nameSize));
+        std::memcpy(o + 2 + nameSize, ">\r\n", 3);
+        m_size += nameSize + 5;
     }
-    if (e.content == Content::Children)
-        Indent(static_cast<qsizetype>(m_open.size()));
-    char *o = Room(e.nameSize + 5);
-    o[0] = '<';
-    o[1] = '/';
-    std::memcpy(o + 2, m_data + e.nameAt, static_cast<size_t>(e.nameSize));
-    std::memcpy(o + 2 + e.nameSize, ">\r\n", 3);
-    m_size += e.nameSize + 5;
+    m_names.resize(static_cast<size_t>(e.nameAt));
 }
 
 void XmlWriter::TextElement(std::string_view name, QStringView value)
@@ -664,6 +680,10 @@ void XmlWriter::EscapeUtf16(QStringView text, bool attribute)
 QByteArray XmlWriter::Finish()
 {
     Q_ASSERT(m_open.empty());
+    if (m_sink) {
+        Hand();
+        return {};
+    }
     m_buffer.resize(m_size);
     m_data = nullptr;
     m_size = m_capacity = 0;
@@ -692,27 +712,61 @@ QByteArray WriteXml(const XmlElement &root, bool declaration)
     return out.Finish();
 }
 
-void SaveFileAtomic(const QString &path, const QByteArray &data)
+AtomicFile::AtomicFile(const QString &path) : m_file(std::make_unique<QSaveFile>(path))
 {
-    QSaveFile file(path);
     // Unbuffered, so that a full disk fails the write itself: with a buffer Qt 6.4 reports
     // a commit as done after the flush behind it failed, and the old file is lost.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError(file.errorString());
-    const auto fail = [&file] {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        throw AppError(why);
-    };
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw AppError(m_file->errorString());
+}
+
+AtomicFile::~AtomicFile() = default; // uncommitted: QSaveFile removes what was written
+
+void AtomicFile::Fail()
+{
+    const QString why = m_file->errorString();
+    m_file->cancelWriting();
+    throw AppError(why);
+}
+
+void AtomicFile::Write(const char *data, qsizetype size)
+{
     qint64 written = 0;
-    while (written < data.size()) {
-        const qint64 n = file.write(data.constData() + written, data.size() - written);
+    while (written < size) {
+        const qint64 n = m_file->write(data + written, size - written);
         if (n <= 0)
-            fail();
+            Fail();
         written += n;
     }
-    if (file.error() != QFileDevice::NoError || !file.flush())
-        fail();
-    if (!file.commit())
-        throw AppError(file.errorString());
+}
+
+void AtomicFile::Commit()
+{
+    if (m_file->error() != QFileDevice::NoError || !m_file->flush())
+        Fail();
+    if (!m_file->commit())
+        throw AppError(m_file->errorString());
+}
+
+void SaveFileAtomic(const QString &path, const QByteArray &data)
+{
+    AtomicFile file(path);
+    file.Write(data.constData(), data.size());
+    file.Commit();
+}
+
+QByteArray XmlBytes(bool declaration, qsizetype expectedSize, const std::function<void(XmlWriter &)> &write)
+{
+    XmlWriter out(declaration, expectedSize);
+    write(out);
+    return out.Finish();
+}
+
+void SaveXmlAtomic(const QString &path, bool declaration, const std::function<void(XmlWriter &)> &write)
+{
+    AtomicFile file(path);
+    XmlWriter out(declaration, [&file](const char *data, qsizetype size) { file.Write(data, size); });
+    write(out);
+    out.Finish();
+    file.Commit();
 }

@@ -8,12 +8,16 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <utility>
+#include <string>
 #include <vector>
+
+class QSaveFile;
 
 class QIODevice;
 
@@ -111,6 +115,10 @@ class XmlWriter
 public:
     // `expectedSize`: room taken at once, so that a large document is not moved as it grows.
     explicit XmlWriter(bool declaration = true, qsizetype expectedSize = 0);
+    // Hands the document to `sink` in pieces of a few hundred KiB as it is written, instead of
+    // keeping it whole; Finish hands over the rest and returns nothing.
+    using Sink = std::function<void(const char *data, qsizetype size)>;
+    XmlWriter(bool declaration, Sink sink);
 
     void Start(std::string_view name);
     void Attribute(std::string_view name, QStringView value);
@@ -135,8 +143,7 @@ private:
     enum class Content : unsigned char { None, Text, Children };
     struct Open
     {
-        qsizetype nameAt;
-        qsizetype nameSize;
+        qsizetype nameAt; // in m_names
         qsizetype textAt;
         Content content;
     };
@@ -151,12 +158,15 @@ private:
     void EscapeUtf8(std::string_view text, bool attribute);
     void PutInteger(qint64 value);
     void PutNumber(double value);
+    void Hand();
 
+    Sink m_sink;
     QByteArray m_buffer;
     char *m_data = nullptr;
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
     std::vector<Open> m_open;
+    std::string m_names; // of the open elements, for their end tags
 };
 
 // An element of a document to write, for small documents built piecemeal. Values go into element content; attributes exist
@@ -198,6 +208,32 @@ QByteArray WriteXml(const XmlElement &root, bool declaration = true);
 
 // ---- Saving --------------------------------------------------------------------------
 
+// A file written in pieces that replaces `path` only when Commit is reached: a failed write
+// (a full disk) or leaving without Commit keeps the previous file whole. Throws AppError.
+class AtomicFile
+{
+public:
+    explicit AtomicFile(const QString &path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    void Write(const char *data, qsizetype size);
+    void Commit();
+
+private:
+    [[noreturn]] void Fail();
+
+    std::unique_ptr<QSaveFile> m_file;
+};
+
 // Replaces `path` with `data` atomically: a failed write leaves the previous file whole.
 // Throws AppError.
 void SaveFileAtomic(const QString &path, const QByteArray &data);
+
+// A document that `write` writes, in one buffer taken at `expectedSize`.
+QByteArray XmlBytes(bool declaration, qsizetype expectedSize, const std::function<void(XmlWriter &)> &write);
+
+// As SaveFileAtomic, for a document that `write` writes: it goes to the file as it is written, so
+// a large one is never held whole in memory.
+void SaveXmlAtomic(const QString &path, bool declaration, const std::function<void(XmlWriter &)> &write);

@@ -169,9 +169,8 @@ void TDM::FillAllTablesFrom(const std::function<XmlDocument()> &load, const QStr
     }
 }
 
-QByteArray TDM::SaveAllTablesToBytes()
+void TDM::WriteAllTables(XmlWriter &out)
 {
-    XmlWriter out(true, 4096 + static_cast<qsizetype>(tblHydrostatic.Count()) * 340);
     out.Start("Data");
     int n = 0;
     for (auto &r : tblParticulars) {
@@ -218,10 +217,15 @@ QByteArray TDM::SaveAllTablesToBytes()
         out.End();
     }
     out.End();
-    return out.Finish();
+}
+
+QByteArray TDM::SaveAllTablesToBytes()
+{
+    return XmlBytes(true, 4096 + static_cast<qsizetype>(tblHydrostatic.Count()) * 340,
+                    [this](XmlWriter &out) { WriteAllTables(out); });
 }
 
 void TDM::SaveAllTables(const QString &APathToDB)
 {
-    SaveFileAtomic(APathToDB, SaveAllTablesToBytes());
+    SaveXmlAtomic(APathToDB, true, [this](XmlWriter &out) { WriteAllTables(out); });
 }

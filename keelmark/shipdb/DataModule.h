@@ -10,6 +10,7 @@
 #include <vector>
 
 class XmlDocument;
+class XmlWriter;
 
 // Text of a table field that holds at most N characters: longer text is cut when stored.
 template <int N>
@@ -84,5 +85,6 @@ public:
     QByteArray SaveAllTablesToBytes();
 
 private:
+    void WriteAllTables(XmlWriter &out);
     void FillAllTablesFrom(const std::function<XmlDocument()> &load, const QString &path);
 };

@@ -72,8 +72,8 @@ private:
     QRandomGenerator m_gen;
 };
 
-// One document kind: writes a random document of `rows` rows, and reads a file and writes
-// it again. Both answer the file's bytes.
+// One document kind: writes a random document of `rows` rows into memory, and reads a file
+// and saves it again as the programs do, straight into a file. Both answer the bytes.
 struct Kind
 {
     std::function<QByteArray(Random &, int rows, const QDir &)> writeRandom;
@@ -220,21 +220,24 @@ const std::map<QString, Kind> &Kinds()
           [](const QByteArray &b, const QDir &dir) {
               TRoutePlan route;
               OpenRoutePlan(route, Saved(dir, "r.wlf", b));
-              return RoutePlanXml(route);
+              SaveRoutePlanFile(route, dir.filePath(QStringLiteral("r2.wlf")));
+              return ReadAll(dir.filePath(QStringLiteral("r2.wlf")));
           }}},
         {QStringLiteral("GPX"),
          {[](Random &r, int rows, const QDir &) { return GpxXml(RandomRoute(r, rows), QDate(2025, 3, 9)); },
           [](const QByteArray &b, const QDir &dir) {
               TRoutePlan route;
               ImportGpx(route, Saved(dir, "r.gpx", b));
-              return GpxXml(route, QDate(2025, 3, 9));
+              SaveGpxFile(route, dir.filePath(QStringLiteral("r2.gpx")), QDate(2025, 3, 9));
+              return ReadAll(dir.filePath(QStringLiteral("r2.gpx")));
           }}},
         {QStringLiteral("RT3"),
          {[](Random &r, int rows, const QDir &) { return Rt3Xml(RandomRoute(r, rows)); },
           [](const QByteArray &b, const QDir &dir) {
               TRoutePlan route;
               ImportRt3(route, Saved(dir, "r.rt3", b));
-              return Rt3Xml(route);
+              SaveRt3File(route, dir.filePath(QStringLiteral("r2.rt3")));
+              return ReadAll(dir.filePath(QStringLiteral("r2.rt3")));
           }}},
         {QStringLiteral("waypoint library"),
          {[](Random &r, int rows, const QDir &) {
@@ -246,7 +249,8 @@ const std::map<QString, Kind> &Kinds()
           [](const QByteArray &b, const QDir &dir) {
               TWaypointLibrary library;
               library.OpenLibrary(Saved(dir, "l.xml", b));
-              return library.ToXml();
+              library.SaveLibrary(dir.filePath(QStringLiteral("l2.xml")));
+              return ReadAll(dir.filePath(QStringLiteral("l2.xml")));
           }}},
         {QStringLiteral("ship file"),
          {[](Random &r, int rows, const QDir &) {
@@ -266,7 +270,8 @@ const std::map<QString, Kind> &Kinds()
           [](const QByteArray &b, const QDir &dir) {
               TDM dm;
               dm.FillAllTables(Saved(dir, "ship.xml", b));
-              return dm.SaveAllTablesToBytes();
+              dm.SaveAllTables(dir.filePath(QStringLiteral("ship2.xml")));
+              return ReadAll(dir.filePath(QStringLiteral("ship2.xml")));
           }}},
         {QStringLiteral("survey"),
          {[](Random &r, int rows, const QDir &dir) {

@@ -150,12 +150,13 @@ public:
 
     QDir Dir() const { return QDir(m_disk.path()); }
 
-    void Break()
+    // `room`: bytes a save can still write before the disk is full.
+    void Break(qint64 room = 0)
     {
         if (m_fault == Fault::ReadOnlyFolder)
             QFile::setPermissions(m_disk.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         else
-            m_disk.Fill();
+            m_disk.Fill(room);
     }
 
     void Mend()
@@ -279,6 +280,49 @@ private slots:
         QStringList files = folder.Files();
         files.sort();
         QCOMPARE(files, expected);
+    }
+
+    // A large document goes to its file in pieces as it is written: room running out after
+    // some of them leaves the old file whole all the same.
+    void roomRunningOutMidwayKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("full tmpfs") << int(Fault::FullTmpfs);
+        QTest::newRow("size limit") << int(Fault::SizeLimit);
+    }
+
+    void roomRunningOutMidwayKeepsTheOldFile()
+    {
+        QFETCH(int, fault);
+        FaultyFolder folder{Fault(fault)};
+        if (const QString why = folder.Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const TRoutePlan small = Route();
+        std::vector<RouteWaypoint> points;
+        for (size_t i = 0; i < 5000; ++i)
+            points.push_back(small.Waypoints()[i % small.Waypoints().size()]);
+        TRoutePlan route;
+        route.Assign(small.Header(), std::move(points));
+        const QByteArray whole = RoutePlanXml(route);
+        QVERIFY(whole.size() > 1024 * 1024);
+
+        const QString path = folder.Dir().filePath(QStringLiteral("route.wlf"));
+        QVERIFY(WriteAll(path, "old route"));
+        folder.Break(600 * 1024);
+        QString message;
+        try {
+            SaveRoutePlanFile(route, path);
+        } catch (const AppError &e) {
+            message = e.message();
+        }
+        folder.Mend();
+        QVERIFY2(!message.isEmpty(), "the save reported success");
+        QCOMPARE(ReadAll(path), QByteArray("old route"));
+        QCOMPARE(folder.Files(), QStringList{QStringLiteral("route.wlf")});
+        if (Fault(fault) == Fault::SizeLimit) { // the tmpfs is too small for the whole route
+            SaveRoutePlanFile(route, path);
+            QCOMPARE(ReadAll(path), whole);
+        }
     }
 
     void failedCompanionOutputKeepsTheOldFile_data() { AddFaultRows("companion", Companions()); }

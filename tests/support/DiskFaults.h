@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #ifdef Q_OS_UNIX
 #include <sys/mount.h>
@@ -50,8 +51,9 @@ public:
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
-    // Leaves no free byte: the tmpfs is filled up, or writes are limited to nothing.
-    void Fill()
+    // Leaves no free byte, or about `room`: the tmpfs is filled up (to `room` below its
+    // size at most), or files are limited to `room` bytes.
+    void Fill(qint64 room = 0)
     {
         if (m_kind == Kind::Tmpfs) {
             QFile filler(m_dir.filePath(QStringLiteral(".filler")));
@@ -62,6 +64,8 @@ public:
                 const QByteArray byte(1, 'f');
                 while (filler.write(byte) > 0) {
                 }
+                if (room > 0)
+                    filler.resize(std::max<qint64>(0, filler.size() - room));
             }
             return;
         }
@@ -69,7 +73,7 @@ public:
         getrlimit(RLIMIT_FSIZE, &m_savedLimit);
         m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit none = m_savedLimit;
-        none.rlim_cur = 0;
+        none.rlim_cur = static_cast<rlim_t>(room);
         setrlimit(RLIMIT_FSIZE, &none);
         m_limited = true;
 #endif

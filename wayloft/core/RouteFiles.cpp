@@ -143,9 +143,10 @@ RouteHeader ImportedHeader(const QString &routeNo)
 
 // ---- Route plan file --------------------------------------------------------------------
 
-QByteArray RoutePlanXml(const TRoutePlan &route)
+namespace {
+
+void WriteRoutePlan(XmlWriter &out, const TRoutePlan &route)
 {
-    XmlWriter out(true, 1024 + static_cast<qsizetype>(route.Waypoints().size()) * 280);
     StartDocumentEnvelope(out, "RoutePlan", "Wayloft", u"Wayloft");
 
     const RouteHeader &h = route.Header();
@@ -174,12 +175,19 @@ QByteArray RoutePlanXml(const TRoutePlan &route)
         out.End();
     }
     out.End();
-    return out.Finish();
+}
+
+} // namespace
+
+QByteArray RoutePlanXml(const TRoutePlan &route)
+{
+    return XmlBytes(true, 1024 + static_cast<qsizetype>(route.Waypoints().size()) * 280,
+                    [&](XmlWriter &out) { WriteRoutePlan(out, route); });
 }
 
 void SaveRoutePlanFile(const TRoutePlan &route, const QString &fileName)
 {
-    SaveFileAtomic(fileName, RoutePlanXml(route));
+    SaveXmlAtomic(fileName, true, [&](XmlWriter &out) { WriteRoutePlan(out, route); });
 }
 
 namespace {
@@ -240,14 +248,15 @@ void OpenRoutePlan(TRoutePlan &route, const QString &fileName)
 
 // ---- GPX --------------------------------------------------------------------------------
 
-QByteArray GpxXml(const TRoutePlan &route, const QDate &exportDate)
+namespace {
+
+void WriteGpx(XmlWriter &out, const TRoutePlan &route, const QDate &exportDate)
 {
     const QByteArray time = exportDate.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + "T00:00:00Z";
     const std::string_view timeText(time.constData(), static_cast<std::size_t>(time.size()));
     const RouteHeader &h = route.Header();
     char guid[36];
 
-    XmlWriter out(true, 1024 + static_cast<qsizetype>(route.Waypoints().size()) * 440);
     out.Start("gpx");
     out.Attribute("version", "1.1");
     out.Attribute("creator", "OpenCPN");
@@ -283,12 +292,24 @@ QByteArray GpxXml(const TRoutePlan &route, const QDate &exportDate)
     }
     out.End();
     out.End();
-    return out.Finish();
+}
+
+} // namespace
+
+QByteArray GpxXml(const TRoutePlan &route, const QDate &exportDate)
+{
+    return XmlBytes(true, 1024 + static_cast<qsizetype>(route.Waypoints().size()) * 440,
+                    [&](XmlWriter &out) { WriteGpx(out, route, exportDate); });
+}
+
+void SaveGpxFile(const TRoutePlan &route, const QString &fileName, const QDate &exportDate)
+{
+    SaveXmlAtomic(fileName, true, [&](XmlWriter &out) { WriteGpx(out, route, exportDate); });
 }
 
 void ExportGpxFile(TRoutePlan &route, const QString &fileName)
 {
-    SaveFileAtomic(fileName, GpxXml(route, QDateTime::currentDateTimeUtc().date()));
+    SaveGpxFile(route, fileName, QDateTime::currentDateTimeUtc().date());
     route.SetCurrent(0);
 }
 
@@ -385,10 +406,11 @@ void ExportGpx(TRoutePlan &route, const QString &fileName)
 
 // ---- RT3 --------------------------------------------------------------------------------
 
-QByteArray Rt3Xml(const TRoutePlan &route)
+namespace {
+
+void WriteRt3(XmlWriter &out, const TRoutePlan &route)
 {
     const auto &points = route.Waypoints();
-    XmlWriter out(false, 1024 + static_cast<qsizetype>(points.size()) * 300);
     out.Start("TSH_Route");
     out.Attribute("RtVersion", "3");
     out.Attribute("RtName", route.Header().RouteName);
@@ -425,12 +447,24 @@ QByteArray Rt3Xml(const TRoutePlan &route)
     out.End();
     out.End();
     out.End();
-    return out.Finish();
+}
+
+} // namespace
+
+QByteArray Rt3Xml(const TRoutePlan &route)
+{
+    return XmlBytes(false, 1024 + static_cast<qsizetype>(route.Waypoints().size()) * 300,
+                    [&](XmlWriter &out) { WriteRt3(out, route); });
+}
+
+void SaveRt3File(const TRoutePlan &route, const QString &fileName)
+{
+    SaveXmlAtomic(fileName, false, [&](XmlWriter &out) { WriteRt3(out, route); });
 }
 
 void ExportRT3File(TRoutePlan &route, const QString &fileName)
 {
-    SaveFileAtomic(fileName, Rt3Xml(route));
+    SaveRt3File(route, fileName);
     route.SetCurrent(0);
 }
 

@@ -30,6 +30,8 @@ inline constexpr const char *OpenCpnNamespace = "http://www.opencpn.org";
 
 // exportDate: the date written into every point's time (midnight UTC).
 QByteArray GpxXml(const TRoutePlan &route, const QDate &exportDate);
+// The same written straight into the file, as ExportGpxFile does with today's date.
+void SaveGpxFile(const TRoutePlan &route, const QString &fileName, const QDate &exportDate);
 void ExportGpxFile(TRoutePlan &route, const QString &fileName);
 void ImportGpxFile(TRoutePlan &route, const QString &fileName);
 // Import command: "Unable to import the file: <path>" for any refusal.
@@ -40,6 +42,8 @@ void ExportGpx(TRoutePlan &route, const QString &fileName);
 // ---- RT3 ----------------------------------------------------------------------------------
 
 QByteArray Rt3Xml(const TRoutePlan &route);
+// The same written straight into the file; ExportRT3File also moves to the first waypoint.
+void SaveRt3File(const TRoutePlan &route, const QString &fileName);
 void ExportRT3File(TRoutePlan &route, const QString &fileName);
 void ImportRT3File(TRoutePlan &route, const QString &fileName);
 void ImportRt3(TRoutePlan &route, const QString &fileName);

@@ -135,9 +135,8 @@ void TWaypointLibrary::OpenLibrary(const QString &fileName)
         throw AppError(failure);
 }
 
-QByteArray TWaypointLibrary::ToXml() const
+void TWaypointLibrary::WriteTo(XmlWriter &out) const
 {
-    XmlWriter out(true, 1024 + static_cast<qsizetype>(m_rows.size()) * 200);
     out.Start("Library");
     for (const LibraryWaypoint &wp : m_rows) {
         out.Start("Waypoints");
@@ -149,12 +148,16 @@ QByteArray TWaypointLibrary::ToXml() const
         out.End();
     }
     out.End();
-    return out.Finish();
+}
+
+QByteArray TWaypointLibrary::ToXml() const
+{
+    return XmlBytes(true, 1024 + static_cast<qsizetype>(m_rows.size()) * 200, [this](XmlWriter &out) { WriteTo(out); });
 }
 
 void TWaypointLibrary::SaveLibrary(const QString &fileName) const
 {
-    SaveFileAtomic(fileName, ToXml());
+    SaveXmlAtomic(fileName, true, [this](XmlWriter &out) { WriteTo(out); });
 }
 
 std::optional<QVariant> TWaypointLibrary::ReportValue(const QString &) const

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class XmlWriter;
+
 // One waypoint of the user's library.
 struct LibraryWaypoint
 {
@@ -68,6 +70,8 @@ public:
     ReportDataSet LibraryDataSet() const;
 
 private:
+    void WriteTo(XmlWriter &out) const;
+
     std::vector<LibraryWaypoint> m_rows;
     int m_current = -1;
 };
