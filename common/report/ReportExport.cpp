@@ -96,7 +96,11 @@ void PaintReportPage(QPainter &painter, const PreparedPage &page)
                     painter.setFont(ReportQFont(font));
                     painterFont = &font;
                 }
-                painter.setPen(ReportQColor(look.font.color));
+                // Text takes only its pen's colour: a frame pen of that colour serves, and not
+                // changing pens between cell and frame spares a PDF a state change per cell.
+                const QColor color = ReportQColor(look.font.color);
+                if (painter.pen().style() != Qt::SolidLine || painter.pen().color() != color)
+                    painter.setPen(color);
                 for (const PreparedTextLine &l : o.lines)
                     painter.drawText(l.baseline, l.text);
             }
@@ -105,10 +109,13 @@ void PaintReportPage(QPainter &painter, const PreparedPage &page)
         if (look.frame.lines) {
             painter.setPen(FramePen(look.frame));
             const QRectF r = o.rect;
-            if (look.frame.lines & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
-            if (look.frame.lines & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
-            if (look.frame.lines & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
-            if (look.frame.lines & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+            QLineF sides[4]; // drawn at once: one stroke for the frame, not one per side
+            int n = 0;
+            if (look.frame.lines & FrameLeft) sides[n++] = QLineF(r.topLeft(), r.bottomLeft());
+            if (look.frame.lines & FrameRight) sides[n++] = QLineF(r.topRight(), r.bottomRight());
+            if (look.frame.lines & FrameTop) sides[n++] = QLineF(r.topLeft(), r.topRight());
+            if (look.frame.lines & FrameBottom) sides[n++] = QLineF(r.bottomLeft(), r.bottomRight());
+            painter.drawLines(sides, n);
         }
     }
     painter.restore();
