@@ -9,12 +9,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 QString MissingTemplateMessage(const QString &name)
 {
@@ -490,59 +490,57 @@ namespace {
     throw AppError(QStringLiteral("Unknown report format '%1': use %2.").arg(format, ReportFormatList()));
 }
 
-// An export written to its file while it is made, with SaveFileAtomic's guarantees: the file
-// is written unbuffered from a buffer of our own, each write checked, and replaced only once
-// all of it is written; a failed export leaves what was there before.
+// An export written to its file while it is made, with SaveFileAtomic's guarantees (see
+// AtomicFile): a failed export leaves what was there before. Writes are gathered into pieces
+// of our own; the writers above this device cannot take an exception, so a failure is kept
+// until Commit.
 class ExportFile : public QIODevice
 {
 public:
     explicit ExportFile(const QString &path) : m_file(path)
     {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw AppError(m_file.errorString());
+        m_buffer.reserve(PieceSize);
         QIODevice::open(QIODevice::WriteOnly);
     }
 
     void Commit()
     {
         Drain();
-        if (m_failed || m_file.error() != QFileDevice::NoError || !m_file.flush()) {
-            m_file.cancelWriting();
-            throw AppError(m_file.errorString());
-        }
-        if (!m_file.commit())
-            throw AppError(m_file.errorString());
+        if (m_failure)
+            throw *m_failure;
+        m_file.Commit();
     }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        if (m_failed)
+        if (m_failure)
             return -1;
         m_buffer.append(data, size);
-        if (m_buffer.size() >= (1 << 18))
+        if (m_buffer.size() >= PieceSize)
             Drain();
-        return m_failed ? -1 : size;
+        return m_failure ? -1 : size;
     }
 
 private:
+    static constexpr qsizetype PieceSize = 1 << 18;
+
     void Drain()
     {
-        qint64 written = 0;
-        while (!m_failed && written < m_buffer.size()) {
-            const qint64 n = m_file.write(m_buffer.constData() + written, m_buffer.size() - written);
-            if (n <= 0)
-                m_failed = true;
-            else
-                written += n;
+        if (!m_failure) {
+            try {
+                m_file.Write(m_buffer.constData(), m_buffer.size());
+            } catch (const AppError &e) {
+                m_failure = e;
+            }
         }
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps its room: the next piece is not grown again from nothing
     }
 
-    QSaveFile m_file;
+    AtomicFile m_file;
     QByteArray m_buffer;
-    bool m_failed = false;
+    std::optional<AppError> m_failure;
 };
 
 // PDF and plain text are written while the report is laid out, a page at a time.
