@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include "AppError.h"
+#include "Utils.h"
 #include "Xml.h"
 #include "XmlValue.h"
 
@@ -71,11 +72,11 @@ int ChildOrdinal(pugi::xml_node record, const char *name, int last)
     return v;
 }
 
-// A value the survey divides by: 0 would turn the results into "nan".
+// A value the survey divides by: 0, or a value too near it, would turn the results into "nan".
 double ChildDivisor(pugi::xml_node record, const char *name)
 {
     const double v = ChildNumber(record, name);
-    if (v == 0)
+    if (IsZero(v))
         throw AppError(QStringLiteral("Invalid value of \"%1\" in \"%2\": it must not be 0")
                            .arg(QLatin1String(name), QString::fromUtf8(record.name())));
     return v;

@@ -1,5 +1,7 @@
 #include "SurveyAuto.h"
 
+#include <Utils.h>
+
 void AutoSurvey::LoadShip()
 {
     auto dm = std::make_unique<TDM>();
@@ -84,6 +86,7 @@ void AutoSurvey::CalculateAll()
     const std::vector<QString> texts = TextSnapshot();
     if (CalculateInitial())
         CalculateFinal();
+    UndoOverflow(numbers);
     NotifyChanges(numbers, texts);
 }
 
@@ -98,7 +101,7 @@ bool AutoSurvey::CalculateSurvey(int survey)
         return false;
     if (!calc)
         return false; // a survey whose ship was never loaded has nothing to compute with
-    if (txtLBP == 0)
+    if (IsZero(txtLBP))
         return false; // the trim corrections divide by it, as in a manual survey
     if (survey == 1)
         MarkDirty();

@@ -24,6 +24,7 @@ void ManualSurvey::CalculateAll()
     const std::vector<QString> texts = TextSnapshot();
     if (CalculateInitialDrafts() && CalculateInitialResults() && CalculateFinalDrafts())
         CalculateFinalResults();
+    UndoOverflow(numbers);
     NotifyChanges(numbers, texts);
 }
 
@@ -47,8 +48,9 @@ bool ManualSurvey::CalculateDraftsOf(int survey)
 bool ManualSurvey::CalculateResultsOf(int survey)
 {
     SurveySide s = Side(survey);
-    // An L.C.F. of exactly 0 counts as not entered, whatever its origin.
-    if (txtLBP == 0 || txtLightShip == 0 || s.txtDensity == 0 || s.txtDispl == 0 || s.txtTpc == 0 || s.txtLcf == 0
+    // An L.C.F. of exactly 0 counts as not entered, whatever its origin. An L.B.P. too short
+    // to divide by counts as 0: the trim corrections would overflow.
+    if (IsZero(txtLBP) || txtLightShip == 0 || s.txtDensity == 0 || s.txtDispl == 0 || s.txtTpc == 0 || s.txtLcf == 0
         || s.txtMctcPlus == 0 || s.txtMctcMinus == 0)
         return false;
     if (IsListCorrection) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 QString FormatSurveyNumber(double v, int decimals)
@@ -440,6 +441,17 @@ void SurveyDocument::NotifyChanges(const std::vector<double> &numbers, const std
         if (changed)
             OnFieldChanged(static_cast<int>(i));
     }
+}
+
+void SurveyDocument::UndoOverflow(const std::vector<double> &numbers)
+{
+    const auto &fields = Fields();
+    const auto overflowed = [this](const SurveyFieldInfo &f) { return f.number && !std::isfinite(this->*f.number); };
+    if (std::none_of(fields.begin(), fields.end(), overflowed))
+        return;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].number)
+            this->*fields[i].number = numbers[i];
 }
 
 std::unique_ptr<SurveyDocument> CreateSurvey(TProgramState state)

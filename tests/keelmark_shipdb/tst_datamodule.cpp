@@ -252,6 +252,12 @@ private Q_SLOTS:
         QTest::newRow("table density 0")
             << WrapShip(kFullRow).replace("<TableDensity>1.025<", "<TableDensity>0.0<").toUtf8()
             << "Invalid value of \"TableDensity\" in \"Options\": it must not be 0";
+        QTest::newRow("L.B.P. too short to divide by")
+            << WrapShip(kFullRow).replace("<LBP>100</LBP>", "<LBP>1801e-320</LBP>").toUtf8()
+            << "Invalid value of \"LBP\" in \"Particulars\": it must not be 0";
+        QTest::newRow("table density too small to divide by")
+            << WrapShip(kFullRow).replace("<TableDensity>1.025<", "<TableDensity>1e-300<").toUtf8()
+            << "Invalid value of \"TableDensity\" in \"Options\": it must not be 0";
         QTest::newRow("ShipShape 2")
             << WrapShip(kFullRow).replace("<ShipShape>0<", "<ShipShape>2<").toUtf8()
             << "Invalid value of \"ShipShape\" in \"Options\": '2' is out of range";

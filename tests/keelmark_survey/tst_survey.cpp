@@ -441,8 +441,22 @@ void TestSurvey::manualResultsGuard()
     d->CalculateAll();
     QCOMPARE(d->txtNetDispl1, 123.0);
 
-    // The light ship is required too.
+    // So does an L.B.P. too short to divide by: the trim corrections would overflow.
     d->txtLcf1 = 1;
+    const double lbp = d->txtLBP;
+    d->txtLBP = 1801e-320;
+    d->CalculateAll();
+    QCOMPARE(d->txtNetDispl1, 123.0);
+    d->txtLBP = lbp;
+
+    // A calculation that overflows leaves every value as it was: drafts far beyond any ship's.
+    SetDrafts(*d, 1, 1e300, 1e300, -1e300, -1e300, 8.0, 8.0);
+    d->CalculateAll();
+    QCOMPARE(d->txtNetDispl1, 123.0);
+    QCOMPARE(d->txtMeanOfMeans1, 8.0);
+    SetDrafts(*d, 1, 7.5, 7.5, 8.5, 8.5, 8.0, 8.0);
+
+    // The light ship is required too.
     d->txtLightShip = 0;
     d->CalculateAll();
     QCOMPARE(d->txtNetDispl1, 123.0);
