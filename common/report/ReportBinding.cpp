@@ -1,6 +1,7 @@
 #include "ReportBinding.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
@@ -108,30 +109,77 @@ bool ReportFormatExceedsLimits(const QString &format)
             || BoundedDigits(m.capturedView(3), ReportFormatMaxPrecision) > ReportFormatMaxPrecision);
 }
 
-QString FormatReportValue(double value, const QString &format)
+namespace {
+
+// A display format taken apart once: every cell of a column prints through the same one.
+struct FormatSpec
 {
+    bool matched = false;
+    bool leftJustified = false;
+    int width = 0;
+    bool hasPrecision = false;
+    int precision = 2;
+    char16_t conversion = 'f';
+    QString before, after;
+};
+
+FormatSpec ParseFormat(const QString &format)
+{
+    FormatSpec spec;
     const QRegularExpressionMatch m = FormatPattern().match(format);
     if (!m.hasMatch())
+        return spec;
+    spec.matched = true;
+    spec.leftJustified = m.capturedLength(1) > 0;
+    spec.width = std::min(BoundedDigits(m.capturedView(2), ReportFormatMaxWidth), ReportFormatMaxWidth);
+    spec.hasPrecision = m.capturedLength(3) > 0;
+    if (spec.hasPrecision)
+        spec.precision = std::min(BoundedDigits(m.capturedView(3), ReportFormatMaxPrecision), ReportFormatMaxPrecision);
+    spec.conversion = m.captured(4).at(0).toLower().unicode();
+    spec.before = format.left(m.capturedStart());
+    spec.after = format.mid(m.capturedEnd());
+    return spec;
+}
+
+const FormatSpec &FormatOf(const QString &format)
+{
+    thread_local QHash<QString, FormatSpec> parsed;
+    if (const auto it = parsed.constFind(format); it != parsed.cend())
+        return *it;
+    if (parsed.size() >= 1024) // a template holds a few formats; keep a made-up one from growing this
+        parsed.clear();
+    return *parsed.insert(format, ParseFormat(format));
+}
+
+} // namespace
+
+QString FormatReportValue(double value, const QString &format)
+{
+    const FormatSpec &spec = FormatOf(format);
+    if (!spec.matched)
         return QString::number(value, 'g', 15);
-    const bool leftJustified = m.capturedLength(1) > 0;
-    const int width = std::min(BoundedDigits(m.capturedView(2), ReportFormatMaxWidth), ReportFormatMaxWidth);
-    const bool hasPrecision = m.capturedLength(3) > 0;
-    const int precision =
-        hasPrecision ? std::min(BoundedDigits(m.capturedView(3), ReportFormatMaxPrecision), ReportFormatMaxPrecision) : 2;
     QString text;
-    switch (m.captured(4).at(0).toLower().unicode()) {
-    case 'e': text = QString::number(value, 'e', precision); break;
-    case 'g': text = QString::number(value, 'g', hasPrecision ? precision : 15); break;
+    switch (spec.conversion) {
+    case 'e': text = QString::number(value, 'e', spec.precision); break;
+    case 'g': text = QString::number(value, 'g', spec.hasPrecision ? spec.precision : 15); break;
     case 'd':
         // Beyond 64-bit integers rounding has nothing left to do.
         text = std::isfinite(value) && std::abs(value) < 9.2e18 ? QString::number(qRound64(value))
                                                                 : QString::number(value, 'f', 0);
         break;
-    default: text = QString::number(value, 'f', precision); break;
+    default: text = QString::number(value, 'f', spec.precision); break;
     }
-    if (text.size() < width)
-        text = leftJustified ? text.leftJustified(width) : text.rightJustified(width);
-    return format.left(m.capturedStart()) + text + format.mid(m.capturedEnd());
+    const qsizetype pad = std::max<qsizetype>(0, spec.width - text.size());
+    QString out;
+    out.reserve(spec.before.size() + pad + text.size() + spec.after.size());
+    out += spec.before;
+    if (pad > 0 && !spec.leftJustified)
+        out += QString(pad, QLatin1Char(' '));
+    out += text;
+    if (pad > 0 && spec.leftJustified)
+        out += QString(pad, QLatin1Char(' '));
+    out += spec.after;
+    return out;
 }
 
 namespace {

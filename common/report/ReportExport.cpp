@@ -288,14 +288,17 @@ public:
             const qint64 bytes = qint64(size) * qint64(sizeof(QChar));
             if (m_spool.read(reinterpret_cast<char *>(row.data()), bytes) != bytes)
                 return false;
-            line.clear();
+            line.resize(row.size());
+            QChar *kept = line.data();
+            qsizetype length = 0;
             for (qsizetype c = 0; c < row.size(); ++c)
                 if (keep[c])
-                    line += row[c];
-            while (line.endsWith(QLatin1Char(' ')))
-                line.chop(1);
-            if (line.isEmpty())
+                    kept[length++] = row[c];
+            while (length > 0 && kept[length - 1] == QLatin1Char(' '))
+                --length;
+            if (length == 0)
                 continue;
+            line.truncate(length);
             chunk += line.toUtf8();
             chunk += '\n';
             if (chunk.size() >= (1 << 16)) {

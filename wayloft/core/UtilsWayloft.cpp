@@ -31,54 +31,59 @@ QString FormatFixed(double v, int decimals, int minIntDigits)
     const bool negative = v < 0;
     // to_chars with a precision writes what printf's "%.14e" does: d.dddddddddddddde±xx
     char buf[64];
-    char *end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14).ptr;
-    std::string digits;
-    digits.reserve(20);
-    digits += buf[0];
-    digits.append(buf + 2, 14);
+    const char *end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14).ptr;
+    char digits[16];
+    int count = 15;
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
     int exponent = 0;
-    const char *e = std::find(buf, end, 'e') + 1;
+    const char *e = std::find(static_cast<const char *>(buf), end, 'e') + 1;
     std::from_chars(*e == '+' ? e + 1 : e, end, exponent);
     int intDigits = exponent + 1;
     const int keep = intDigits + decimals;
     if (keep < 0) {
-        digits.clear();
-    } else if (keep < int(digits.size())) {
+        count = 0;
+    } else if (keep < count) {
         const bool up = digits[keep] >= '5';
-        digits.resize(keep);
+        count = keep;
         if (up) {
             int i = keep - 1;
             while (i >= 0 && digits[i] == '9')
                 digits[i--] = '0';
-            if (i >= 0)
+            if (i >= 0) {
                 digits[i] = char(digits[i] + 1);
-            else {
-                digits.insert(digits.begin(), '1');
+            } else {
+                std::memmove(digits + 1, digits, size_t(count));
+                digits[0] = '1';
+                ++count;
                 ++intDigits;
             }
         }
     }
     // digits hold the value's digits starting at 10^(intDigits-1).
-    const auto digitAt = [&digits](int pos) { return pos >= 0 && pos < int(digits.size()) ? digits[pos] : '0'; };
+    const auto digitAt = [&](int pos) { return pos >= 0 && pos < count ? digits[pos] : '0'; };
     int first = 0; // leading zeros of the integer part are dropped, the last one kept
     while (first < intDigits - 1 && digitAt(first) == '0')
         ++first;
-    std::string text;
-    text.reserve(32);
-    if (negative && digits.find_first_not_of('0') != std::string::npos)
-        text += '-';
-    for (int pad = std::max(intDigits, 1) - first; pad < minIntDigits; ++pad)
-        text += '0';
+    const bool minus = negative && std::any_of(digits, digits + count, [](char d) { return d != '0'; });
+    const int pads = std::max(0, minIntDigits - (std::max(intDigits, 1) - first));
+    const int whole = std::max(0, intDigits - first);
+    QString text(qsizetype(minus) + pads + (intDigits <= 0 ? 1 : 0) + whole + (decimals > 0 ? 1 + decimals : 0),
+                 Qt::Uninitialized);
+    QChar *out = text.data();
+    if (minus)
+        *out++ = QLatin1Char('-');
+    out = std::fill_n(out, pads, QLatin1Char('0'));
     if (intDigits <= 0)
-        text += '0';
+        *out++ = QLatin1Char('0');
     for (int pos = first; pos < intDigits; ++pos)
-        text += digitAt(pos);
+        *out++ = QLatin1Char(digitAt(pos));
     if (decimals > 0) {
-        text += '.';
+        *out++ = QLatin1Char('.');
         for (int k = 0; k < decimals; ++k)
-            text += digitAt(intDigits + k);
+            *out++ = QLatin1Char(digitAt(intDigits + k));
     }
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    return text;
 }
 
 double StrToCoordinate(const QString &text, QChar plusLetter, QChar minusLetter)
@@ -183,18 +188,29 @@ QString LongitudeToStr(double degrees)
            + QLatin1Char(p.positive ? 'E' : 'W');
 }
 
-QString LatitudeDisplayText(double degrees)
+namespace {
+
+QString CoordinateDisplayText(int degreesKind, double degrees, char positive, char negative)
 {
     const DegMin p = Split(degrees);
-    return FormatCoordPart(1, p.degrees) + QStringLiteral("° ") + FormatCoordPart(3, p.minutes)
-           + QStringLiteral("' ") + QLatin1Char(p.positive ? 'N' : 'S');
+    const QString whole = FormatCoordPart(degreesKind, p.degrees);
+    const QString minutes = FormatCoordPart(3, p.minutes);
+    QString text;
+    text.reserve(whole.size() + minutes.size() + 5);
+    text.append(whole).append(u"\u00B0 ").append(minutes).append(u"' ").append(QLatin1Char(p.positive ? positive : negative));
+    return text;
+}
+
+} // namespace
+
+QString LatitudeDisplayText(double degrees)
+{
+    return CoordinateDisplayText(1, degrees, 'N', 'S');
 }
 
 QString LongitudeDisplayText(double degrees)
 {
-    const DegMin p = Split(degrees);
-    return FormatCoordPart(2, p.degrees) + QStringLiteral("° ") + FormatCoordPart(3, p.minutes)
-           + QStringLiteral("' ") + QLatin1Char(p.positive ? 'E' : 'W');
+    return CoordinateDisplayText(2, degrees, 'E', 'W');
 }
 
 double LenientStrToFloat(const QString &text)
