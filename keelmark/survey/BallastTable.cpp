@@ -1,6 +1,7 @@
 #include "BallastTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -14,16 +15,18 @@ std::optional<double> WeightOf(const BallastRow &row, const std::optional<double
 {
     if (!row.Density || !volume)
         return std::nullopt;
+    double weight = 0;
     switch (state) {
     case psManualMetric:
-    case psAutoMetric:
-        return *volume * *row.Density;
+    case psAutoMetric: weight = *volume * *row.Density; break;
     case psManualImperial:
-    case psAutoImperial:
-        return *volume * BallastTable::CubicFeetFactor * *row.Density;
-    default:
-        return std::nullopt;
+    case psAutoImperial: weight = *volume * BallastTable::CubicFeetFactor * *row.Density; break;
+    default: return std::nullopt;
     }
+    // Values far beyond any tank's give no weight rather than an infinite one.
+    if (!std::isfinite(weight))
+        return std::nullopt;
+    return weight;
 }
 
 } // namespace

@@ -249,6 +249,7 @@ void SurveyDocument::UpdateBallastTotals()
     const std::vector<double> numbers = NumberSnapshot();
     txtBallastWater1 = m_ballast.InitTotal(MState);
     txtBallastWater2 = m_ballast.FinalTotal(MState);
+    UndoOverflow(numbers);
     NotifyChanges(numbers, TextSnapshot());
 }
 

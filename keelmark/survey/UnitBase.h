@@ -239,8 +239,8 @@ protected:
     std::vector<double> NumberSnapshot() const;
     std::vector<QString> TextSnapshot() const;
     void NotifyChanges(const std::vector<double> &numbers, const std::vector<QString> &texts);
-    // A calculation that overflowed (values far beyond any ship's) puts every value back as
-    // it was, as one with a value missing leaves the results alone.
+    // A calculation or ballast total that overflowed (values far beyond any ship's) puts every
+    // value back as it was, as one with a value missing leaves the results alone.
     void UndoOverflow(const std::vector<double> &numbers);
     void UpdateBallastTotals();
     void AfterBallastEdit();

@@ -753,6 +753,7 @@ void TestSurvey::ballastWeights_data()
     QTest::newRow("imperial") << int(psAutoImperial) << 1000.0 << true << 29.02476775475;
     QTest::newRow("no density") << int(psManualMetric) << 250.0 << false << -1.0;
     QTest::newRow("no survey") << int(psEmpty) << 250.0 << true << -1.0;
+    QTest::newRow("beyond any tank") << int(psManualMetric) << 1.79e308 << true << -1.0;
 }
 
 void TestSurvey::ballastWeights()
@@ -890,6 +891,14 @@ void TestSurvey::ballastEditFeedsSurvey()
     d->BallastSetCell(3, BallastColumn::Density, std::nullopt);
     QCOMPARE(d->txtBallastWater1, 0.0);
     QFUZZY(d->txtNetDispl1, before, 1e-9);
+    // Weights that add up beyond a double leave the totals as they were.
+    d->BallastSetCell(3, BallastColumn::Density, 1.0);
+    d->BallastSetCell(4, BallastColumn::Density, 1.0);
+    d->BallastSetCell(3, BallastColumn::InitVolume, 1e308);
+    QCOMPARE(d->txtBallastWater1, 1e308);
+    d->BallastSetCell(4, BallastColumn::InitVolume, 1e308);
+    QCOMPARE(d->txtBallastWater1, 1e308);
+    QVERIFY(std::isfinite(d->txtNetDispl1));
     d->BallastRemove(3);
     QCOMPARE(d->Ballast().RowCount(), 9);
 }
