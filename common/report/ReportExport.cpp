@@ -334,14 +334,13 @@ private:
     {
         int column = it.column;
         // Never write over what is already there: move right of it.
+        const QChar *written = row.constData();
         qsizetype end = row.size();
-        while (end > 0 && row[end - 1] == QLatin1Char(' '))
+        while (end > 0 && written[end - 1] == QLatin1Char(' '))
             --end;
         if (column < end + (end > 0 ? 1 : 0))
             column = static_cast<int>(end + (end > 0 ? 1 : 0));
-        if (row.size() < column)
-            row += QString(column - row.size(), QLatin1Char(' '));
-        row.truncate(column);
+        row.resize(column, QLatin1Char(' '));
         row += it.text;
     }
 
