@@ -248,13 +248,15 @@ public:
         m_pageTop += page.height;
         const qint64 reachable = m_page < m_laterRows.size() ? m_laterRows[m_page] : std::numeric_limits<qint64>::max();
         ++m_page;
-        std::stable_sort(m_items.begin(), m_items.end(), [](const Item &a, const Item &b) {
-            return a.row != b.row ? a.row < b.row : a.x < b.x;
-        });
+        const auto before = [](const Item &a, const Item &b) { return a.row != b.row ? a.row < b.row : a.x < b.x; };
+        // Bands mostly come in reading order already.
+        if (!std::is_sorted(m_items.begin(), m_items.end(), before))
+            std::stable_sort(m_items.begin(), m_items.end(), before);
         size_t i = 0;
+        QString line; // one buffer for every line, so that it keeps its room
         while (i < m_items.size() && m_items[i].row < reachable) {
             const qint64 row = m_items[i].row;
-            QString line;
+            line.truncate(0);
             for (; i < m_items.size() && m_items[i].row == row; ++i)
                 Place(line, m_items[i]);
             Spool(line);
@@ -267,7 +269,7 @@ public:
     bool Finish(QIODevice &out)
     {
         const qsizetype width = static_cast<qsizetype>(m_used.size());
-        std::vector<bool> keep(static_cast<size_t>(width), true);
+        std::vector<char> keep(static_cast<size_t>(width), true);
         bool seenText = false;
         for (qsizetype c = 0; c < width; ++c) {
             if (m_used[c]) {
@@ -275,6 +277,16 @@ public:
                 continue;
             }
             keep[c] = seenText && m_used[c - 1];
+        }
+        // The kept columns as runs, so that a line is closed up a run at a time.
+        std::vector<std::pair<qsizetype, qsizetype>> runs; // first column, past the last
+        for (qsizetype c = 0; c < width; ++c) {
+            if (!keep[c])
+                continue;
+            if (!runs.empty() && runs.back().second == c)
+                ++runs.back().second;
+            else
+                runs.emplace_back(c, c + 1);
         }
         if (!m_spool.seek(0))
             return false;
@@ -291,9 +303,13 @@ public:
             line.resize(row.size());
             QChar *kept = line.data();
             qsizetype length = 0;
-            for (qsizetype c = 0; c < row.size(); ++c)
-                if (keep[c])
-                    kept[length++] = row[c];
+            for (const auto &[first, past] : runs) {
+                if (first >= row.size())
+                    break;
+                const qsizetype count = std::min(past, row.size()) - first;
+                std::copy_n(row.constData() + first, count, kept + length);
+                length += count;
+            }
             while (length > 0 && kept[length - 1] == QLatin1Char(' '))
                 --length;
             if (length == 0)
@@ -363,7 +379,7 @@ private:
     std::vector<qint64> m_laterRows; // per page: the first grid line of all pages after it
     size_t m_page = 0;
     std::vector<Item> m_items; // on grid lines a later page may still reach
-    std::vector<bool> m_used; // per column: some line has text there
+    std::vector<char> m_used; // per column: some line has text there
 };
 
 } // namespace
