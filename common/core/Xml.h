@@ -12,14 +12,13 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
-#include <string>
 #include <vector>
 
-class QSaveFile;
-
 class QIODevice;
+class QSaveFile;
 
 // ---- Reading -------------------------------------------------------------------------
 
