@@ -112,7 +112,7 @@ bool ReportFormatExceedsLimits(const QString &format)
 namespace {
 
 // A display format taken apart once: every cell of a column prints through the same one.
-struct FormatSpec
+struct DisplayFormat
 {
     bool matched = false;
     bool leftJustified = false;
@@ -123,27 +123,27 @@ struct FormatSpec
     QString before, after;
 };
 
-FormatSpec ParseFormat(const QString &format)
+DisplayFormat ParseFormat(const QString &format)
 {
-    FormatSpec spec;
+    DisplayFormat shape;
     const QRegularExpressionMatch m = FormatPattern().match(format);
     if (!m.hasMatch())
-        return spec;
-    spec.matched = true;
-    spec.leftJustified = m.capturedLength(1) > 0;
-    spec.width = std::min(BoundedDigits(m.capturedView(2), ReportFormatMaxWidth), ReportFormatMaxWidth);
-    spec.hasPrecision = m.capturedLength(3) > 0;
-    if (spec.hasPrecision)
-        spec.precision = std::min(BoundedDigits(m.capturedView(3), ReportFormatMaxPrecision), ReportFormatMaxPrecision);
-    spec.conversion = m.captured(4).at(0).toLower().unicode();
-    spec.before = format.left(m.capturedStart());
-    spec.after = format.mid(m.capturedEnd());
-    return spec;
+        return shape;
+    shape.matched = true;
+    shape.leftJustified = m.capturedLength(1) > 0;
+    shape.width = std::min(BoundedDigits(m.capturedView(2), ReportFormatMaxWidth), ReportFormatMaxWidth);
+    shape.hasPrecision = m.capturedLength(3) > 0;
+    if (shape.hasPrecision)
+        shape.precision = std::min(BoundedDigits(m.capturedView(3), ReportFormatMaxPrecision), ReportFormatMaxPrecision);
+    shape.conversion = m.captured(4).at(0).toLower().unicode();
+    shape.before = format.left(m.capturedStart());
+    shape.after = format.mid(m.capturedEnd());
+    return shape;
 }
 
-const FormatSpec &FormatOf(const QString &format)
+const DisplayFormat &FormatOf(const QString &format)
 {
-    thread_local QHash<QString, FormatSpec> parsed;
+    thread_local QHash<QString, DisplayFormat> parsed;
     if (const auto it = parsed.constFind(format); it != parsed.cend())
         return *it;
     if (parsed.size() >= 1024) // a template holds a few formats; keep a made-up one from growing this
@@ -155,30 +155,30 @@ const FormatSpec &FormatOf(const QString &format)
 
 QString FormatReportValue(double value, const QString &format)
 {
-    const FormatSpec &spec = FormatOf(format);
-    if (!spec.matched)
+    const DisplayFormat &shape = FormatOf(format);
+    if (!shape.matched)
         return QString::number(value, 'g', 15);
     QString text;
-    switch (spec.conversion) {
-    case 'e': text = QString::number(value, 'e', spec.precision); break;
-    case 'g': text = QString::number(value, 'g', spec.hasPrecision ? spec.precision : 15); break;
+    switch (shape.conversion) {
+    case 'e': text = QString::number(value, 'e', shape.precision); break;
+    case 'g': text = QString::number(value, 'g', shape.hasPrecision ? shape.precision : 15); break;
     case 'd':
         // Beyond 64-bit integers rounding has nothing left to do.
         text = std::isfinite(value) && std::abs(value) < 9.2e18 ? QString::number(qRound64(value))
                                                                 : QString::number(value, 'f', 0);
         break;
-    default: text = QString::number(value, 'f', spec.precision); break;
+    default: text = QString::number(value, 'f', shape.precision); break;
     }
-    const qsizetype pad = std::max<qsizetype>(0, spec.width - text.size());
+    const qsizetype pad = std::max<qsizetype>(0, shape.width - text.size());
     QString out;
-    out.reserve(spec.before.size() + pad + text.size() + spec.after.size());
-    out += spec.before;
-    if (pad > 0 && !spec.leftJustified)
+    out.reserve(shape.before.size() + pad + text.size() + shape.after.size());
+    out += shape.before;
+    if (pad > 0 && !shape.leftJustified)
         out += QString(pad, QLatin1Char(' '));
     out += text;
-    if (pad > 0 && spec.leftJustified)
+    if (pad > 0 && shape.leftJustified)
         out += QString(pad, QLatin1Char(' '));
-    out += spec.after;
+    out += shape.after;
     return out;
 }
 
