@@ -173,6 +173,10 @@ void TestCoords::coordParts_data()
     QTest::newRow("minutes") << 3 << 0.5 << "00.500";
     QTest::newRow("half up on the shown digits") << 3 << 12.0005 << "12.001";
     QTest::newRow("rounds to sixty") << 3 << 59.9999994 << "60.000";
+    QTest::newRow("just short of half") << 3 << 12.0004999 << "12.000";
+    QTest::newRow("just past half") << 3 << 12.0005001 << "12.001";
+    QTest::newRow("whole beyond a million") << 2 << 12345678.0 << "12345678";
+    QTest::newRow("minutes beyond a million") << 3 << 1234567.8915 << "1234567.892";
     QTest::newRow("unknown kind") << 4 << 1.0 << "0";
     QTest::newRow("not a number") << 3 << std::numeric_limits<double>::quiet_NaN() << "0";
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,34 @@ QString FormatFixed(double v, int decimals, int minIntDigits)
 {
     if (!std::isfinite(v))
         return QStringLiteral("0");
+    // A value well away from a tie at its last shown decimal rounds the same on its exact
+    // digits as on fifteen: taken as an integer of that decimal, it needs no digit string.
+    // Below 1e6 the fifteen digits differ from the exact value by under 5e-10, and scaling
+    // it adds less than 1e-7 of the last decimal.
+    static constexpr double Scales[] = {1, 10, 100, 1000};
+    if (v >= 0 && v < 1e6 && decimals >= 0 && decimals <= 3) {
+        const double scaled = v * Scales[decimals];
+        const double below = std::floor(scaled);
+        const double fraction = scaled - below;
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            auto n = static_cast<std::uint64_t>(below) + (fraction > 0.5 ? 1 : 0);
+            char digits[24];
+            char *end = digits + sizeof digits;
+            char *at = end;
+            for (int k = 0; k < decimals; ++k, n /= 10)
+                *--at = char('0' + n % 10);
+            if (decimals > 0)
+                *--at = '.';
+            const char *whole = at;
+            do {
+                *--at = char('0' + n % 10);
+                n /= 10;
+            } while (n > 0);
+            while (whole - at < minIntDigits)
+                *--at = '0';
+            return QString::fromLatin1(at, end - at);
+        }
+    }
     const bool negative = v < 0;
     // to_chars with a precision writes what printf's "%.14e" does: d.dddddddddddddde±xx
     char buf[64];
