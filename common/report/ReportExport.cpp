@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -193,80 +194,84 @@ QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInf
 
 namespace {
 
-// Plain text from pages that come one at a time, in two rounds over the same pages: the
-// first learns the line height of the character grid and where each page's text begins, the
-// second puts the texts on the grid. Grid lines no later page can reach are composed at once
-// and set aside in a spool; only the columns blank on every line are kept in memory, to be
-// closed up when the spool is written out.
+// Plain text from pages that come one at a time, laid out once. Each page's texts are set
+// aside with their paper positions in `items` while the line height of the character grid
+// and where each page's text begins are learnt; the grid is known only when the last page
+// is in. Then the texts are put on the grid a page at a time: grid lines no later page can
+// reach are composed at once and set aside in `spool`; only the columns blank on every line
+// are kept in memory, to be closed up when the spool is written out.
 class TextPages
 {
 public:
-    // Where composed lines wait for the closing up; a buffer or a temporary file.
-    explicit TextPages(QIODevice &spool) : m_spool(spool) {}
+    TextPages(QIODevice &items, QIODevice &spool) : m_itemSpool(items), m_spool(spool) {}
 
-    void Survey(const PreparedPage &page)
+    void Add(const PreparedPage &page)
     {
         double top = std::numeric_limits<double>::infinity();
+        m_pageItems.clear();
         for (const PreparedObject &o : page.objects) {
             for (size_t i = 1; i < o.lines.size(); ++i)
                 if (const double step = o.lines[i].baseline.y() - o.lines[i - 1].baseline.y(); step > 1e-3)
                     m_cellHeight = std::min(m_cellHeight, step * 0.999);
-            if (o.type == ReportObjectType::Memo)
-                for (const PreparedTextLine &l : o.lines)
-                    if (!IsBlank(l.text))
-                        top = std::min(top, m_surveyTop + l.baseline.y());
-        }
-        m_pageTops.push_back(top);
-        m_surveyTop += page.height;
-    }
-
-    void Add(const PreparedPage &page)
-    {
-        if (m_page == 0) {
-            // The first line each later page can reach.
-            m_laterRows.assign(m_pageTops.size(), std::numeric_limits<qint64>::max());
-            for (size_t i = m_pageTops.size(); i-- > 1;)
-                m_laterRows[i - 1] = std::min(m_laterRows[i], std::isfinite(m_pageTops[i]) ? Row(m_pageTops[i]) : std::numeric_limits<qint64>::max());
-        }
-        for (const PreparedObject &o : page.objects) {
-            const PreparedStyle &look = *o.style;
             if (o.type != ReportObjectType::Memo)
                 continue;
+            const PreparedStyle &look = *o.style;
             for (const PreparedTextLine &l : o.lines) {
                 const QString text = l.text.trimmed();
                 if (text.isEmpty())
                     continue;
+                const double y = m_pageTop + l.baseline.y();
+                top = std::min(top, y);
                 int column = static_cast<int>(std::lround(l.baseline.x() / CellWidth));
                 // Right-aligned text keeps its right edge in the column grid.
                 if (look.hAlign == ReportHAlign::Right)
                     column = std::max(0, static_cast<int>(std::lround((l.baseline.x() + l.width) / CellWidth)) - static_cast<int>(text.size()));
                 else if (look.hAlign == ReportHAlign::Center)
                     column = std::max(0, static_cast<int>(std::lround((l.baseline.x() + l.width / 2) / CellWidth)) - static_cast<int>(text.size()) / 2);
-                m_items.push_back({Row(m_pageTop + l.baseline.y()), l.baseline.x(), column, text});
+                m_pageItems.push_back({y, l.baseline.x(), column, text});
             }
         }
+        m_pageTops.push_back(top);
         m_pageTop += page.height;
-        const qint64 reachable = m_page < m_laterRows.size() ? m_laterRows[m_page] : std::numeric_limits<qint64>::max();
-        ++m_page;
-        const auto before = [](const Item &a, const Item &b) { return a.row != b.row ? a.row < b.row : a.x < b.x; };
-        // Bands mostly come in reading order already.
-        if (!std::is_sorted(m_items.begin(), m_items.end(), before))
-            std::stable_sort(m_items.begin(), m_items.end(), before);
-        size_t i = 0;
+        SetAside(m_pageItems);
+    }
+
+    // Puts the texts set aside on the grid and spools the lines; false when a spool failed.
+    bool Compose()
+    {
+        if (m_failed || !m_itemSpool.seek(0))
+            return false;
+        // The first line each later page can reach.
+        std::vector<qint64> laterRows(m_pageTops.size(), std::numeric_limits<qint64>::max());
+        for (size_t i = m_pageTops.size(); i-- > 1;)
+            laterRows[i - 1] = std::min(laterRows[i], std::isfinite(m_pageTops[i]) ? Row(m_pageTops[i]) : std::numeric_limits<qint64>::max());
+        std::vector<GridItem> waiting; // on grid lines a later page may still reach
         QString line; // one buffer for every line, so that it keeps its room
-        while (i < m_items.size() && m_items[i].row < reachable) {
-            const qint64 row = m_items[i].row;
-            line.truncate(0);
-            for (; i < m_items.size() && m_items[i].row == row; ++i)
-                Place(line, m_items[i]);
-            Spool(line);
+        for (size_t page = 0; page < m_pageTops.size(); ++page) {
+            if (!TakeBack(m_pageItems))
+                return false;
+            for (Item &it : m_pageItems)
+                waiting.push_back({Row(it.y), it.x, it.column, std::move(it.text)});
+            const auto before = [](const GridItem &a, const GridItem &b) { return a.row != b.row ? a.row < b.row : a.x < b.x; };
+            // Bands mostly come in reading order already.
+            if (!std::is_sorted(waiting.begin(), waiting.end(), before))
+                std::stable_sort(waiting.begin(), waiting.end(), before);
+            size_t i = 0;
+            while (i < waiting.size() && waiting[i].row < laterRows[page]) {
+                const qint64 row = waiting[i].row;
+                line.truncate(0);
+                for (; i < waiting.size() && waiting[i].row == row; ++i)
+                    Place(line, waiting[i]);
+                Spool(line);
+            }
+            waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(i));
+        return !m_failed;
     }
 
     // Writes the text, with columns blank on every line closed up: leading ones go, inner
     // runs keep one. Returns false when the output could not be written.
-    bool Finish(QIODevice &out)
+    bool WriteOut(QIODevice &out)
     {
         const qsizetype width = static_cast<qsizetype>(m_used.size());
         std::vector<char> keep(static_cast<size_t>(width), true);
@@ -331,7 +336,15 @@ private:
     // lines stand closer, so that two of its lines never fall into one text line.
     static constexpr double CellWidth = 7.0;
 
+    // A line of text where it stands on the paper of the whole report, and on the grid.
     struct Item
+    {
+        double y;
+        double x;
+        int column;
+        QString text;
+    };
+    struct GridItem
     {
         qint64 row;
         double x;
@@ -339,14 +352,70 @@ private:
         QString text;
     };
 
-    static bool IsBlank(const QString &text)
+    // A page's items go out in one piece: its size in bytes, then each item.
+    void SetAside(const std::vector<Item> &items)
     {
-        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+        qint64 size = 0;
+        for (const Item &it : items)
+            size += ItemHead + it.text.size() * qint64(sizeof(QChar));
+        m_piece.resize(qsizetype(sizeof size + size));
+        char *at = m_piece.data();
+        const auto put = [&at](const void *from, size_t bytes) {
+            std::memcpy(at, from, bytes);
+            at += bytes;
+        };
+        put(&size, sizeof size);
+        for (const Item &it : items) {
+            const qint32 column = it.column, length = qint32(it.text.size());
+            put(&it.y, sizeof it.y);
+            put(&it.x, sizeof it.x);
+            put(&column, sizeof column);
+            put(&length, sizeof length);
+            put(it.text.constData(), size_t(length) * sizeof(QChar));
+        }
+        if (m_itemSpool.write(m_piece) != m_piece.size())
+            m_failed = true;
     }
+
+    bool TakeBack(std::vector<Item> &items)
+    {
+        items.clear();
+        qint64 size = 0;
+        if (m_itemSpool.read(reinterpret_cast<char *>(&size), sizeof size) != qint64(sizeof size) || size < 0
+            || size > m_itemSpool.bytesAvailable())
+            return false;
+        m_piece.resize(qsizetype(size));
+        if (m_itemSpool.read(m_piece.data(), size) != size)
+            return false;
+        const char *at = m_piece.constData();
+        const char *const end = at + size;
+        const auto get = [&at](void *to, size_t bytes) {
+            std::memcpy(to, at, bytes);
+            at += bytes;
+        };
+        while (end - at >= ItemHead) {
+            Item it;
+            qint32 column = 0, length = 0;
+            get(&it.y, sizeof it.y);
+            get(&it.x, sizeof it.x);
+            get(&column, sizeof column);
+            get(&length, sizeof length);
+            it.column = column;
+            if (length < 0 || (end - at) / qint64(sizeof(QChar)) < length)
+                return false;
+            it.text.resize(length);
+            get(it.text.data(), size_t(length) * sizeof(QChar));
+            items.push_back(std::move(it));
+        }
+        return at == end;
+    }
+
+    // y, x, column and the text's length
+    static constexpr qint64 ItemHead = 2 * sizeof(double) + 2 * sizeof(qint32);
 
     qint64 Row(double y) const { return static_cast<qint64>(std::lround(y / m_cellHeight)); }
 
-    static void Place(QString &row, const Item &it)
+    static void Place(QString &row, const GridItem &it)
     {
         int column = it.column;
         // Never write over what is already there: move right of it.
@@ -368,17 +437,20 @@ private:
             if (row[c] != QLatin1Char(' '))
                 m_used[c] = true;
         const qint32 size = static_cast<qint32>(row.size());
-        m_spool.write(reinterpret_cast<const char *>(&size), sizeof size);
-        m_spool.write(reinterpret_cast<const char *>(row.constData()), qint64(size) * qint64(sizeof(QChar)));
+        const qint64 bytes = qint64(size) * qint64(sizeof(QChar));
+        if (m_spool.write(reinterpret_cast<const char *>(&size), sizeof size) != qint64(sizeof size)
+            || m_spool.write(reinterpret_cast<const char *>(row.constData()), bytes) != bytes)
+            m_failed = true;
     }
 
+    QIODevice &m_itemSpool;
     QIODevice &m_spool;
     double m_cellHeight = 15.0;
-    double m_surveyTop = 0, m_pageTop = 0;
+    double m_pageTop = 0;
     std::vector<double> m_pageTops; // per page: the paper's y of its first text, infinite when none
-    std::vector<qint64> m_laterRows; // per page: the first grid line of all pages after it
-    size_t m_page = 0;
-    std::vector<Item> m_items; // on grid lines a later page may still reach
+    std::vector<Item> m_pageItems;  // one page's, reused
+    QByteArray m_piece;
+    bool m_failed = false; // a spool could not be written
     std::vector<char> m_used; // per column: some line has text there
 };
 
@@ -386,12 +458,11 @@ private:
 
 QByteArray ExportReportText(const PreparedReport &report, const ReportProgress &progress)
 {
-    QByteArray spooled;
-    QBuffer spool(&spooled);
+    QByteArray itemBytes, spooled;
+    QBuffer items(&itemBytes), spool(&spooled);
+    items.open(QIODevice::ReadWrite);
     spool.open(QIODevice::ReadWrite);
-    TextPages text(spool);
-    for (const PreparedPage &page : report.pages)
-        text.Survey(page);
+    TextPages text(items, spool);
     for (size_t i = 0; i < report.pages.size(); ++i) {
         text.Add(report.pages[i]);
         ReportStep(progress, i + 1, report.pages.size());
@@ -399,7 +470,8 @@ QByteArray ExportReportText(const PreparedReport &report, const ReportProgress &
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    text.Finish(buffer);
+    text.Compose();
+    text.WriteOut(buffer);
     return out;
 }
 
@@ -578,18 +650,12 @@ PreparedReport StreamToFile(ReportRun &run, const PreparedReport &paper, const Q
         result = run.Stream([&](PreparedPage &&page) { pdf.Add(page); });
         pdf.Finish();
     } else {
-        // The grid's line height and where pages' texts begin first, then the text itself.
-        QTemporaryFile spool;
-        if (!spool.open())
+        QTemporaryFile items, spool;
+        if (!items.open() || !spool.open())
             throw failed();
-        TextPages text(spool);
-        int pages = 0;
-        run.Stream([&](PreparedPage &&page) {
-            text.Survey(page);
-            ++pages;
-        });
-        result = run.Stream([&](PreparedPage &&page) { text.Add(page); }, {}, pages);
-        if (spool.error() != QFileDevice::NoError || !spool.flush() || !text.Finish(*file))
+        TextPages text(items, spool);
+        result = run.Stream([&](PreparedPage &&page) { text.Add(page); });
+        if (!items.flush() || !text.Compose() || !spool.flush() || !text.WriteOut(*file))
             throw failed();
     }
     try {

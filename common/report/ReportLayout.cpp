@@ -149,6 +149,12 @@ private:
     static void BreakParagraph(const QString &para, FontInfo &fi, double width, bool exact, std::vector<BrokenLine> &lines);
     void PlaceLines(PreparedObject &p, const ReportObject &o, const std::vector<BrokenLine> &lines);
     ReadyBand Ready(const ReportBand &band);
+    // A band's height as Ready finds it, laying out only the memos that stretch it.
+    double CountedHeight(const ReportBand &band);
+    // Expands a memo's text and breaks it into m_broken; returns the text.
+    QString BreakMemo(const ReportObject &o, const ObjectInfo &info);
+    // The height of a stretching memo whose lines are in m_broken.
+    double StretchedHeight(const ReportObject &o, const ObjectInfo &info) const;
     void Place(ReadyBand &ready, bool isBody);
     void PrintBand(const ReportBand *band, bool isBody = true, int depth = 0);
     void NewPage();
@@ -286,7 +292,8 @@ double Layouter::Width(FontInfo &fi, const QString &text, bool exact, double roo
 void Layouter::BreakLines(const QString &text, FontInfo &fi, double width, bool wrap, bool exact, std::vector<BrokenLine> &lines)
 {
     lines.clear();
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+    // Most texts are a few characters long: one plain pass costs less than two searches.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\n' || c == u'\r'; })) {
         AddParagraph(text, fi, width, wrap, exact, lines);
         return;
     }
@@ -384,10 +391,49 @@ void Layouter::PlaceLines(PreparedObject &p, const ReportObject &o, const std::v
     }
 }
 
+QString Layouter::BreakMemo(const ReportObject &o, const ObjectInfo &info)
+{
+    const ReportText &compiled = info.compiled;
+    QString text = compiled.IsPlain() ? compiled.parts.front().text : m_context.Expand(compiled, m_rows, 0, 0, info.numberFormat);
+    if (info.html)
+        text = StripTags(text);
+    // Page numbers are not known yet: measure with two-digit stand-ins.
+    const QString measured = compiled.usesPageNumbers ? ReportContext::FillPageMarkers(text, 88, 88) : text;
+    BreakLines(measured, *m_fonts[info.font], o.width - 2 * o.gapX, o.wordWrap, info.exact, m_broken);
+    return text;
+}
+
+double Layouter::StretchedHeight(const ReportObject &o, const ObjectInfo &info) const
+{
+    return std::max(o.height, m_fonts[info.font]->lineHeight * static_cast<double>(m_broken.size()) + 2 * o.gapY);
+}
+
+double Layouter::CountedHeight(const ReportBand &band)
+{
+    double height = std::max(0.0, band.height);
+    if (!band.stretched)
+        return height;
+    for (const ReportObject &o : band.objects) {
+        double objectHeight = o.height;
+        if (o.type == ReportObjectType::Memo && o.stretch) {
+            const ObjectInfo &info = Info(o);
+            BreakMemo(o, info);
+            objectHeight = StretchedHeight(o, info);
+        }
+        height = std::max(height, o.top + objectHeight);
+    }
+    return height;
+}
+
 Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
 {
     ReadyBand ready;
     ready.band = &band;
+    if (m_countOnly) {
+        // Where pages break depends only on the heights of bands.
+        ready.height = CountedHeight(band);
+        return ready;
+    }
     ready.height = std::max(0.0, band.height);
     ready.objects.reserve(band.objects.size());
     ready.deferred.reserve(band.objects.size());
@@ -400,23 +446,13 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
         const ReportObject *deferred = nullptr;
         switch (o.type) {
         case ReportObjectType::Memo: {
-            // Counting pages, only a memo that stretches its band matters.
-            if (m_countOnly && !o.stretch)
-                break;
             const ObjectInfo &info = Info(o);
-            const ReportText &compiled = info.compiled;
-            p.text = compiled.IsPlain() ? compiled.parts.front().text : m_context.Expand(compiled, m_rows, 0, 0, info.numberFormat);
-            if (info.html)
-                p.text = StripTags(p.text);
-            if (compiled.usesPageNumbers)
+            p.text = BreakMemo(o, info);
+            if (info.compiled.usesPageNumbers)
                 deferred = &o;
-            FontInfo &fi = *m_fonts[info.font];
-            // Page numbers are not known yet: measure with two-digit stand-ins.
-            const QString measured = compiled.usesPageNumbers ? ReportContext::FillPageMarkers(p.text, 88, 88) : p.text;
-            BreakLines(measured, fi, o.width - 2 * o.gapX, o.wordWrap, info.exact, m_broken);
             if (o.stretch)
-                p.rect.setHeight(std::max(o.height, fi.lineHeight * static_cast<double>(m_broken.size()) + 2 * o.gapY));
-            if (!deferred && !m_countOnly)
+                p.rect.setHeight(StretchedHeight(o, info));
+            if (!deferred)
                 PlaceLines(p, o, m_broken);
             break;
         }
@@ -428,8 +464,7 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
         case ReportObjectType::Picture: {
             // A picture bound to a variable shows the document's image; else the one it holds.
             QImage image;
-            if (m_countOnly) {
-            } else if (!o.dataField.isEmpty()) {
+            if (!o.dataField.isEmpty()) {
                 const QVariant value = m_context.Variable(o.dataField);
                 image = value.typeId() == QMetaType::QImage ? value.value<QImage>() : QImage::fromData(value.toByteArray());
             } else if (!o.picture.isEmpty()) {
