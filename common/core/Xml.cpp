@@ -220,6 +220,14 @@ void ChildrenByName(pugi::xml_node parent, std::span<const char *const> names, s
     }
 }
 
+void RequiredChildren(pugi::xml_node parent, std::span<const char *const> names, std::span<pugi::xml_node> found)
+{
+    ChildrenByName(parent, names, found);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!found[i])
+            throw AppError(QStringLiteral("Element '%1' is missing").arg(QLatin1String(names[i])));
+}
+
 pugi::xml_node ChildByName(pugi::xml_node parent, const char *name)
 {
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())

@@ -85,6 +85,9 @@ std::vector<std::vector<pugi::xml_node>> FindAllOf(pugi::xml_node from, std::ini
 pugi::xml_node ChildByName(pugi::xml_node parent, const char *name);
 // The first direct child of each name, in one pass: found[i] is ChildByName(parent, names[i]).
 void ChildrenByName(pugi::xml_node parent, std::span<const char *const> names, std::span<pugi::xml_node> found);
+// ChildrenByName for children an element must have: throws AppError "Element '<name>' is
+// missing" for the first of `names` it lacks.
+void RequiredChildren(pugi::xml_node parent, std::span<const char *const> names, std::span<pugi::xml_node> found);
 // Attribute by name without case.
 pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name);
 

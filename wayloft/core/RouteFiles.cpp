@@ -19,9 +19,9 @@ namespace {
 
 QString S(const char *text) { return QString::fromLatin1(text); }
 
-pugi::xml_node Required(pugi::xml_node from, const char *name, bool anywhere)
+pugi::xml_node Required(pugi::xml_node from, const char *name)
 {
-    const pugi::xml_node node = anywhere ? FindFirst(from, name) : ChildByName(from, name);
+    const pugi::xml_node node = FindFirst(from, name);
     if (!node)
         throw AppError(QStringLiteral("Element '%1' is missing").arg(QLatin1String(name)));
     return node;
@@ -198,28 +198,31 @@ void FillFromRoutePlan(TRoutePlan &route, const XmlDocument &doc)
     const pugi::xml_node top = doc.Node();
 
     RouteHeader h;
-    h.RouteId = NodeInteger(Required(top, "RouteId", true));
-    h.RouteNo = NodeText(Required(top, "RouteNo", true));
-    h.RouteName = NodeText(Required(top, "RouteName", true));
-    h.Departure = NodeText(Required(top, "Departure", true));
-    h.Destination = NodeText(Required(top, "Destination", true));
-    h.Description = NodeText(Required(top, "Description", true));
-    h.Charts = NodeText(Required(top, "Charts", true));
-    h.Distance = NodeNumber(Required(top, "Distance", true));
-    h.WpCount = NodeInteger(Required(top, "WpCount", true));
+    h.RouteId = NodeInteger(Required(top, "RouteId"));
+    h.RouteNo = NodeText(Required(top, "RouteNo"));
+    h.RouteName = NodeText(Required(top, "RouteName"));
+    h.Departure = NodeText(Required(top, "Departure"));
+    h.Destination = NodeText(Required(top, "Destination"));
+    h.Description = NodeText(Required(top, "Description"));
+    h.Charts = NodeText(Required(top, "Charts"));
+    h.Distance = NodeNumber(Required(top, "Distance"));
+    h.WpCount = NodeInteger(Required(top, "WpCount"));
 
     const std::vector<pugi::xml_node> elements = FindAll(top, "Waypoints");
     std::vector<RouteWaypoint> rows;
     rows.reserve(elements.size());
+    static constexpr const char *Fields[] = {"RouteWpId", "WpName", "Latitude", "Longitude", "Description", "OrdNumber", "RouteId"};
+    pugi::xml_node f[std::size(Fields)];
     for (const pugi::xml_node e : elements) {
+        RequiredChildren(e, Fields, f);
         RouteWaypoint wp;
-        wp.RouteWpId = NodeInteger(Required(e, "RouteWpId", false));
-        wp.WpName = NodeText(Required(e, "WpName", false));
-        wp.Latitude = NodeNumber(Required(e, "Latitude", false));
-        wp.Longitude = NodeNumber(Required(e, "Longitude", false));
-        wp.Description = NodeText(Required(e, "Description", false));
-        wp.OrdNumber = NodeInteger(Required(e, "OrdNumber", false));
-        wp.RouteId = NodeInteger(Required(e, "RouteId", false));
+        wp.RouteWpId = NodeInteger(f[0]);
+        wp.WpName = NodeText(f[1]);
+        wp.Latitude = NodeNumber(f[2]);
+        wp.Longitude = NodeNumber(f[3]);
+        wp.Description = NodeText(f[4]);
+        wp.OrdNumber = NodeInteger(f[5]);
+        wp.RouteId = NodeInteger(f[6]);
         rows.push_back(std::move(wp));
     }
     route.Assign(h, std::move(rows));

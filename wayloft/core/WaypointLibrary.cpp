@@ -19,14 +19,6 @@ void CutTexts(LibraryWaypoint &wp)
     wp.Description.truncate(TWaypointLibrary::DescriptionLimit);
 }
 
-pugi::xml_node RequiredChild(pugi::xml_node parent, const char *name)
-{
-    const pugi::xml_node child = ChildByName(parent, name);
-    if (!child)
-        throw AppError(QStringLiteral("Element '%1' is missing").arg(QLatin1String(name)));
-    return child;
-}
-
 } // namespace
 
 void TWaypointLibrary::SetCurrent(int index)
@@ -117,13 +109,16 @@ void TWaypointLibrary::OpenLibrary(const QString &fileName)
     rows.reserve(elements.size());
     bool failed = false;
     try {
+        static constexpr const char *Fields[] = {"WpId", "WpName", "Latitude", "Longitude", "Description"};
+        pugi::xml_node f[std::size(Fields)];
         for (const pugi::xml_node e : elements) {
+            RequiredChildren(e, Fields, f);
             LibraryWaypoint wp;
-            wp.WpId = NodeInteger(RequiredChild(e, "WpId"));
-            wp.WpName = NodeText(RequiredChild(e, "WpName"));
-            wp.Latitude = NodeNumber(RequiredChild(e, "Latitude"));
-            wp.Longitude = NodeNumber(RequiredChild(e, "Longitude"));
-            wp.Description = NodeText(RequiredChild(e, "Description"));
+            wp.WpId = NodeInteger(f[0]);
+            wp.WpName = NodeText(f[1]);
+            wp.Latitude = NodeNumber(f[2]);
+            wp.Longitude = NodeNumber(f[3]);
+            wp.Description = NodeText(f[4]);
             CutTexts(wp);
             rows.push_back(std::move(wp));
         }
