@@ -210,7 +210,7 @@ public:
         double top = std::numeric_limits<double>::infinity();
         m_pageItems.clear();
         for (const PreparedObject &o : page.objects) {
-            for (size_t i = 1; i < o.lines.size(); ++i)
+            for (qsizetype i = 1; i < o.lines.size(); ++i)
                 if (const double step = o.lines[i].baseline.y() - o.lines[i - 1].baseline.y(); step > 1e-3)
                     m_cellHeight = std::min(m_cellHeight, step * 0.999);
             if (o.type != ReportObjectType::Memo)

@@ -149,6 +149,8 @@ private:
     static void BreakParagraph(const QString &para, FontInfo &fi, double width, bool exact, std::vector<BrokenLine> &lines);
     void PlaceLines(PreparedObject &p, const ReportObject &o, const std::vector<BrokenLine> &lines);
     ReadyBand Ready(const ReportBand &band);
+    // Keeps a placed band's room for the next Ready.
+    void Recycle(ReadyBand &&ready);
     // A band's height as Ready finds it, laying out only the memos that stretch it.
     double CountedHeight(const ReportBand &band);
     // Expands a memo's text and breaks it into m_broken; returns the text.
@@ -185,6 +187,7 @@ private:
     std::unordered_map<const ReportObject *, ObjectInfo> m_info;
     std::unordered_map<const ReportObject *, std::shared_ptr<const PreparedStyle>> m_styles;
     std::vector<BrokenLine> m_broken; // reused for every memo
+    std::vector<ReadyBand> m_spareBands;
     struct Deferred
     {
         size_t page;
@@ -375,6 +378,7 @@ void Layouter::PlaceLines(PreparedObject &p, const ReportObject &o, const std::v
         y = r.top() + (r.height() - textHeight) / 2;
     const double inner = r.width() - 2 * o.gapX;
     p.lines.clear();
+    p.lines.reserve(static_cast<qsizetype>(lines.size()));
     for (size_t i = 0; i < lines.size(); ++i) {
         const double lineTop = y + fi.lineHeight * static_cast<double>(i);
         // Clipped like the memo's box; the first line is kept even when cramped.
@@ -428,6 +432,10 @@ double Layouter::CountedHeight(const ReportBand &band)
 Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
 {
     ReadyBand ready;
+    if (!m_spareBands.empty()) {
+        ready = std::move(m_spareBands.back());
+        m_spareBands.pop_back();
+    }
     ready.band = &band;
     if (m_countOnly) {
         // Where pages break depends only on the heights of bands.
@@ -494,6 +502,7 @@ void Layouter::Place(ReadyBand &ready, bool isBody)
             ReadyBand header = Ready(*m_pageHeader);
             if (header.height <= m_limit - m_y + 1e-6)
                 Place(header, false);
+            Recycle(std::move(header));
         }
         FinishPage();
         NewPage();
@@ -511,7 +520,7 @@ void Layouter::Place(ReadyBand &ready, bool isBody)
             }
             if (p.rect.bottom() > available)
                 p.rect.setBottom(available);
-            std::erase_if(p.lines, [&](const PreparedTextLine &l) { return l.baseline.y() > available; });
+            p.lines.removeIf([&](const PreparedTextLine &l) { return l.baseline.y() > available; });
             if (p.type == ReportObjectType::Line) {
                 p.line.setP1(QPointF(p.line.x1(), std::min(p.line.y1(), available)));
                 p.line.setP2(QPointF(p.line.x2(), std::min(p.line.y2(), available)));
@@ -550,6 +559,7 @@ void Layouter::PrintBand(const ReportBand *band, bool isBody, int depth)
     }
     ReadyBand ready = Ready(*band);
     Place(ready, isBody);
+    Recycle(std::move(ready));
     // A child band follows its parent; the depth guard stops a cycle of children.
     if (!band->child.isEmpty() && depth < 16)
         PrintBand(m_children.value(band->child.toLower()), isBody, depth + 1);
@@ -557,7 +567,8 @@ void Layouter::PrintBand(const ReportBand *band, bool isBody, int depth)
 
 void Layouter::NewPage()
 {
-    m_current = PreparedPage();
+    // The objects' room stays from the last page, unless the sink took it.
+    m_current.objects.clear();
     m_current.width = m_paperW;
     m_current.height = m_paperH;
     ++m_pageCount;
@@ -585,6 +596,7 @@ void Layouter::FinishPage()
         ReadyBand ready = Ready(*m_pageFooter);
         ready.height = std::min(ready.height, m_pageFooter->height);
         Place(ready, false);
+        Recycle(std::move(ready));
         m_pageHasBody = hadBody;
         m_y = keep;
         m_limit = keepLimit;
@@ -601,7 +613,15 @@ void Layouter::FinishPage()
     }
     if (m_sink)
         m_sink(std::move(m_current));
-    m_current = PreparedPage();
+    m_current.objects.clear();
+}
+
+void Layouter::Recycle(ReadyBand &&ready)
+{
+    ready.objects.clear();
+    ready.deferred.clear();
+    ready.dropped.clear();
+    m_spareBands.push_back(std::move(ready));
 }
 
 void Layouter::LayOutPage(const ReportPage &page)

@@ -10,6 +10,7 @@
 #include <QMarginsF>
 #include <QRectF>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
@@ -54,7 +55,8 @@ struct PreparedObject
     QRectF rect;
     QLineF line; // Line objects
     QString text; // the whole expanded text of a memo
-    std::vector<PreparedTextLine> lines;
+    // Most memos hold one line: it is kept in place rather than allocated for every row.
+    QVarLengthArray<PreparedTextLine, 1> lines;
     std::shared_ptr<const QImage> picture;
 };
 

@@ -137,7 +137,7 @@ QByteArray Framed(RtfTables &tables, const PreparedObject &o)
     if ((look.hAlign == ReportHAlign::Left || look.hAlign == ReportHAlign::Block) && !o.lines.empty())
         s += "\\li" + QByteArray::number(std::max(0, Tw(o.lines.front().baseline.x() - r.x())));
     s += ' ' + FontCodes(tables, look.font);
-    for (size_t i = 0; i < o.lines.size(); ++i) {
+    for (qsizetype i = 0; i < o.lines.size(); ++i) {
         if (i > 0)
             s += "\\line ";
         s += Escaped(o.lines[i].text);

@@ -894,7 +894,7 @@ void TestReportEngine::streamedPagesAreThePreparedOnes()
             QCOMPARE(a.rect, b.rect);
             QCOMPARE(a.text, b.text);
             QCOMPARE(a.lines.size(), b.lines.size());
-            for (size_t k = 0; k < a.lines.size(); ++k) {
+            for (qsizetype k = 0; k < a.lines.size(); ++k) {
                 QCOMPARE(a.lines[k].text, b.lines[k].text);
                 QCOMPARE(a.lines[k].baseline, b.lines[k].baseline);
                 QCOMPARE(a.lines[k].width, b.lines[k].width);
@@ -988,7 +988,7 @@ void TestReportEngine::textExportKeepsEveryLineOfAMemo()
     p.sets = rows.sets;
     p.values.insert(rows.values);
     const PreparedReport r = PrepareReport(t, p);
-    QCOMPARE(Named(r.pages[0], QStringLiteral("Remarks"))[0]->lines.size(), size_t(40));
+    QCOMPARE(Named(r.pages[0], QStringLiteral("Remarks"))[0]->lines.size(), qsizetype(40));
     const QStringList lines = QString::fromUtf8(ExportReportText(r)).split(QLatin1Char('\n'));
     const qsizetype first = lines.indexOf(QStringLiteral("Remark 1"));
     QVERIFY(first >= 0);
