@@ -170,6 +170,8 @@ QString FormatReportValue(double value, const QString &format)
     default: text = QString::number(value, 'f', shape.precision); break;
     }
     const qsizetype pad = std::max<qsizetype>(0, shape.width - text.size());
+    if (pad == 0 && shape.before.isEmpty() && shape.after.isEmpty())
+        return text;
     QString out;
     out.reserve(shape.before.size() + pad + text.size() + shape.after.size());
     out += shape.before;

@@ -246,12 +246,23 @@ public:
         for (size_t i = m_pageTops.size(); i-- > 1;)
             laterRows[i - 1] = std::min(laterRows[i], std::isfinite(m_pageTops[i]) ? Row(m_pageTops[i]) : std::numeric_limits<qint64>::max());
         std::vector<GridItem> waiting; // on grid lines a later page may still reach
+        std::vector<QString> carried;  // the texts of those that came from earlier pages
+        std::vector<PieceItem> pieceItems;
         QString line; // one buffer for every line, so that it keeps its room
         for (size_t page = 0; page < m_pageTops.size(); ++page) {
-            if (!TakeBack(m_pageItems))
+            // Texts are views into the page's piece, which the next page's replaces.
+            for (GridItem &it : waiting)
+                if (!it.carried) {
+                    carried.push_back(it.text.toString());
+                    it.text = carried.back();
+                    it.carried = true;
+                }
+            if (waiting.empty())
+                carried.clear();
+            if (!TakeBack(pieceItems))
                 return false;
-            for (Item &it : m_pageItems)
-                waiting.push_back({Row(it.y), it.x, it.column, std::move(it.text)});
+            for (const PieceItem &it : pieceItems)
+                waiting.push_back({Row(it.y), it.x, it.column, it.text, false});
             const auto before = [](const GridItem &a, const GridItem &b) { return a.row != b.row ? a.row < b.row : a.x < b.x; };
             // Bands mostly come in reading order already.
             if (!std::is_sorted(waiting.begin(), waiting.end(), before))
@@ -344,12 +355,20 @@ private:
         int column;
         QString text;
     };
+    struct PieceItem
+    {
+        double y;
+        double x;
+        int column;
+        QStringView text;
+    };
     struct GridItem
     {
         qint64 row;
         double x;
         int column;
-        QString text;
+        QStringView text;
+        bool carried;
     };
 
     // A page's items go out in one piece: its size in bytes, then each item.
@@ -377,7 +396,8 @@ private:
             m_failed = true;
     }
 
-    bool TakeBack(std::vector<Item> &items)
+    // The items of the next page, their texts viewed in place in m_piece.
+    bool TakeBack(std::vector<PieceItem> &items)
     {
         items.clear();
         qint64 size = 0;
@@ -394,7 +414,7 @@ private:
             at += bytes;
         };
         while (end - at >= ItemHead) {
-            Item it;
+            PieceItem it;
             qint32 column = 0, length = 0;
             get(&it.y, sizeof it.y);
             get(&it.x, sizeof it.x);
@@ -403,9 +423,9 @@ private:
             it.column = column;
             if (length < 0 || (end - at) / qint64(sizeof(QChar)) < length)
                 return false;
-            it.text.resize(length);
-            get(it.text.data(), size_t(length) * sizeof(QChar));
-            items.push_back(std::move(it));
+            it.text = QStringView(reinterpret_cast<const QChar *>(at), length);
+            at += qsizetype(length) * qsizetype(sizeof(QChar));
+            items.push_back(it);
         }
         return at == end;
     }

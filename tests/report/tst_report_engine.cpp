@@ -162,6 +162,7 @@ private slots:
 
     void textExportFollowsTheTextRules();
     void textExportKeepsEveryLineOfAMemo_data();
+    void textExportJoinsTextsReachingBackAPage();
     void textExportKeepsEveryLineOfAMemo();
     void pdfIsA4AndHoldsTheValues();
     void htmlHoldsEveryPage();
@@ -995,6 +996,29 @@ void TestReportEngine::textExportKeepsEveryLineOfAMemo()
     for (int i = 2; i <= 40; ++i)
         QCOMPARE(lines.value(first + i - 1), QStringLiteral("Remark %1").arg(i));
     QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral("^Tank 00001 +10\\.000$"))) > first + 39);
+}
+
+void TestReportEngine::textExportJoinsTextsReachingBackAPage()
+{
+    // Texts above their page's top stand on the grid lines of the pages before, even two
+    // pages back; the lines they join are written only once no later page can reach them.
+    const auto page = [](std::initializer_list<std::tuple<double, double, const char *>> texts) {
+        PreparedPage p;
+        p.width = 500;
+        p.height = 100;
+        for (const auto &[x, y, text] : texts) {
+            PreparedObject o;
+            o.text = QString::fromLatin1(text);
+            o.lines.push_back({QPointF(x, y), 30, o.text});
+            p.objects.push_back(std::move(o));
+        }
+        return p;
+    };
+    PreparedReport r;
+    r.pages.push_back(page({{10, 20, "First"}, {10, 80, "Second"}}));
+    r.pages.push_back(page({{300, -20, "Late"}}));
+    r.pages.push_back(page({{400, -120, "Later"}, {10, 50, "Third"}}));
+    QCOMPARE(QString::fromUtf8(ExportReportText(r)), QStringLiteral("First\nSecond Late Later\nThird\n"));
 }
 
 void TestReportEngine::pdfIsA4AndHoldsTheValues()

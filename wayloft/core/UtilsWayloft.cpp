@@ -23,18 +23,32 @@ QChar DigitGroupingChar()
 
 namespace {
 
-// Decimal rounding on the fifteen significant digits a double reliably carries, half away
-// from zero, so that 12.0005 shows as 12.001 as a reader of the text expects.
-QString FormatFixed(double v, int decimals, int minIntDigits)
+// A fixed-point text: room for any finite double's integer digits with a sign, padding and
+// the three decimals coordinates show.
+struct FixedText
 {
-    if (!std::isfinite(v))
-        return QStringLiteral("0");
+    char chars[352];
+    int size = 0;
+};
+
+// Decimal rounding on the fifteen significant digits a double reliably carries, half away
+// from zero, so that 12.0005 shows as 12.001 as a reader of the text expects. At most three
+// decimals.
+void FormatFixedTo(FixedText &text, double v, int decimals, int minIntDigits)
+{
+    decimals = std::clamp(decimals, 0, 3);
+    minIntDigits = std::clamp(minIntDigits, 1, 3);
+    if (!std::isfinite(v)) {
+        text.chars[0] = '0';
+        text.size = 1;
+        return;
+    }
     // A value well away from a tie at its last shown decimal rounds the same on its exact
     // digits as on fifteen: taken as an integer of that decimal, it needs no digit string.
     // Below 1e6 the fifteen digits differ from the exact value by under 5e-10, and scaling
     // it adds less than 1e-7 of the last decimal.
     static constexpr double Scales[] = {1, 10, 100, 1000};
-    if (v >= 0 && v < 1e6 && decimals >= 0 && decimals <= 3) {
+    if (v >= 0 && v < 1e6) {
         const double scaled = v * Scales[decimals];
         const double below = std::floor(scaled);
         const double fraction = scaled - below;
@@ -54,7 +68,9 @@ QString FormatFixed(double v, int decimals, int minIntDigits)
             } while (n > 0);
             while (whole - at < minIntDigits)
                 *--at = '0';
-            return QString::fromLatin1(at, end - at);
+            text.size = static_cast<int>(end - at);
+            std::memcpy(text.chars, at, static_cast<size_t>(text.size));
+            return;
         }
     }
     const bool negative = v < 0;
@@ -96,23 +112,32 @@ QString FormatFixed(double v, int decimals, int minIntDigits)
         ++first;
     const bool minus = negative && std::any_of(digits, digits + count, [](char d) { return d != '0'; });
     const int pads = std::max(0, minIntDigits - (std::max(intDigits, 1) - first));
-    const int whole = std::max(0, intDigits - first);
-    QString text(qsizetype(minus) + pads + (intDigits <= 0 ? 1 : 0) + whole + (decimals > 0 ? 1 + decimals : 0),
-                 Qt::Uninitialized);
-    QChar *out = text.data();
+    char *out = text.chars;
     if (minus)
-        *out++ = QLatin1Char('-');
-    out = std::fill_n(out, pads, QLatin1Char('0'));
+        *out++ = '-';
+    out = std::fill_n(out, pads, '0');
     if (intDigits <= 0)
-        *out++ = QLatin1Char('0');
+        *out++ = '0';
     for (int pos = first; pos < intDigits; ++pos)
-        *out++ = QLatin1Char(digitAt(pos));
+        *out++ = digitAt(pos);
     if (decimals > 0) {
-        *out++ = QLatin1Char('.');
+        *out++ = '.';
         for (int k = 0; k < decimals; ++k)
-            *out++ = QLatin1Char(digitAt(intDigits + k));
+            *out++ = digitAt(intDigits + k);
     }
-    return text;
+    text.size = static_cast<int>(out - text.chars);
+}
+
+// The degrees (kind 1: two digits, 2: three) or minutes (3) of a coordinate; false for
+// another kind.
+bool CoordPartTo(FixedText &text, int kind, double value)
+{
+    switch (kind) {
+    case 1: FormatFixedTo(text, value, 0, 2); return true;
+    case 2: FormatFixedTo(text, value, 0, 3); return true;
+    case 3: FormatFixedTo(text, value, 3, 2); return true;
+    default: return false;
+    }
 }
 
 double StrToCoordinate(const QString &text, QChar plusLetter, QChar minusLetter)
@@ -195,12 +220,10 @@ double StrToLongitude(const QString &text)
 
 QString FormatCoordPart(int kind, double value)
 {
-    switch (kind) {
-    case 1: return FormatFixed(value, 0, 2);
-    case 2: return FormatFixed(value, 0, 3);
-    case 3: return FormatFixed(value, 3, 2);
-    default: return QStringLiteral("0");
-    }
+    FixedText text;
+    if (!CoordPartTo(text, kind, value))
+        return QStringLiteral("0");
+    return QString::fromLatin1(text.chars, text.size);
 }
 
 QString LatitudeToStr(double degrees)
@@ -219,14 +242,26 @@ QString LongitudeToStr(double degrees)
 
 namespace {
 
+// Written in place: a report lists thousands of these.
 QString CoordinateDisplayText(int degreesKind, double degrees, char positive, char negative)
 {
     const DegMin p = Split(degrees);
-    const QString whole = FormatCoordPart(degreesKind, p.degrees);
-    const QString minutes = FormatCoordPart(3, p.minutes);
-    QString text;
-    text.reserve(whole.size() + minutes.size() + 5);
-    text.append(whole).append(u"\u00B0 ").append(minutes).append(u"' ").append(QLatin1Char(p.positive ? positive : negative));
+    FixedText whole, minutes;
+    CoordPartTo(whole, degreesKind, p.degrees);
+    CoordPartTo(minutes, 3, p.minutes);
+    QString text(whole.size + minutes.size + 5, Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto put = [&out](const FixedText &part) {
+        for (int i = 0; i < part.size; ++i)
+            *out++ = QLatin1Char(part.chars[i]);
+    };
+    put(whole);
+    *out++ = QChar(0x00B0);
+    *out++ = QLatin1Char(' ');
+    put(minutes);
+    *out++ = QLatin1Char('\'');
+    *out++ = QLatin1Char(' ');
+    *out = QLatin1Char(p.positive ? positive : negative);
     return text;
 }
 
