@@ -3,11 +3,11 @@
 #include "UnitAdvanced.h"
 #include "UnitAlternative.h"
 
-FrameSpec TFormMain::FrameDefinition()
+FrameSetup TFormMain::FrameDefinition()
 {
     using S = QStyle;
     const QKeySequence none;
-    FrameSpec f;
+    FrameSetup f;
     f.program = SuiteProgram::Cinchwell;
     f.minimumSize = QSize(750, 630);
     f.commands = {

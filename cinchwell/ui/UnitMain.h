@@ -27,7 +27,7 @@ public:
     bool SaveDocument(SaveMode mode) { return Lifecycle().SaveDocument(mode) == SaveResult::Saved; }
 
     // The command table, menus, toolbar, status panels and lifecycle texts of the program.
-    static FrameSpec FrameDefinition();
+    static FrameSetup FrameDefinition();
 
     // The open document window (`FormBase`), or none.
     TFormBase *FormBase();

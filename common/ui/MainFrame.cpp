@@ -68,7 +68,7 @@ QString CaptionText(QString text)
 class PanelLabel : public QLabel
 {
 public:
-    PanelLabel(const StatusPanelSpec &definition, QWidget *parent)
+    PanelLabel(const StatusPanelSetup &definition, QWidget *parent)
         : QLabel(definition.text, parent), m_width(definition.width), m_minWidth(definition.minWidth)
     {
         setAlignment(definition.alignment | Qt::AlignVCenter);
@@ -117,7 +117,7 @@ QIcon WithLargeSize(QIcon icon)
 
 } // namespace
 
-QString MainFrame::HintOf(const CommandSpec &command)
+QString MainFrame::HintOf(const FrameCommand &command)
 {
     if (!command.hint.isEmpty())
         return command.hint;
@@ -129,7 +129,7 @@ QString MainFrame::HintOf(const CommandSpec &command)
     return hint;
 }
 
-MainFrame::MainFrame(FrameSpec definition, Prompts *prompts, QWidget *parent)
+MainFrame::MainFrame(FrameSetup definition, Prompts *prompts, QWidget *parent)
     : QMainWindow(parent), m_definition(std::move(definition))
 {
     if (prompts) {
@@ -213,10 +213,10 @@ MainFrame::~MainFrame()
 // own Edit menu gets them at its top.
 void MainFrame::AddEditCommands()
 {
-    std::vector<CommandSpec> &commands = m_definition.commands;
+    std::vector<FrameCommand> &commands = m_definition.commands;
     std::vector<MenuEntry> &menus = m_definition.menus;
     const auto hasCommand = [&](const QString &name) {
-        return std::any_of(commands.begin(), commands.end(), [&](const CommandSpec &c) { return c.name == name; });
+        return std::any_of(commands.begin(), commands.end(), [&](const FrameCommand &c) { return c.name == name; });
     };
     const QString edit = QStringLiteral("mnuEdit");
     if (!hasCommand(edit)) {
@@ -227,8 +227,8 @@ void MainFrame::AddEditCommands()
     }
     if (hasCommand(QStringLiteral("btnUndo")))
         return;
-    CommandSpec undo = CommandRow("btnUndo", "&Undo", "Undo", ShortcutKey("Ctrl+Z"), false, "edit-undo");
-    CommandSpec redo = CommandRow("btnRedo", "&Redo", "Redo", ShortcutKey("Ctrl+Y"), false, "edit-redo");
+    FrameCommand undo = CommandRow("btnUndo", "&Undo", "Undo", ShortcutKey("Ctrl+Z"), false, "edit-undo");
+    FrameCommand redo = CommandRow("btnRedo", "&Redo", "Redo", ShortcutKey("Ctrl+Y"), false, "edit-redo");
     commands.push_back(undo);
     commands.push_back(redo);
     // Before the first entry of the Edit menu, if it has any.
@@ -312,7 +312,7 @@ void MainFrame::CommitEdit(QWidget *source, const QString &what)
 
 void MainFrame::BuildCommands()
 {
-    for (const CommandSpec &c : m_definition.commands) {
+    for (const FrameCommand &c : m_definition.commands) {
         auto *action = new QAction(c.caption, this);
         action->setObjectName(c.name);
         const QString hint = HintOf(c);
@@ -572,7 +572,7 @@ void MainFrame::CommandClicked(const QString &name)
     CommitPendingEdit();
     // Whatever a command changes is one undo step named after it.
     const auto command = std::find_if(m_definition.commands.begin(), m_definition.commands.end(),
-                                      [&name](const CommandSpec &c) { return c.name == name; });
+                                      [&name](const FrameCommand &c) { return c.name == name; });
     const UndoGroup group(*m_lifecycle, command == m_definition.commands.end() ? QString() : HintOf(*command).trimmed());
     // An error a command does not handle is shown, and the program goes on.
     try {
@@ -612,7 +612,7 @@ QWidget *MainFrame::DocumentWidget() const
 
 void MainFrame::ShowDocumentCommands(bool visible)
 {
-    for (const CommandSpec &c : m_definition.commands)
+    for (const FrameCommand &c : m_definition.commands)
         if (c.documentCommand)
             if (QAction *action = Command(c.name))
                 action->setVisible(visible);
@@ -898,10 +898,10 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-CommandSpec CommandRow(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
+FrameCommand CommandRow(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
                        const char *icon, QStyle::StandardPixmap fallback)
 {
-    CommandSpec c;
+    FrameCommand c;
     c.name = QString::fromLatin1(name);
     c.caption = QString::fromLatin1(caption);
     c.hint = QString::fromLatin1(hint);

@@ -22,7 +22,7 @@ class QToolBar;
 
 // One command of a program: a QAction named after the item (objectName "btnOpen").
 // A command that other entries name as their menu becomes a menu (top-level or sub-menu).
-struct CommandSpec
+struct FrameCommand
 {
     QString name;
     QString caption;           // with the access key ("&Open")
@@ -34,7 +34,7 @@ struct CommandSpec
 };
 
 // One row of a program's command table, from its literal texts.
-CommandSpec CommandRow(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
+FrameCommand CommandRow(const char *name, const char *caption, const char *hint, QKeySequence key, bool document,
                        const char *icon = "", QStyle::StandardPixmap fallback = QStyle::SP_CustomBase);
 QKeySequence ShortcutKey(const char *text);
 
@@ -46,7 +46,7 @@ struct MenuEntry
     QString name; // empty: a separator
 };
 
-struct StatusPanelSpec
+struct StatusPanelSetup
 {
     int width = 100;
     int minWidth = 50;
@@ -54,15 +54,15 @@ struct StatusPanelSpec
     QString text;
 };
 
-struct FrameSpec
+struct FrameSetup
 {
     SuiteProgram program = SuiteProgram::Keelmark;
     QSize minimumSize;
-    std::vector<CommandSpec> commands;
+    std::vector<FrameCommand> commands;
     std::vector<MenuEntry> menus;
     QStringList toolbar;        // command names, "|" a group separator
     QString toolbarName = QStringLiteral("Standard");
-    std::vector<StatusPanelSpec> panels; // panel 0 shows the hints
+    std::vector<StatusPanelSetup> panels; // panel 0 shows the hints
     QString helpCommand;        // disabled when the help file is missing
     QString recentBefore = QStringLiteral("btnExit"); // the recent documents stand before it
     QStringList openSuffixes;   // files opened by drop and by name; empty: the document's own
@@ -77,7 +77,7 @@ class MainFrame : public QMainWindow
 
 public:
     // `prompts` null: real message boxes and dialogs.
-    explicit MainFrame(FrameSpec definition, Prompts *prompts = nullptr, QWidget *parent = nullptr);
+    explicit MainFrame(FrameSetup definition, Prompts *prompts = nullptr, QWidget *parent = nullptr);
     ~MainFrame() override;
 
     QAction *Command(const QString &name) const;
@@ -100,7 +100,7 @@ public:
     Prompts &UserPrompts() { return *m_prompts; }
     const ProgramPaths &Paths() const { return m_paths; }
     WindowPlacement &Placement() { return m_placement; }
-    const FrameSpec &Definition() const { return m_definition; }
+    const FrameSetup &Definition() const { return m_definition; }
     QWidget *EmptyPanel() const { return m_emptyPanel; }
     QWidget *DocumentWidget() const;
 
@@ -139,7 +139,7 @@ public:
     void HelpContents();
     void VisitWebSite();
 
-    static QString HintOf(const CommandSpec &command);
+    static QString HintOf(const FrameCommand &command);
 
     // Sends the named commands to the open document's report operations, when it has
     // them; without a document they do nothing. Names in the order Export, Preview,
@@ -183,7 +183,7 @@ private:
     // Accepts a drag or drop of a file the window opens (a drop opens it); false for others.
     bool TakeDrop(QEvent *event);
 
-    FrameSpec m_definition;
+    FrameSetup m_definition;
     std::unique_ptr<Prompts> m_ownPrompts;
     Prompts *m_prompts = nullptr;
     std::unique_ptr<DocumentLifecycle> m_lifecycle;

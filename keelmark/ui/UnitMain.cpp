@@ -20,11 +20,11 @@ const QStringList StateNames{QString(), QStringLiteral("Manual Metric"), QString
 
 } // namespace
 
-FrameSpec TFormMain::FrameDefinition()
+FrameSetup TFormMain::FrameDefinition()
 {
     using S = QStyle;
     const QKeySequence none;
-    FrameSpec f;
+    FrameSetup f;
     f.program = SuiteProgram::Keelmark;
     f.minimumSize = QSize(600, 500);
     f.commands = {

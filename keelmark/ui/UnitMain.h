@@ -35,7 +35,7 @@ public:
     TFormBase *FormBase() const;
 
     // The command table, menus, toolbar, status panels and lifecycle texts of the program.
-    static FrameSpec FrameDefinition();
+    static FrameSetup FrameDefinition();
 
 protected:
     void DocumentShown(int kind) override;

@@ -23,13 +23,13 @@
 
 namespace {
 
-FrameSpec SmallSpec()
+FrameSetup SmallSetup()
 {
-    FrameSpec f;
+    FrameSetup f;
     f.program = SuiteProgram::Cinchwell;
     f.minimumSize = QSize(400, 300);
     auto cmd = [](const char *name, const char *caption, bool document) {
-        CommandSpec c;
+        FrameCommand c;
         c.name = name;
         c.caption = caption;
         c.documentCommand = document;
@@ -160,7 +160,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, caption);
         QFETCH(QString, hint);
-        CommandSpec c;
+        FrameCommand c;
         c.caption = caption;
         QCOMPARE(MainFrame::HintOf(c), hint);
     }
@@ -217,7 +217,7 @@ private Q_SLOTS:
     void toolbarSeparatorsFollowVisibleGroups()
     {
         ScriptedPrompts prompts;
-        MainFrame frame(SmallSpec(), &prompts);
+        MainFrame frame(SmallSetup(), &prompts);
         // B and C hidden: one separator between A and D, none doubled.
         QCOMPARE(VisibleToolButtons(frame), (QStringList{"btnA", "btnD"}));
         QCOMPARE(VisibleToolSeparators(frame), 1);
@@ -232,7 +232,7 @@ private Q_SLOTS:
     void commandErrorsAreShownAndTheProgramGoesOn()
     {
         ScriptedPrompts prompts;
-        MainFrame frame(SmallSpec(), &prompts);
+        MainFrame frame(SmallSetup(), &prompts);
         frame.SetCommandHandler("btnA", [] { throw AppError("Unable to copy the file: x"); });
         frame.SetCommandHandler("btnD", [] { throw std::runtime_error("plain failure"); });
         frame.Click("btnA");
@@ -249,7 +249,7 @@ private Q_SLOTS:
     void documentDocksAndGoes()
     {
         ScriptedPrompts prompts;
-        MainFrame frame(SmallSpec(), &prompts);
+        MainFrame frame(SmallSetup(), &prompts);
         frame.resize(500, 400);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -284,10 +284,10 @@ private Q_SLOTS:
             void PrintDesignReport() override { calls << "print designed"; }
             void PreviewDesignReport() override { calls << "preview designed"; }
         };
-        FrameSpec definition = SmallSpec();
+        FrameSetup definition = SmallSetup();
         const QStringList names{"r0", "r1", "r2", "r3", "r4", "r5"};
         for (const QString &n : names) {
-            CommandSpec c;
+            FrameCommand c;
             c.name = n;
             c.caption = n;
             definition.commands.push_back(c);
@@ -312,8 +312,8 @@ private Q_SLOTS:
     // Style pixmaps that exist only in menu size still fill a large toolbar button.
     void toolbarIconsAreLarge()
     {
-        FrameSpec definition = SmallSpec();
-        for (CommandSpec &c : definition.commands)
+        FrameSetup definition = SmallSetup();
+        for (FrameCommand &c : definition.commands)
             c.fallback = QStyle::SP_DriveFDIcon;
         definition.commands[1].fallback = QStyle::SP_ComputerIcon;
         ScriptedPrompts prompts;

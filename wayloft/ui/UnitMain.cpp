@@ -7,11 +7,11 @@
 #include <QAction>
 #include <QFileInfo>
 
-FrameSpec TFormMain::FrameDefinition()
+FrameSetup TFormMain::FrameDefinition()
 {
     using S = QStyle;
     const QKeySequence none;
-    FrameSpec f;
+    FrameSetup f;
     f.program = SuiteProgram::Wayloft;
     f.minimumSize = QSize(700, 550);
     f.commands = {

@@ -46,7 +46,7 @@ public:
     RecentFilesMenu &RecentLibraries() const { return *m_recentLibraries; }
 
     // The command table, menus, toolbar, status panels and lifecycle texts of the program.
-    static FrameSpec FrameDefinition();
+    static FrameSetup FrameDefinition();
 
 private:
     // A route plan window wired to this window: its changes mark the route plan, its hints
