@@ -267,7 +267,6 @@ private slots:
     // with no typing left it undoes the document's last step.
     void keysInABox()
     {
-        TFormMain &f = *m_form;
         TFormBase &form = SavedExample();
         Type(form, "txtShipSpeed", "18");
         const QStringList speed = Shown(form);

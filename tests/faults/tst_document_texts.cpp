@@ -189,7 +189,7 @@ const std::vector<Writer> &Writers()
              page.objects.push_back(memo);
              report.pages.push_back(page);
              // The document's own text, where a reader of the package meets the memo.
-             const QString package = Saved(dir, "r.odt", ExportReportOdt(report, {t, t}));
+             const QString package = Saved(dir, "r.odt", ExportReportOdt(report, {t, t, QStringLiteral("Orvanto"), QString()}));
              QProcess unzip;
              unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), package, QStringLiteral("content.xml")});
              return unzip.waitForFinished(60000) ? unzip.readAllStandardOutput() : QByteArray();

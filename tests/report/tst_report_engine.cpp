@@ -1055,7 +1055,7 @@ void TestReportEngine::htmlHoldsEveryPage()
     MapProvider p = ListProvider(80);
     p.values.insert(QStringLiteral("VesselName"), QStringLiteral("A<B & C"));
     const PreparedReport r = PrepareReport(ListTemplate(), p);
-    const QString html = QString::fromUtf8(ExportReportHtml(r, {QStringLiteral("Tanks"), QString(), QStringLiteral("Orvanto")}));
+    const QString html = QString::fromUtf8(ExportReportHtml(r, {QStringLiteral("Tanks"), QString(), QStringLiteral("Orvanto"), QString()}));
     QCOMPARE(html.count(QLatin1String("<div class=\"page\"")), int(r.pages.size()));
     QVERIFY(html.contains(QLatin1String("Tank Report of A&lt;B &amp; C")));
     QVERIFY(html.contains(QLatin1String(">Tank 00080<")));
@@ -1069,7 +1069,7 @@ void TestReportEngine::odtIsAValidPackage()
         QSKIP("unzip not installed");
     const MapProvider p = ListProvider(80);
     const PreparedReport r = PrepareReport(ListTemplate(), p);
-    const QByteArray odt = ExportReportOdt(r, {QStringLiteral("Tanks"), QStringLiteral("Tank report"), QStringLiteral("Orvanto")});
+    const QByteArray odt = ExportReportOdt(r, {QStringLiteral("Tanks"), QStringLiteral("Tank report"), QStringLiteral("Orvanto"), QString()});
     // The package type first and stored, readable at a fixed offset.
     QCOMPARE(odt.mid(30, 47), QByteArray("mimetypeapplication/vnd.oasis.opendocument.text"));
     QTemporaryDir dir;
@@ -1197,7 +1197,7 @@ void TestReportEngine::rtfHasEachPagesHeaderAndFooterAsText()
     const PreparedReport r = PrepareReport(ListTemplate(), p);
     const int pages = static_cast<int>(r.pages.size());
     QVERIFY(pages >= 4);
-    const QString rtf = QString::fromLatin1(ExportReportRtf(r, {QStringLiteral("Tanks"), QString(), QStringLiteral("Orvanto")}));
+    const QString rtf = QString::fromLatin1(ExportReportRtf(r, {QStringLiteral("Tanks"), QString(), QStringLiteral("Orvanto"), QString()}));
     QVERIFY(rtf.startsWith(QLatin1String("{\\rtf1")));
     QVERIFY(rtf.trimmed().endsWith(QLatin1Char('}')));
     const QStringList sections = rtf.split(QStringLiteral("\\sect\n"));
