@@ -65,31 +65,76 @@ void PaintShape(QPainter &painter, const PreparedObject &o)
 
 } // namespace
 
+namespace {
+
+// Frames wait until something is painted that could cover them, and are then drawn a run of
+// one pen at a time: a PDF pays for every change of pen, and cells would otherwise change
+// between their text's pen and their frame's twice each. Texts painted meanwhile lie under
+// the frames instead of over them, which shows only where a frame crosses a text.
+class PendingFrames
+{
+public:
+    explicit PendingFrames(QPainter &painter) : m_painter(painter) {}
+
+    void Add(const ReportFrame &frame, const QRectF &r)
+    {
+        if (!m_sides.empty() && (frame.color != m_frame.color || frame.width != m_frame.width))
+            Flush();
+        m_frame = frame;
+        if (frame.lines & FrameLeft) m_sides.emplace_back(r.topLeft(), r.bottomLeft());
+        if (frame.lines & FrameRight) m_sides.emplace_back(r.topRight(), r.bottomRight());
+        if (frame.lines & FrameTop) m_sides.emplace_back(r.topLeft(), r.topRight());
+        if (frame.lines & FrameBottom) m_sides.emplace_back(r.bottomLeft(), r.bottomRight());
+    }
+
+    void Flush()
+    {
+        if (m_sides.empty())
+            return;
+        m_painter.setPen(FramePen(m_frame));
+        m_painter.drawLines(m_sides.data(), static_cast<int>(m_sides.size()));
+        m_sides.clear();
+    }
+
+private:
+    QPainter &m_painter;
+    ReportFrame m_frame;
+    std::vector<QLineF> m_sides;
+};
+
+} // namespace
+
 void PaintReportPage(QPainter &painter, const PreparedPage &page)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const ReportFont *painterFont = nullptr; // the font last given to the painter
+    PendingFrames frames(painter);
     for (const PreparedObject &o : page.objects) {
         const PreparedStyle &look = *o.style;
         switch (o.type) {
         case ReportObjectType::Line:
+            frames.Flush();
             painter.setPen(FramePen(look.frame));
             painter.drawLine(o.line);
             continue;
         case ReportObjectType::Shape:
+            frames.Flush();
             PaintShape(painter, o);
             continue;
         case ReportObjectType::Picture:
+            frames.Flush();
             if (o.picture) {
                 const QSizeF size = QSizeF(o.picture->size()).scaled(o.rect.size(), Qt::KeepAspectRatio);
                 painter.drawImage(QRectF(o.rect.topLeft(), size), *o.picture);
             }
             break;
         case ReportObjectType::Memo:
-            if (look.fillColor != ReportColorNone)
+            if (look.fillColor != ReportColorNone) {
+                frames.Flush();
                 painter.fillRect(o.rect, ReportQColor(look.fillColor));
+            }
             if (!o.lines.empty()) {
                 const ReportFont &font = look.font;
                 if (!painterFont || font.name != painterFont->name || font.height != painterFont->height
@@ -97,8 +142,7 @@ void PaintReportPage(QPainter &painter, const PreparedPage &page)
                     painter.setFont(ReportQFont(font));
                     painterFont = &font;
                 }
-                // Text takes only its pen's colour: a frame pen of that colour serves, and not
-                // changing pens between cell and frame spares a PDF a state change per cell.
+                // Text takes only its pen's colour.
                 const QColor color = ReportQColor(look.font.color);
                 if (painter.pen().style() != Qt::SolidLine || painter.pen().color() != color)
                     painter.setPen(color);
@@ -107,18 +151,10 @@ void PaintReportPage(QPainter &painter, const PreparedPage &page)
             }
             break;
         }
-        if (look.frame.lines) {
-            painter.setPen(FramePen(look.frame));
-            const QRectF r = o.rect;
-            QLineF sides[4]; // drawn at once: one stroke for the frame, not one per side
-            int n = 0;
-            if (look.frame.lines & FrameLeft) sides[n++] = QLineF(r.topLeft(), r.bottomLeft());
-            if (look.frame.lines & FrameRight) sides[n++] = QLineF(r.topRight(), r.bottomRight());
-            if (look.frame.lines & FrameTop) sides[n++] = QLineF(r.topLeft(), r.topRight());
-            if (look.frame.lines & FrameBottom) sides[n++] = QLineF(r.bottomLeft(), r.bottomRight());
-            painter.drawLines(sides, n);
-        }
+        if (look.frame.lines)
+            frames.Add(look.frame, o.rect);
     }
+    frames.Flush();
     painter.restore();
 }
 

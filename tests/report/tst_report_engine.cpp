@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -164,6 +166,7 @@ private slots:
     void textExportKeepsEveryLineOfAMemo_data();
     void textExportJoinsTextsReachingBackAPage();
     void textExportKeepsEveryLineOfAMemo();
+    void paintingKeepsFillsOverEarlierFrames();
     void pdfIsA4AndHoldsTheValues();
     void htmlHoldsEveryPage();
     void odtIsAValidPackage();
@@ -1019,6 +1022,37 @@ void TestReportEngine::textExportJoinsTextsReachingBackAPage()
     r.pages.push_back(page({{300, -20, "Late"}}));
     r.pages.push_back(page({{400, -120, "Later"}, {10, 50, "Third"}}));
     QCOMPARE(QString::fromUtf8(ExportReportText(r)), QStringLiteral("First\nSecond Late Later\nThird\n"));
+}
+
+void TestReportEngine::paintingKeepsFillsOverEarlierFrames()
+{
+    // Frames are drawn late, in runs of one pen, but never over a fill painted after them.
+    const auto box = [](QRectF rect, qint64 frameColor, qint64 fill) {
+        auto style = std::make_shared<PreparedStyle>();
+        style->frame = {frameColor == ReportColorNone ? 0 : FrameLeft | FrameRight | FrameTop | FrameBottom,
+                        frameColor, 3};
+        style->fillColor = fill;
+        PreparedObject o;
+        o.style = style;
+        o.rect = rect;
+        return o;
+    };
+    const qint64 red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000;
+    PreparedPage page;
+    page.width = 300;
+    page.height = 60;
+    page.objects.push_back(box(QRectF(10, 10, 100, 20), red, ReportColorNone));
+    page.objects.push_back(box(QRectF(100, 15, 50, 10), ReportColorNone, blue));
+    page.objects.push_back(box(QRectF(200, 10, 60, 20), green, ReportColorNone));
+    QImage image(300, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintReportPage(painter, page);
+    painter.end();
+    QCOMPARE(image.pixelColor(10, 20), QColor(Qt::red));    // the first frame is drawn
+    QCOMPARE(image.pixelColor(110, 20), QColor(Qt::blue));  // and lies under the later fill
+    QCOMPARE(image.pixelColor(110, 28), QColor(Qt::red));   // where the fill does not reach
+    QCOMPARE(image.pixelColor(260, 20), QColor(Qt::green)); // the last frame, after the fill
 }
 
 void TestReportEngine::pdfIsA4AndHoldsTheValues()
