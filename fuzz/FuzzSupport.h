@@ -87,3 +87,13 @@ QByteArray SavedBytes(const QString &fileName, Save save)
     }
     return ReadFuzzFile(path);
 }
+
+// Reads every value a report could print from the document's data sets, so that each is made.
+template <class Provider>
+void ReadReportData(const Provider &provider)
+{
+    for (const auto &set : provider.ReportDataSets())
+        for (qsizetype r = 0; r < set.RowCount(); ++r)
+            for (int f = 0; f < set.fields.size(); ++f)
+                set.Value(r, f);
+}

@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         wp.CalcLatitude();
         wp.CalcLongitude();
     }
-    library->ReportDataSets();
+    ReadReportData(*library);
     return 0;
 }

@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const AppError &) {
         // A position out of range is reported; the route stays as far as it got.
     }
-    route->ReportDataSets();
+    ReadReportData(*route);
     return 0;
 }

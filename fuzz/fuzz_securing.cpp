@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!doc)
         return 0;
     doc->ReportVariables();
-    doc->ReportDataSets();
+    ReadReportData(*doc);
     return 0;
 }

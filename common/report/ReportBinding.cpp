@@ -302,10 +302,10 @@ QString ReportContext::Expand(const ReportText &text, const std::vector<int> &ro
             break;
         case ReportTextPart::Field:
             if (p.dataSet >= 0 && p.field >= 0 && static_cast<size_t>(p.dataSet) < rows.size()) {
-                const auto &set = m_dataSets[p.dataSet];
+                const ReportDataSet &set = m_dataSets[p.dataSet];
                 const int row = rows[p.dataSet];
-                if (row >= 0 && static_cast<size_t>(row) < set.rows.size() && p.field < set.rows[row].size())
-                    out += ValueText(set.rows[row][p.field], numberFormat);
+                if (row >= 0 && row < set.RowCount() && p.field < set.fields.size())
+                    out += ValueText(set.Value(row, p.field), numberFormat);
             }
             break;
         case ReportTextPart::Aggregate:
@@ -334,8 +334,8 @@ QVariant ReportContext::AggregateValue(const ReportTextPart &part) const
     const int dataSet = part.dataSet >= 0 ? part.dataSet : m_scope.dataSet;
     if (dataSet < 0 || static_cast<size_t>(dataSet) >= m_dataSets.size())
         return part.function == ReportTextPart::Count || part.function == ReportTextPart::Sum ? QVariant(0) : QVariant();
-    const auto &rows = m_dataSets[dataSet].rows;
-    int first = 0, last = static_cast<int>(rows.size()) - 1;
+    const ReportDataSet &set = m_dataSets[dataSet];
+    int first = 0, last = static_cast<int>(set.RowCount()) - 1;
     if (dataSet == m_scope.dataSet) {
         first = std::max(0, m_scope.first);
         last = std::min(last, m_scope.last);
@@ -347,9 +347,7 @@ QVariant ReportContext::AggregateValue(const ReportTextPart &part) const
             ++count;
             continue;
         }
-        if (part.field >= rows[r].size())
-            continue;
-        const QVariant &v = rows[r][part.field];
+        const QVariant v = set.Value(r, part.field);
         bool ok = false;
         const double x = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
         if (!ok)

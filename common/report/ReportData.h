@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,22 @@ struct ReportDataSet
     QString name;
     QStringList fields;
     std::vector<QVariantList> rows; // one value per field, in `fields` order
+    // A document with many rows gives them on demand instead of as copies in `rows`: `count`
+    // rows whose values `value` returns. It must outlive the report it is given to.
+    qsizetype count = 0;
+    std::function<QVariant(qsizetype row, int field)> value;
+
+    qsizetype RowCount() const { return value ? count : static_cast<qsizetype>(rows.size()); }
+    // Null when the row or the field does not exist.
+    QVariant Value(qsizetype row, int field) const
+    {
+        if (row < 0 || row >= RowCount() || field < 0 || field >= fields.size())
+            return {};
+        if (value)
+            return value(row, field);
+        const QVariantList &r = rows[static_cast<size_t>(row)];
+        return field < r.size() ? r[field] : QVariant();
+    }
 };
 
 // What a document offers a report: variables by name (matched without case) and data sets.

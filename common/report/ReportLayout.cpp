@@ -723,7 +723,7 @@ void Layouter::PrintData(const DataGroup &g)
                                   .arg(m.dataSetName.isEmpty() ? m.dataSet : m.dataSetName, m.name);
             rowCount = 0;
         } else {
-            rowCount = static_cast<int>(m_context.DataSets()[dataSet].rows.size());
+            rowCount = static_cast<int>(m_context.DataSets()[dataSet].RowCount());
         }
     }
     if (rowCount <= 0)
@@ -909,7 +909,7 @@ qint64 ProgressSteps(const ReportTemplate &report, const ReportContext &context)
         for (const ReportBand &b : page.bands)
             if (b.type == ReportBandType::MasterData) {
                 const int set = context.FindDataSet(b.dataSetName.isEmpty() ? b.dataSet : b.dataSetName);
-                total += set >= 0 ? static_cast<qint64>(context.DataSets()[set].rows.size()) : std::max(0, b.rowCount);
+                total += set >= 0 ? static_cast<qint64>(context.DataSets()[set].RowCount()) : std::max(0, b.rowCount);
             }
     return total;
 }

@@ -249,7 +249,7 @@ void TestReportService::previewWindow()
     f.document.sets = {NumberedRows(QStringLiteral("frxDsBallast"), 150)};
     const PreparedReport prepared = PrepareReport(ReadReportTemplate(OwnTemplate()), f.document);
     QVERIFY(prepared.pages.size() >= 3);
-    TFormPreview preview(prepared, f.prompts, {QStringLiteral("Ballast"), QString(), QStringLiteral("Orvanto")});
+    TFormPreview preview(prepared, f.prompts, {QStringLiteral("Ballast"), QString(), QStringLiteral("Orvanto"), QString()});
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     QCOMPARE(preview.PageCount(), int(prepared.pages.size()));
@@ -357,7 +357,7 @@ void TestReportService::quickExportWritesTextAndOpensIt()
 {
     Fixture f;
     const PreparedReport prepared = PrepareReport(ReadReportTemplate(OwnTemplate()), f.document);
-    TFormPreview preview(prepared, f.prompts, {QStringLiteral("Ballast"), QString(), QStringLiteral("Orvanto")});
+    TFormPreview preview(prepared, f.prompts, {QStringLiteral("Ballast"), QString(), QStringLiteral("Orvanto"), QString()});
     QStringList opened;
     preview.openFile = [&](const QString &path) { opened << path; };
     const QString target = f.dir.filePath(QStringLiteral("quick.txt"));
@@ -386,7 +386,7 @@ void TestReportService::quickExportWritesTextAndOpensIt()
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
-        const QByteArray expected = ExportReport(prepared, format, {QStringLiteral("Ballast"), QString(), QStringLiteral("Orvanto")});
+        const QByteArray expected = ExportReport(prepared, format, {QStringLiteral("Ballast"), QString(), QStringLiteral("Orvanto"), QString()});
         // Zip entries carry the time they were made; their size and start are the same.
         QCOMPARE(bytes.size(), expected.size());
         QCOMPARE(bytes.left(4), expected.left(4));

@@ -351,9 +351,10 @@ void TestLibrary::reportDataSet()
     QCOMPARE(sets[0].name, QStringLiteral("frxDsLibrary"));
     QCOMPARE(sets[0].fields, (QStringList{"WpId", "WpName", "Latitude", "Longitude", "Description", "CalcLatitude",
                                           "CalcLongitude"}));
-    QCOMPARE(sets[0].rows.size(), size_t(1));
-    QCOMPARE(sets[0].rows[0][5].toString(), QString::fromUtf8("00° 30.000' S"));
-    QCOMPARE(sets[0].rows[0][6].toString(), QString::fromUtf8("000° 00.000' E"));
+    QCOMPARE(sets[0].RowCount(), 1);
+    QCOMPARE(sets[0].Value(0, 1).toString(), QStringLiteral("C"));
+    QCOMPARE(sets[0].Value(0, 5).toString(), QString::fromUtf8("00° 30.000' S"));
+    QCOMPARE(sets[0].Value(0, 6).toString(), QString::fromUtf8("000° 00.000' E"));
     QVERIFY(!lib.ReportValue(QStringLiteral("WpId")));
 }
 

@@ -339,10 +339,13 @@ void TestRoute::reportDataSets()
     QCOMPARE(sets[1].name, QStringLiteral("frxDsRouteWaypoints"));
     QCOMPARE(sets[1].fields, (QStringList{"RouteWpId", "OrdNumber", "WpName", "Latitude", "Longitude", "Description",
                                           "RouteId", "CalcLatitude", "CalcLongitude", "CalcCourse", "CalcDistance"}));
-    QCOMPARE(sets[1].rows.size(), size_t(3));
-    QCOMPARE(sets[1].rows[0][7].toString(), QString::fromUtf8("10° 00.000' N"));
-    QCOMPARE(sets[1].rows[0][9].toDouble(), 44.1);
-    QCOMPARE(sets[1].rows[1][10].toDouble(), 563.82);
+    QCOMPARE(sets[1].RowCount(), 3);
+    QCOMPARE(sets[1].Value(0, 7).toString(), QString::fromUtf8("10° 00.000' N"));
+    QCOMPARE(sets[1].Value(0, 9).toDouble(), 44.1);
+    QCOMPARE(sets[1].Value(1, 10).toDouble(), 563.82);
+    QCOMPARE(sets[1].Value(2, 2).toString(), route.At(2).WpName);
+    QVERIFY(sets[1].Value(3, 0).isNull());
+    QVERIFY(sets[1].Value(0, 11).isNull());
     QVERIFY(!route.ReportValue(QStringLiteral("RouteName")));
 }
 

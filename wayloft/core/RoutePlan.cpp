@@ -343,10 +343,25 @@ std::vector<ReportDataSet> TRoutePlan::ReportDataSets() const
                      QStringLiteral("Latitude"),     QStringLiteral("Longitude"),     QStringLiteral("Description"),
                      QStringLiteral("RouteId"),      QStringLiteral("CalcLatitude"),  QStringLiteral("CalcLongitude"),
                      QStringLiteral("CalcCourse"),   QStringLiteral("CalcDistance")};
-    points.rows.reserve(m_rows.size());
-    for (const RouteWaypoint &wp : m_rows)
-        points.rows.push_back({wp.RouteWpId, wp.OrdNumber, wp.WpName, wp.Latitude, wp.Longitude, wp.Description,
-                               wp.RouteId, wp.CalcLatitude(), wp.CalcLongitude(), wp.CalcCourse,
-                               wp.CalcDistance});
+    // Taken from the route as the report prints, not copied: a long route's rows would
+    // otherwise be held twice.
+    points.count = static_cast<qsizetype>(m_rows.size());
+    points.value = [this](qsizetype row, int field) -> QVariant {
+        const RouteWaypoint &wp = m_rows[static_cast<size_t>(row)];
+        switch (field) {
+        case 0: return wp.RouteWpId;
+        case 1: return wp.OrdNumber;
+        case 2: return wp.WpName;
+        case 3: return wp.Latitude;
+        case 4: return wp.Longitude;
+        case 5: return wp.Description;
+        case 6: return wp.RouteId;
+        case 7: return wp.CalcLatitude();
+        case 8: return wp.CalcLongitude();
+        case 9: return wp.CalcCourse;
+        case 10: return wp.CalcDistance;
+        }
+        return {};
+    };
     return {route, points};
 }

@@ -167,10 +167,21 @@ ReportDataSet TWaypointLibrary::LibraryDataSet() const
     set.fields = {QStringLiteral("WpId"),        QStringLiteral("WpName"),       QStringLiteral("Latitude"),
                   QStringLiteral("Longitude"),   QStringLiteral("Description"),  QStringLiteral("CalcLatitude"),
                   QStringLiteral("CalcLongitude")};
-    set.rows.reserve(m_rows.size());
-    for (const LibraryWaypoint &wp : m_rows)
-        set.rows.push_back({wp.WpId, wp.WpName, wp.Latitude, wp.Longitude, wp.Description, wp.CalcLatitude(),
-                            wp.CalcLongitude()});
+    // Taken from the library as the report prints, not copied.
+    set.count = static_cast<qsizetype>(m_rows.size());
+    set.value = [this](qsizetype row, int field) -> QVariant {
+        const LibraryWaypoint &wp = m_rows[static_cast<size_t>(row)];
+        switch (field) {
+        case 0: return wp.WpId;
+        case 1: return wp.WpName;
+        case 2: return wp.Latitude;
+        case 3: return wp.Longitude;
+        case 4: return wp.Description;
+        case 5: return wp.CalcLatitude();
+        case 6: return wp.CalcLongitude();
+        }
+        return {};
+    };
     return set;
 }
 
