@@ -10,7 +10,15 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 QString CompanionReportRequest::Option(const QString &name) const
 {
@@ -128,8 +136,35 @@ void UseOffscreenWithoutDisplay()
     });
 }
 
+namespace {
+
+// A companion reads a whole file into memory and lays out its report once. On large files
+// the kernel's work of handing out fresh 4 KiB pages costs as much as the reading itself,
+// so the heap is grown in one step over huge pages where the kernel offers them (a hint:
+// nothing changes where it does not). Large buffers come from that heap too.
+void UseHugePagesForHeap()
+{
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Huge = 2 << 20;
+    constexpr int Reserve = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, Reserve);
+    mallopt(M_TOP_PAD, Reserve);
+    void *probe = std::malloc(1 << 20); // larger than what is left on top: the heap grows by the pad
+    const auto from = (reinterpret_cast<std::uintptr_t>(probe) + Huge - 1) & ~(Huge - 1);
+    const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(Huge - 1);
+    if (probe && to > from && to - from <= Reserve + Huge) // not when the heap could not grow in place
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    std::free(probe);
+    mallopt(M_TOP_PAD, 0);
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv)
 {
+    UseHugePagesForHeap();
     UseOffscreenWithoutDisplay();
     // Anywhere on the line, so that Qt's own options may come first; at worst a file named
     // "report" costs the platform's start-up.
