@@ -7,6 +7,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 QString ReportValueText(const QVariant &value)
@@ -153,6 +154,27 @@ const DisplayFormat &FormatOf(const QString &format)
 
 } // namespace
 
+namespace {
+
+// QString::number(value, 'f', precision) in a tenth of the time: both give the exact value
+// rounded, except on an exact tie, which Qt rounds away from zero and to_chars to even. A tie
+// needs value * 2^(precision + 1) to be whole, so such values are left to Qt.
+QString FixedText(double value, int precision)
+{
+    if (precision <= 17 && std::isfinite(value) && std::fabs(value) < 1e15) {
+        const double scaled = std::ldexp(value, precision + 1);
+        if (scaled != std::floor(scaled)) {
+            char text[64];
+            const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+            if (error == std::errc())
+                return QString::fromLatin1(text, end - text);
+        }
+    }
+    return QString::number(value, 'f', precision);
+}
+
+} // namespace
+
 QString FormatReportValue(double value, const QString &format)
 {
     const DisplayFormat &shape = FormatOf(format);
@@ -167,7 +189,7 @@ QString FormatReportValue(double value, const QString &format)
         text = std::isfinite(value) && std::abs(value) < 9.2e18 ? QString::number(qRound64(value))
                                                                 : QString::number(value, 'f', 0);
         break;
-    default: text = QString::number(value, 'f', shape.precision); break;
+    default: text = FixedText(value, shape.precision); break;
     }
     const qsizetype pad = std::max<qsizetype>(0, shape.width - text.size());
     if (pad == 0 && shape.before.isEmpty() && shape.after.isEmpty())

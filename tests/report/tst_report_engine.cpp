@@ -20,6 +20,9 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cmath>
+#include <random>
+
 Q_DECLARE_METATYPE(ReportTemplate)
 
 namespace {
@@ -144,6 +147,7 @@ private slots:
     void templateVariablesAnswerWhatTheDocumentDoesNot();
     void numbersFollowTheDisplayFormat_data();
     void numbersFollowTheDisplayFormat();
+    void fixedFormatsPrintAsQtDoes();
     void everyKindOfLineBreakBreaksALine();
 
     void paginatesWithHeadersFootersAndPageNumbers();
@@ -431,6 +435,26 @@ void TestReportEngine::numbersFollowTheDisplayFormat_data()
     QTest::newRow("text around") << QVariant(1.5) << "%2.2f nm" << "1.50 nm";
     QTest::newRow("text values untouched") << QVariant(QStringLiteral("1.23456")) << "%2.2f" << "1.23456";
     QTest::newRow("no format") << QVariant(0.1) << "" << "0.1";
+    QTest::newRow("a tie rounds away from zero") << QVariant(0.125) << "%.2f" << "0.13";
+    QTest::newRow("a negative tie too") << QVariant(-2.5) << "%.0f" << "-3";
+    QTest::newRow("just below a tie") << QVariant(2.675) << "%.2f" << "2.67";
+    QTest::newRow("negative to zero keeps the sign") << QVariant(-0.001) << "%.2f" << "-0.00";
+}
+
+void TestReportEngine::fixedFormatsPrintAsQtDoes()
+{
+    // Qt's own fixed notation is what every report printed so far: any value, any precision.
+    std::mt19937_64 random(14);
+    std::uniform_real_distribution<double> spread(-1000, 1000);
+    const double scales[] = {1, 1e-6, 1e9, 1e14, 1e16};
+    for (int i = 0; i < 200000; ++i) {
+        const int precision = i % 21;
+        double v = spread(random) * scales[i % std::size(scales)];
+        if (i % 3 == 1)
+            v = std::round(v * 1000) / 1000; // few decimals: near or on ties
+        const QString format = QStringLiteral("%.%1f").arg(precision);
+        QCOMPARE(FormatReportValue(v, format), QString::number(v, 'f', precision));
+    }
 }
 
 void TestReportEngine::numbersFollowTheDisplayFormat()
