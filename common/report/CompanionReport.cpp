@@ -148,12 +148,13 @@ void UseHugePagesForHeap()
     constexpr std::uintptr_t Huge = 2 << 20;
     constexpr int Reserve = 64 << 20;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, Reserve);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, Reserve);
     void *probe = std::malloc(1 << 20); // larger than what is left on top: the heap grows by the pad
-    const auto from = (reinterpret_cast<std::uintptr_t>(probe) + Huge - 1) & ~(Huge - 1);
+    const auto from = reinterpret_cast<std::uintptr_t>(probe) & ~(Huge - 1);
     const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(Huge - 1);
-    if (probe && to > from && to - from <= Reserve + Huge) // not when the heap could not grow in place
+    // The range may start below the heap: the kernel advises what is mapped and says ENOMEM.
+    if (probe && to > from && to - from <= Reserve + 2 * Huge) // not when the heap could not grow in place
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
     std::free(probe);
     mallopt(M_TOP_PAD, 0);
