@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 QString ReportValueText(const QVariant &value)
 {
@@ -144,33 +145,66 @@ DisplayFormat ParseFormat(const QString &format)
 
 const DisplayFormat &FormatOf(const QString &format)
 {
+    // A column's cells come one after another with the same format, mostly the very string.
+    thread_local QString lastFormat;
+    thread_local DisplayFormat lastShape;
+    if (format.isSharedWith(lastFormat) || format == lastFormat)
+        return lastShape;
     thread_local QHash<QString, DisplayFormat> parsed;
-    if (const auto it = parsed.constFind(format); it != parsed.cend())
-        return *it;
-    if (parsed.size() >= 1024) // a template holds a few formats; keep a made-up one from growing this
-        parsed.clear();
-    return *parsed.insert(format, ParseFormat(format));
+    auto it = parsed.constFind(format);
+    if (it == parsed.cend()) {
+        if (parsed.size() >= 1024) // a template holds a few formats; keep a made-up one from growing this
+            parsed.clear();
+        it = parsed.insert(format, ParseFormat(format));
+    }
+    lastFormat = format;
+    lastShape = *it;
+    return lastShape;
 }
 
 } // namespace
 
 namespace {
 
-// QString::number(value, 'f', precision) in a tenth of the time: both give the exact value
+// QString::number(value, 'f', precision) in a fraction of the time. Both give the exact value
 // rounded, except on an exact tie, which Qt rounds away from zero and to_chars to even. A tie
 // needs value * 2^(precision + 1) to be whole, so such values are left to Qt.
 QString FixedText(double value, int precision)
 {
-    if (precision <= 17 && std::isfinite(value) && std::fabs(value) < 1e15) {
-        const double scaled = std::ldexp(value, precision + 1);
-        if (scaled != std::floor(scaled)) {
-            char text[64];
-            const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
-            if (error == std::errc())
-                return QString::fromLatin1(text, end - text);
+    if (!(precision <= 17 && std::isfinite(value) && std::fabs(value) < 1e15))
+        return QString::number(value, 'f', precision);
+    const double tieTest = std::ldexp(value, precision + 1);
+    if (tieTest == std::floor(tieTest))
+        return QString::number(value, 'f', precision);
+    // The usual few decimals of a moderate value: scaled, it rounds as the exact value does
+    // unless it lies within the scaling's error (below 2^-20 here) of a half.
+    static constexpr double Scales[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6};
+    const double magnitude = std::fabs(value);
+    if (precision < static_cast<int>(std::size(Scales)) && magnitude < 1e9) {
+        const double scaled = magnitude * Scales[precision];
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            char16_t text[32];
+            char16_t *end = text + std::size(text);
+            char16_t *at = end;
+            for (int k = 0; k < precision; ++k, n /= 10)
+                *--at = static_cast<char16_t>(u'0' + n % 10);
+            if (precision > 0)
+                *--at = u'.';
+            do {
+                *--at = static_cast<char16_t>(u'0' + n % 10);
+                n /= 10;
+            } while (n > 0);
+            if (value < 0)
+                *--at = u'-'; // also when it rounds to zero, as Qt prints it
+            return QString(reinterpret_cast<const QChar *>(at), end - at);
         }
     }
-    return QString::number(value, 'f', precision);
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+    return error == std::errc() ? QString::fromLatin1(text, end - text) : QString::number(value, 'f', precision);
 }
 
 } // namespace
