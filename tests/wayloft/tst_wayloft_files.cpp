@@ -53,6 +53,8 @@ private slots:
     void newRoutePlanFile();
     void routePlanRoundTrip();
     void unorderedWaypointsAreReadInOrder();
+    void longRoutesReadAsShortOnes_data();
+    void longRoutesReadAsShortOnes();
     void openRefusals_data();
     void openRefusals();
     void saveVoyageWritesLibraryToo();
@@ -140,6 +142,61 @@ void TestFiles::unorderedWaypointsAreReadInOrder()
     QCOMPARE(route.At(2).OrdNumber, 3);
     QCOMPARE(route.Header().WpCount, 3);
     QCOMPARE(route.Header().Distance, 1399.96);
+}
+
+void TestFiles::longRoutesReadAsShortOnes_data()
+{
+    // A long route is read in two halves at once: what it reads, and the first fault it meets,
+    // must be those of one pass from the top.
+    QTest::addColumn<QList<int>>("badLatitudes");
+    QTest::addColumn<QList<int>>("missingNames");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("whole") << QList<int>{} << QList<int>{} << QString();
+    QTest::newRow("fault in the second half") << QList<int>{} << QList<int>{4500} << "Element 'WpName' is missing";
+    QTest::newRow("faults in both halves") << QList<int>{100} << QList<int>{4500} << "'x100' is not a valid floating point value";
+    QTest::newRow("second half's fault comes first")
+        << QList<int>{4600} << QList<int>{4500, 4700} << "Element 'WpName' is missing";
+    QTest::newRow("two in the first half") << QList<int>{300, 200} << QList<int>{} << "'x200' is not a valid floating point value";
+}
+
+void TestFiles::longRoutesReadAsShortOnes()
+{
+    QFETCH(QList<int>, badLatitudes);
+    QFETCH(QList<int>, missingNames);
+    QFETCH(QString, error);
+    constexpr int Count = 5000;
+    QByteArray xml = "<RoutePlan><Header><Contents>Wayloft</Contents></Header><Route><RouteId>1</RouteId><RouteNo/>"
+                     "<RouteName/><Departure/><Destination/><Description/><Charts/><Distance>0</Distance>"
+                     "<WpCount>0</WpCount></Route>";
+    for (int i = 0; i < Count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        xml += "<Waypoints><RouteWpId>" + n + "</RouteWpId>";
+        if (!missingNames.contains(i))
+            xml += "<WpName>P" + n + "</WpName>";
+        xml += "<Latitude>" + (badLatitudes.contains(i) ? "x" + n : QByteArray::number(i % 80) + ".25") + "</Latitude>"
+               "<Longitude>-" + QByteArray::number(i % 170) + ".5</Longitude><Description>d" + n
+               + "</Description><OrdNumber>" + QByteArray::number(Count - i) + "</OrdNumber><RouteId>1</RouteId></Waypoints>";
+    }
+    const QString file = Path(QStringLiteral("long.wlf"));
+    Write(file, xml + "</RoutePlan>");
+    TRoutePlan route;
+    try {
+        OpenVoyage(route, file);
+        QVERIFY2(error.isEmpty(), "not refused");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), error);
+        return;
+    }
+    QCOMPARE(route.Count(), Count);
+    for (int k = 0; k < Count; ++k) { // in OrdNumber order: the file's last first
+        const int i = Count - 1 - k;
+        const RouteWaypoint &wp = route.At(k);
+        QCOMPARE(wp.WpName, QStringLiteral("P%1").arg(i));
+        QCOMPARE(wp.Description, QStringLiteral("d%1").arg(i));
+        QCOMPARE(wp.RouteWpId, i);
+        QCOMPARE(wp.Latitude, i % 80 + 0.25);
+        QCOMPARE(wp.Longitude, -(i % 170) - 0.5);
+    }
 }
 
 void TestFiles::openRefusals_data()

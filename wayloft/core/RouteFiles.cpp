@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DocumentLifecycle.h"
+#include "Parallel.h"
 #include "RoutePlan.h"
 #include "Utils.h"
 #include "Xml.h"
@@ -209,22 +210,23 @@ void FillFromRoutePlan(TRoutePlan &route, const XmlDocument &doc)
     h.WpCount = NodeInteger(Required(top, "WpCount"));
 
     const std::vector<pugi::xml_node> elements = FindAll(top, "Waypoints");
-    std::vector<RouteWaypoint> rows;
-    rows.reserve(elements.size());
-    static constexpr const char *Fields[] = {"RouteWpId", "WpName", "Latitude", "Longitude", "Description", "OrdNumber", "RouteId"};
-    pugi::xml_node f[std::size(Fields)];
-    for (const pugi::xml_node e : elements) {
-        RequiredChildren(e, Fields, f);
-        RouteWaypoint wp;
-        wp.RouteWpId = NodeInteger(f[0]);
-        wp.WpName = NodeText(f[1]);
-        wp.Latitude = NodeNumber(f[2]);
-        wp.Longitude = NodeNumber(f[3]);
-        wp.Description = NodeText(f[4]);
-        wp.OrdNumber = NodeInteger(f[5]);
-        wp.RouteId = NodeInteger(f[6]);
-        rows.push_back(std::move(wp));
-    }
+    std::vector<RouteWaypoint> rows(elements.size());
+    // Each waypoint is read apart from the others: a long route is read on both cores.
+    InTwoHalves(elements.size(), 2048, [&](size_t from, size_t to) {
+        static constexpr const char *Fields[] = {"RouteWpId", "WpName", "Latitude", "Longitude", "Description", "OrdNumber", "RouteId"};
+        pugi::xml_node f[std::size(Fields)];
+        for (size_t i = from; i < to; ++i) {
+            RequiredChildren(elements[i], Fields, f);
+            RouteWaypoint &wp = rows[i];
+            wp.RouteWpId = NodeInteger(f[0]);
+            wp.WpName = NodeText(f[1]);
+            wp.Latitude = NodeNumber(f[2]);
+            wp.Longitude = NodeNumber(f[3]);
+            wp.Description = NodeText(f[4]);
+            wp.OrdNumber = NodeInteger(f[5]);
+            wp.RouteId = NodeInteger(f[6]);
+        }
+    });
     route.Assign(h, std::move(rows));
 }
 
