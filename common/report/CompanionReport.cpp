@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QtGlobal>
@@ -14,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -163,23 +161,6 @@ void UseHugePagesForHeap()
 #endif
 }
 
-// A report needs the font database, whose loading (the system's font configuration and
-// every font's entry) takes as long as reading a sizeable document. It is loaded on the
-// other core while the document is read; the database's own lock makes the layout wait for
-// it if it comes first.
-class ReportApplication : public QGuiApplication
-{
-public:
-    ReportApplication(int &argc, char **argv)
-        : QGuiApplication(argc, argv), m_fonts([] { QFontDatabase::families(); })
-    {
-    }
-    ~ReportApplication() override { m_fonts.join(); }
-
-private:
-    std::thread m_fonts;
-};
-
 } // namespace
 
 std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv)
@@ -190,7 +171,7 @@ std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv)
     // "report" costs the platform's start-up.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "report") == 0)
-            return std::make_unique<ReportApplication>(argc, argv);
+            return std::make_unique<QGuiApplication>(argc, argv);
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
