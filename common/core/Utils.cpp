@@ -81,3 +81,14 @@ void UseInvariantNumberFormat()
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_NUMERIC, "C");
 }
+
+std::optional<std::uint64_t> RoundScaledClearOfHalf(double magnitude, int decimals)
+{
+    static constexpr double Scales[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6};
+    const double scaled = magnitude * Scales[decimals];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= 1e-6)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+}

@@ -1,5 +1,7 @@
 #include "ReportBinding.h"
 
+#include "Utils.h"
+
 #include <QDate>
 #include <QHash>
 #include <QLocale>
@@ -178,25 +180,12 @@ QString FixedText(double value, int precision)
         return QString::number(value, 'f', precision);
     // The usual few decimals of a moderate value: scaled, it rounds as the exact value does
     // unless it lies within the scaling's error (below 2^-20 here) of a half.
-    static constexpr double Scales[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6};
     const double magnitude = std::fabs(value);
-    if (precision < static_cast<int>(std::size(Scales)) && magnitude < 1e9) {
-        const double scaled = magnitude * Scales[precision];
-        const double whole = std::floor(scaled);
-        const double fraction = scaled - whole;
-        if (std::fabs(fraction - 0.5) > 1e-6) {
-            auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (precision <= 6 && magnitude < 1e9) {
+        if (const std::optional<std::uint64_t> n = RoundScaledClearOfHalf(magnitude, precision)) {
             char16_t text[32];
-            char16_t *end = text + std::size(text);
-            char16_t *at = end;
-            for (int k = 0; k < precision; ++k, n /= 10)
-                *--at = static_cast<char16_t>(u'0' + n % 10);
-            if (precision > 0)
-                *--at = u'.';
-            do {
-                *--at = static_cast<char16_t>(u'0' + n % 10);
-                n /= 10;
-            } while (n > 0);
+            char16_t *const end = text + std::size(text);
+            char16_t *at = WriteDecimalBackwards(end, *n, precision);
             if (value < 0)
                 *--at = u'-'; // also when it rounds to zero, as Qt prints it
             return QString(reinterpret_cast<const QChar *>(at), end - at);

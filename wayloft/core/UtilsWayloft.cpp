@@ -1,6 +1,7 @@
 #include "UtilsWayloft.h"
 
 #include "AppError.h"
+#include "Utils.h"
 #include "XmlValue.h"
 
 #include <QLocale>
@@ -47,27 +48,11 @@ void FormatFixedTo(FixedText &text, double v, int decimals, int minIntDigits)
     // digits as on fifteen: taken as an integer of that decimal, it needs no digit string.
     // Below 1e6 the fifteen digits differ from the exact value by under 5e-10, and scaling
     // it adds less than 1e-7 of the last decimal.
-    static constexpr double Scales[] = {1, 10, 100, 1000};
     if (v >= 0 && v < 1e6) {
-        const double scaled = v * Scales[decimals];
-        const double below = std::floor(scaled);
-        const double fraction = scaled - below;
-        if (std::fabs(fraction - 0.5) > 1e-6) {
-            auto n = static_cast<std::uint64_t>(below) + (fraction > 0.5 ? 1 : 0);
+        if (const std::optional<std::uint64_t> n = RoundScaledClearOfHalf(v, decimals)) {
             char digits[24];
-            char *end = digits + sizeof digits;
-            char *at = end;
-            for (int k = 0; k < decimals; ++k, n /= 10)
-                *--at = char('0' + n % 10);
-            if (decimals > 0)
-                *--at = '.';
-            const char *whole = at;
-            do {
-                *--at = char('0' + n % 10);
-                n /= 10;
-            } while (n > 0);
-            while (whole - at < minIntDigits)
-                *--at = '0';
+            char *const end = digits + sizeof digits;
+            const char *at = WriteDecimalBackwards(end, *n, decimals, minIntDigits);
             text.size = static_cast<int>(end - at);
             std::memcpy(text.chars, at, static_cast<size_t>(text.size));
             return;
