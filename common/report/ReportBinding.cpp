@@ -147,11 +147,18 @@ DisplayFormat ParseFormat(const QString &format)
 
 const DisplayFormat &FormatOf(const QString &format)
 {
-    // A column's cells come one after another with the same format, mostly the very string.
-    thread_local QString lastFormat;
-    thread_local DisplayFormat lastShape;
-    if (format.isSharedWith(lastFormat) || format == lastFormat)
-        return lastShape;
+    // The cells of a row's few formatted columns come in turn, each with its column's very
+    // string: those are found without hashing.
+    struct Recent
+    {
+        QString format;
+        DisplayFormat shape;
+    };
+    thread_local Recent recent[4];
+    thread_local size_t next = 0;
+    for (const Recent &r : recent)
+        if (format.isSharedWith(r.format))
+            return r.shape;
     thread_local QHash<QString, DisplayFormat> parsed;
     auto it = parsed.constFind(format);
     if (it == parsed.cend()) {
@@ -159,14 +166,10 @@ const DisplayFormat &FormatOf(const QString &format)
             parsed.clear();
         it = parsed.insert(format, ParseFormat(format));
     }
-    lastFormat = format;
-    lastShape = *it;
-    return lastShape;
+    Recent &r = recent[next++ % std::size(recent)];
+    r = {format, *it};
+    return r.shape;
 }
-
-} // namespace
-
-namespace {
 
 // QString::number(value, 'f', precision) in a fraction of the time. Both give the exact value
 // rounded, except on an exact tie, which Qt rounds away from zero and to_chars to even. A tie
