@@ -447,7 +447,7 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
     ready.deferred.reserve(band.objects.size());
     ready.dropped.assign(band.objects.size(), false);
     for (const ReportObject &o : band.objects) {
-        PreparedObject p;
+        PreparedObject &p = ready.objects.emplace_back(); // made in place: no move per object
         p.type = o.type;
         p.style = Style(o, band.type);
         p.rect = QRectF(o.left, o.top, o.width, o.height);
@@ -487,7 +487,6 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
         }
         if (band.stretched)
             ready.height = std::max(ready.height, p.rect.bottom());
-        ready.objects.push_back(std::move(p));
         ready.deferred.push_back(deferred);
     }
     return ready;
