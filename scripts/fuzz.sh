@@ -25,8 +25,9 @@ declare -A seeds=(
   [rt3]="tests/data/wayloft/*.rt3"
   [securing]="tests/data/cinchwell/*.cwf"
   [template]="templates/*/*.fr3 tests/data/report/*.fr3"
+  [xml_pieces]="tests/data/wayloft/*.wlf tests/data/wayloft/*.gpx tests/data/report_cli/library.xml"
 )
-targets=(ship survey route_plan library gpx rt3 securing template)
+targets=(ship survey route_plan library gpx rt3 securing template xml_pieces)
 
 run=()
 for t in "${targets[@]}"; do

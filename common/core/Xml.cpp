@@ -258,6 +258,346 @@ QString XmlValueText(const char *value)
     return XmlCarriableText(QString::fromUtf8(value));
 }
 
+// ---- Reading a large file a piece at a time ----------------------------------------------
+
+namespace {
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsNameChar(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_'
+           || c == ':' || c >= 0x80;
+}
+
+// A processing instruction the parser takes as a declaration, which it allows before the
+// root only.
+bool IsDeclarationTarget(std::string_view afterQuestion)
+{
+    return afterQuestion.size() >= 3 && (afterQuestion[0] | ' ') == 'x' && (afterQuestion[1] | ' ') == 'm'
+           && (afterQuestion[2] | ' ') == 'l'
+           && (afterQuestion.size() == 3 || !IsNameChar(static_cast<unsigned char>(afterQuestion[3])));
+}
+
+// The pieces of a file between the root's children. Any turn it cannot follow for certain
+// (another encoding, a DOCTYPE, a NUL byte, a piece the parser refuses, a root that does not
+// close) ends the walk, and the whole file is read instead: its outcome, and its message on
+// a fault, are then the parser's own.
+class PieceWalk
+{
+public:
+    PieceWalk(QFile &file, std::span<const char *const> names, const std::function<void(size_t, pugi::xml_node)> &visit,
+              qsizetype pieceSize)
+        : m_file(file), m_names(names), m_visit(visit), m_pieceSize(static_cast<size_t>(std::max<qsizetype>(pieceSize, 1)))
+    {
+    }
+
+    // False when the whole file must be read instead.
+    bool Run()
+    {
+        if (!More(0) || !UnicodeAsParsed())
+            return false;
+        if (!Prolog())
+            return false;
+        // The root's content, cut into pieces after a child ends.
+        int depth = 0;
+        for (;;) {
+            const char *text = Data();
+            const void *lt = std::memchr(text + m_pos, '<', m_end - m_pos);
+            if (!lt) {
+                m_pos = m_end;
+                if (!More(0))
+                    return false; // the root never closes
+                continue;
+            }
+            const size_t at = static_cast<size_t>(static_cast<const char *>(lt) - text);
+            m_pos = at;
+            size_t after = 0;
+            bool endTag = false;
+            bool opens = false;
+            if (!Construct(at, false, after, endTag, opens)) {
+                if (m_failed || !More(after))
+                    return false;
+                continue;
+            }
+            if (endTag && --depth < 0) {
+                if (!ClosesRoot(at, after) || !Piece(m_begin, at))
+                    return false;
+                m_begin = m_pos = after;
+                return Tail();
+            }
+            depth += opens;
+            m_pos = after;
+            if (depth == 0 && m_pos - m_begin >= m_pieceSize) {
+                if (!Piece(m_begin, m_pos))
+                    return false;
+                m_begin = m_pos;
+            }
+        }
+    }
+
+private:
+    const char *Data() const { return m_buffer.data(); }
+
+    // Reads on, keeping what the current piece holds; `more` is how much at least, 0 for the
+    // usual amount. False at the end of the file.
+    bool More(size_t more)
+    {
+        if (m_eof)
+            return false;
+        if (m_begin > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+            m_end -= m_begin;
+            m_pos -= m_begin;
+            m_begin = 0;
+        }
+        // A construct longer than what is held is read on in doubling steps, so it is scanned
+        // a bounded number of times.
+        const size_t want = std::max({m_pieceSize, more, m_end});
+        if (m_buffer.size() < m_end + want)
+            m_buffer.resize(m_end + want);
+        const qint64 n = m_file.read(m_buffer.data() + m_end, static_cast<qint64>(want));
+        if (n <= 0) {
+            m_eof = true;
+            return false;
+        }
+        m_end += static_cast<size_t>(n);
+        return true;
+    }
+
+    // UTF-8 (with or without its byte-order mark) as the parser reads it by itself; other
+    // forms, and 8-bit files naming an encoding, go the whole-file way that decodes them.
+    bool UnicodeAsParsed()
+    {
+        while (m_end < 4096 && More(0)) {
+        }
+        const std::string_view head(Data(), m_end);
+        if (head.size() < 4 || std::memchr(head.data(), 0, 4) || head.starts_with("\xFE\xFF") || head.starts_with("\xFF\xFE"))
+            return false;
+        if (!head.starts_with("<?xml"))
+            return true;
+        const size_t close = head.find("?>");
+        if (close == std::string_view::npos)
+            return false;
+        const QByteArray declaration = QByteArray(head.data(), static_cast<qsizetype>(close)).toLower();
+        if (!declaration.contains("encoding"))
+            return true;
+        const QByteArray declared = DeclaredEncoding(QByteArray(head.data(), static_cast<qsizetype>(close + 2))).toLower();
+        return declared == "utf-8" || declared == "utf8";
+    }
+
+    // From `at` (a '<'), the end of the construct it starts in `after`, and whether it is an
+    // end tag or a start tag that opens content. False when more must be read first (`after`
+    // then says how much), or when the walk must stop (m_failed).
+    bool Construct(size_t at, bool prolog, size_t &after, bool &endTag, bool &opens)
+    {
+        const std::string_view rest(Data() + at, m_end - at);
+        const auto upTo = [&](size_t from, std::string_view close) {
+            const size_t found = rest.find(close, from);
+            if (found == std::string_view::npos) {
+                after = rest.size() + 1;
+                return false;
+            }
+            after = at + found + close.size();
+            return true;
+        };
+        endTag = opens = false;
+        if (rest.size() < 10 && !m_eof) {
+            after = 10;
+            return false;
+        }
+        if (rest.starts_with("<!--"))
+            return upTo(4, "-->");
+        if (rest.starts_with("<![CDATA[") && !prolog)
+            return upTo(9, "]]>");
+        if (rest.starts_with("<!"))
+            return Fail(); // a DOCTYPE, or markup the parser refuses
+        if (rest.starts_with("<?")) {
+            if (!prolog && IsDeclarationTarget(rest.substr(2)))
+                return Fail();
+            return upTo(2, "?>");
+        }
+        if (rest.starts_with("</")) {
+            endTag = true;
+            return upTo(2, ">");
+        }
+        // A start tag: its end is the first '>' outside quoted attribute values.
+        for (size_t i = 1; i < rest.size(); ++i) {
+            const char c = rest[i];
+            if (c == '>') {
+                after = at + i + 1;
+                opens = rest[i - 1] != '/';
+                return true;
+            }
+            if (c == '"' || c == '\'') {
+                const size_t close = rest.find(c, i + 1);
+                if (close == std::string_view::npos)
+                    break;
+                i = close;
+            }
+        }
+        after = rest.size() + 1;
+        return false;
+    }
+
+    bool Fail()
+    {
+        m_failed = true;
+        return false;
+    }
+
+    // Up to the end of the root's start tag, parsed with an end tag of its own to check it.
+    bool Prolog()
+    {
+        for (;;) {
+            const void *lt = std::memchr(Data() + m_pos, '<', m_end - m_pos);
+            if (!lt) {
+                m_pos = m_end;
+                if (!More(0))
+                    return false;
+                continue;
+            }
+            const size_t at = static_cast<size_t>(static_cast<const char *>(lt) - Data());
+            m_pos = at;
+            size_t after = 0;
+            bool endTag = false;
+            bool opens = false;
+            if (!Construct(at, true, after, endTag, opens)) {
+                if (m_failed || !More(after))
+                    return false;
+                continue;
+            }
+            const std::string_view tag(Data() + at, after - at);
+            if (tag.starts_with("<!") || tag.starts_with("<?")) {
+                m_pos = after;
+                continue;
+            }
+            if (endTag || !opens)
+                return false; // an empty root: too small a file to need pieces
+            m_rootName = std::string(tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1));
+            if (m_rootName.empty())
+                return false;
+            for (const char *name : m_names)
+                if (SameNameNoCase(m_rootName.c_str(), name))
+                    return false; // the walk hands on children, never the root itself
+            std::string prolog(Data(), after);
+            prolog += "</" + m_rootName + '>';
+            if (prolog.find('\0') != std::string::npos)
+                return false;
+            pugi::xml_document check;
+            if (!check.load_buffer(prolog.data(), prolog.size(), ParseOptions, pugi::encoding_auto))
+                return false;
+            m_begin = m_pos = after;
+            return true;
+        }
+    }
+
+    bool ClosesRoot(size_t at, size_t after) const
+    {
+        std::string_view name(Data() + at + 2, after - at - 3);
+        while (!name.empty() && IsXmlSpace(name.back()))
+            name.remove_suffix(1);
+        return name == m_rootName;
+    }
+
+    // After the root: space, comments and processing instructions only.
+    bool Tail()
+    {
+        for (;;) {
+            while (m_pos < m_end && IsXmlSpace(Data()[m_pos]))
+                ++m_pos;
+            if (m_pos == m_end) {
+                if (!More(0))
+                    return true;
+                continue;
+            }
+            if (Data()[m_pos] != '<')
+                return false;
+            size_t after = 0;
+            bool endTag = false;
+            bool opens = false;
+            if (!Construct(m_pos, false, after, endTag, opens)) {
+                if (m_failed || !More(after))
+                    return false;
+                continue;
+            }
+            const std::string_view tag(Data() + m_pos, after - m_pos);
+            if (!tag.starts_with("<!--") && !tag.starts_with("<?"))
+                return false;
+            m_pos = after;
+            m_begin = m_pos;
+        }
+    }
+
+    // Parses [from, to) in place and visits its named elements.
+    bool Piece(size_t from, size_t to)
+    {
+        if (from == to)
+            return true;
+        char *text = m_buffer.data() + from;
+        const size_t size = to - from;
+        if (std::memchr(text, 0, size))
+            return false;
+        m_piece.reset();
+        if (!m_piece.load_buffer_inplace(text, size, ParseOptions | pugi::parse_fragment, pugi::encoding_utf8))
+            return false;
+        ForEachElement(m_piece, [&](pugi::xml_node e) {
+            for (size_t i = 0; i < m_names.size(); ++i)
+                if (SameNameNoCase(e.name(), m_names[i])) {
+                    m_visited = true;
+                    m_visit(i, e);
+                    break;
+                }
+            return true;
+        });
+        m_piece.reset();
+        return true;
+    }
+
+public:
+    bool m_visited = false;
+
+private:
+    QFile &m_file;
+    std::span<const char *const> m_names;
+    const std::function<void(size_t, pugi::xml_node)> &m_visit;
+    const size_t m_pieceSize;
+    std::vector<char> m_buffer;
+    size_t m_begin = 0; // where the piece being gathered starts
+    size_t m_pos = 0;   // how far it has been scanned
+    size_t m_end = 0;   // how much is held
+    bool m_eof = false;
+    bool m_failed = false;
+    std::string m_rootName;
+    pugi::xml_document m_piece;
+};
+
+} // namespace
+
+void VisitNamedElements(const QString &path, std::span<const char *const> names, const std::function<void()> &restart,
+                        const std::function<void(size_t, pugi::xml_node)> &visit, qsizetype pieceSize)
+{
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && !file.isSequential() && file.size() > pieceSize) {
+            PieceWalk walk(file, names, visit, pieceSize);
+            if (walk.Run())
+                return;
+            if (walk.m_visited)
+                restart();
+        }
+    }
+    const XmlDocument doc = XmlDocument::LoadFile(path);
+    ForEachElement(doc.Node(), [&](pugi::xml_node e) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (SameNameNoCase(e.name(), names[i])) {
+                visit(i, e);
+                break;
+            }
+        return true;
+    });
+}
+
 namespace {
 
 // The content as the file holds it, when it is one plain run of text or none: what

@@ -52,6 +52,18 @@ private:
     std::shared_ptr<pugi::xml_document> m_doc = std::make_shared<pugi::xml_document>();
 };
 
+// Calls visit(i, element) for every element of the file at `path` named names[i] (without
+// letter case), in document order and with its whole content, as a walk with ForEachElement
+// over LoadFile(path).Node() would meet them; `element` lives only during the call. A UTF-8
+// file larger than `pieceSize` is parsed a piece of the root's children at a time, so that it
+// is never held whole; others, and any file whose pieces leave a doubt, are read whole. When
+// reading turns to the whole file after visits were made, `restart` is called and the visits
+// begin again. Throws as LoadFile does.
+void VisitNamedElements(const QString &path, std::span<const char *const> names,
+                        const std::function<void()> &restart,
+                        const std::function<void(size_t, pugi::xml_node)> &visit,
+                        qsizetype pieceSize = qsizetype(256) << 10);
+
 // Lookups used by every reader of the suite; names compared without letter case.
 bool SameNameNoCase(const char *a, const char *b);
 // Calls visit(element) for every element below `from`, depth-first in document order, until

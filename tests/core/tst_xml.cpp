@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
+#include <sstream>
 #include <limits>
 
 class TestXml : public QObject
@@ -220,6 +222,98 @@ private Q_SLOTS:
         QVERIFY(!FindFirst(doc.Node(), "missing"));
         QCOMPARE(NodeText(FindFirst(doc.Node(), "c")), QString("x<y"));
         QVERIFY(NameIs(FindFirst(doc.Node(), "root"), "Root"));
+    }
+
+    // Reading a file a piece at a time meets the same elements, with the same content, as
+    // reading it whole; and a file the pieces cannot follow gives the whole reading's outcome,
+    // its fault included. Well-formed documents and their random corruptions, cut small.
+    void piecesVisitAsTheWholeFileDoes_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("inPieces"); // whether the pieces alone must have done it
+        const QByteArray body =
+            "<!-- a > comment <Item> -->\r\n"
+            "\t<Item Kind=\"a>b\" Other='it\"s/>'><Name>first</Name><Value>1.5</Value></Item>\r\n"
+            "\t<item><NAME>second</NAME><Value><![CDATA[<Item>]]></Value><Item><Name>inner</Name></Item></item>\r\n"
+            "\t<?tool data <Item>?>\r\n"
+            "\t<Other/><Other a=\"1\"/>text &amp; more<Empty></Empty>\r\n"
+            "\t<Item><Name>caf\xc3\xa9 &lt;3&#x41;</Name>\r\n\t\t<Value>2</Value>tail</Item>\r\n";
+        QTest::newRow("declared UTF-8") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Root a=\"1\">\r\n" + body + "</Root>\r\n" << true;
+        QTest::newRow("byte-order mark, comments around") << "\xEF\xBB\xBF<!-- x --><Root>" + body + "</Root ><!-- y -->\n<?z?>\n" << true;
+        QTest::newRow("no declaration") << "<Root>" + body + "</Root>" << true;
+        QTest::newRow("Latin-1 declared") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Root><Item><Name>caf\xe9</Name></Item>" + body + "</Root>" << false;
+        QTest::newRow("DOCTYPE") << "<!DOCTYPE Root><Root>" + body + "</Root>" << false;
+        QTest::newRow("root named as sought") << "<Item>" + body + "</Item>" << false;
+        QTest::newRow("second top element") << "<Root>" + body + "</Root><Item><Name>x</Name></Item>" << false;
+        QTest::newRow("declaration inside") << "<Root>" + body + "<?xml version=\"1.0\"?></Root>" << false;
+        QTest::newRow("unclosed root") << "<Root>" + body << false;
+        QTest::newRow("mismatched end") << "<Root>" + body + "<Item></Name></Item></Root>" << false;
+        QTest::newRow("NUL byte") << "<Root>" + body + QByteArray("<Item>\0</Item>", 14) + "</Root>" << false;
+        QTest::newRow("text after root") << "<Root>" + body + "</Root>junk" << false;
+
+        // Corruptions of the first document: each keeps to the rule above, whatever it breaks.
+        const QByteArray base = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Root a=\"1\">\r\n" + body + body + "</Root>\r\n";
+        const char *const pieces[] = {"<", ">", "/", "\"", "'", "<!--", "-->", "]]>", "<?xml ?>", "</Item>", "<Item>", "&", "\r", "\0"};
+        quint32 seed = 12345;
+        const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        for (int i = 0; i < 600; ++i) {
+            QByteArray doc = base;
+            for (int edits = 1 + int(next() % 3); edits > 0; --edits) {
+                const qsizetype at = qsizetype(next() % quint32(doc.size()));
+                if (next() % 3 == 0)
+                    doc.remove(at, 1 + qsizetype(next() % 4));
+                else {
+                    const char *piece = pieces[next() % std::size(pieces)];
+                    doc.insert(at, QByteArray(piece, *piece ? qsizetype(std::strlen(piece)) : 1));
+                }
+            }
+            QTest::addRow("corrupted %d", i) << doc << false;
+        }
+    }
+
+    void piecesVisitAsTheWholeFileDoes()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(bool, inPieces);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(document);
+        file.close();
+
+        static constexpr const char *Names[] = {"Item", "Name", "Other"};
+        const auto visits = [&](qsizetype pieceSize, bool &piecesOnly) {
+            QStringList seen;
+            piecesOnly = true;
+            try {
+                VisitNamedElements(
+                    path, Names, [&] { seen.clear(); piecesOnly = false; },
+                    [&](size_t i, pugi::xml_node e) {
+                        std::ostringstream subtree;
+                        e.print(subtree, "", pugi::format_raw);
+                        seen << QString::number(i) + ' ' + QString::fromStdString(subtree.str()) + ' ' + NodeText(e);
+                        // The whole file's elements all sit in one document under its root.
+                        if (ChildByName(e.root(), "Root"))
+                            piecesOnly = false;
+                    },
+                    pieceSize);
+            } catch (const AppError &e) {
+                seen << "fault: " + e.message();
+                piecesOnly = false;
+            }
+            return seen;
+        };
+        bool whole = false;
+        const QStringList expected = visits(std::numeric_limits<qsizetype>::max(), whole);
+        for (const qsizetype pieceSize : {1, 7, 64, 300}) {
+            bool piecesOnly = false;
+            QCOMPARE(visits(pieceSize, piecesOnly), expected);
+            if (inPieces)
+                QVERIFY2(piecesOnly, qPrintable(QString::number(pieceSize)));
+        }
+        if (inPieces)
+            QCOMPARE(expected.size(), 10);
     }
 
     void malformedXmlIsRefused()

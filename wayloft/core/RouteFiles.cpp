@@ -2,31 +2,24 @@
 
 #include "AppError.h"
 #include "DocumentLifecycle.h"
-#include "Parallel.h"
 #include "RoutePlan.h"
 #include "Utils.h"
 #include "Xml.h"
 #include "XmlValue.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <exception>
 
 namespace {
 
 QString S(const char *text) { return QString::fromLatin1(text); }
-
-pugi::xml_node Required(pugi::xml_node from, const char *name)
-{
-    const pugi::xml_node node = FindFirst(from, name);
-    if (!node)
-        throw AppError(QStringLiteral("Element '%1' is missing").arg(QLatin1String(name)));
-    return node;
-}
 
 // Loads a document for a command: unreadable or empty documents fail with `failure`.
 XmlDocument LoadOrFail(const QString &fileName, const QString &failure)
@@ -193,31 +186,76 @@ void SaveRoutePlanFile(const TRoutePlan &route, const QString &fileName)
 
 namespace {
 
-void FillFromRoutePlan(TRoutePlan &route, const XmlDocument &doc)
+// A route plan gathered element by element as its file is read, so that a long one is never
+// held whole: the first of each header element, and the waypoints read as they come. Faults
+// are reported as a reading of the whole document would meet them: the header's first, in
+// its order, then the first faulty waypoint.
+class RoutePlanReading
 {
-    route.Assign(route.Header(), {});
-    const pugi::xml_node top = doc.Node();
+public:
+    enum Name { Contents, RouteId, RouteNo, RouteName, Departure, Destination, Description, Charts, Distance, WpCount, Waypoints };
+    static constexpr const char *Names[] = {"Contents", "RouteId", "RouteNo", "RouteName", "Departure", "Destination",
+                                            "Description", "Charts", "Distance", "WpCount", "Waypoints"};
 
-    RouteHeader h;
-    h.RouteId = NodeInteger(Required(top, "RouteId"));
-    h.RouteNo = NodeText(Required(top, "RouteNo"));
-    h.RouteName = NodeText(Required(top, "RouteName"));
-    h.Departure = NodeText(Required(top, "Departure"));
-    h.Destination = NodeText(Required(top, "Destination"));
-    h.Description = NodeText(Required(top, "Description"));
-    h.Charts = NodeText(Required(top, "Charts"));
-    h.Distance = NodeNumber(Required(top, "Distance"));
-    h.WpCount = NodeInteger(Required(top, "WpCount"));
+    explicit RoutePlanReading(const QString &fileName) : m_fileName(fileName)
+    {
+        VisitNamedElements(
+            fileName, Names, [this] { Restart(); }, [this](size_t i, pugi::xml_node e) { Visit(static_cast<Name>(i), e); });
+    }
 
-    const std::vector<pugi::xml_node> elements = FindAll(top, "Waypoints");
-    std::vector<RouteWaypoint> rows(elements.size());
-    // Each waypoint is read apart from the others: a long route is read on both cores.
-    InTwoHalves(elements.size(), 2048, [&](size_t from, size_t to) {
+    QString ContentsText() const { return NodeText(m_first[Contents]); }
+
+    // Fills `route`, or throws the first fault with its waypoints emptied.
+    void Fill(TRoutePlan &route)
+    {
+        route.Assign(route.Header(), {});
+        RouteHeader h;
+        h.RouteId = NodeInteger(Required(RouteId));
+        h.RouteNo = NodeText(Required(RouteNo));
+        h.RouteName = NodeText(Required(RouteName));
+        h.Departure = NodeText(Required(Departure));
+        h.Destination = NodeText(Required(Destination));
+        h.Description = NodeText(Required(Description));
+        h.Charts = NodeText(Required(Charts));
+        h.Distance = NodeNumber(Required(Distance));
+        h.WpCount = NodeInteger(Required(WpCount));
+        if (m_rowFault)
+            std::rethrow_exception(m_rowFault);
+        route.Assign(h, std::move(m_rows));
+    }
+
+private:
+    void Restart()
+    {
+        m_firsts.reset();
+        std::fill(std::begin(m_first), std::end(m_first), pugi::xml_node());
+        m_rows = {};
+        m_rowFault = nullptr;
+    }
+
+    pugi::xml_node Required(Name name) const
+    {
+        if (!m_first[name])
+            throw AppError(QStringLiteral("Element '%1' is missing").arg(QLatin1String(Names[name])));
+        return m_first[name];
+    }
+
+    void Visit(Name name, pugi::xml_node e)
+    {
+        if (name != Waypoints) {
+            if (!m_first[name])
+                m_first[name] = m_firsts.append_copy(e);
+            return;
+        }
+        if (m_rowFault)
+            return;
+        if (m_rows.empty())
+            ReserveRows();
         static constexpr const char *Fields[] = {"RouteWpId", "WpName", "Latitude", "Longitude", "Description", "OrdNumber", "RouteId"};
         pugi::xml_node f[std::size(Fields)];
-        for (size_t i = from; i < to; ++i) {
-            RequiredChildren(elements[i], Fields, f);
-            RouteWaypoint &wp = rows[i];
+        try {
+            RequiredChildren(e, Fields, f);
+            RouteWaypoint &wp = m_rows.emplace_back();
             wp.RouteWpId = NodeInteger(f[0]);
             wp.WpName = NodeText(f[1]);
             wp.Latitude = NodeNumber(f[2]);
@@ -225,27 +263,56 @@ void FillFromRoutePlan(TRoutePlan &route, const XmlDocument &doc)
             wp.Description = NodeText(f[4]);
             wp.OrdNumber = NodeInteger(f[5]);
             wp.RouteId = NodeInteger(f[6]);
+        } catch (const AppError &) {
+            m_rowFault = std::current_exception();
+            m_rows = {};
         }
-    });
-    route.Assign(h, std::move(rows));
-}
+    }
+
+    // Room for the waypoints the header counts, when it comes first: a long route then never
+    // holds its rows twice while they grow. The count is the file's word, so it is held to
+    // what the file's size can hold.
+    void ReserveRows()
+    {
+        if (!m_first[WpCount])
+            return;
+        constexpr qint64 SmallestWaypoint = 100; // bytes of the seven elements, all empty
+        qint64 count = 0;
+        try {
+            count = NodeInteger(m_first[WpCount]);
+        } catch (const AppError &) {
+            return;
+        }
+        const qint64 most = QFileInfo(m_fileName).size() / SmallestWaypoint + 1;
+        if (count > 0)
+            m_rows.reserve(static_cast<size_t>(std::min(count, most)));
+    }
+
+    QString m_fileName;
+    pugi::xml_document m_firsts;
+    pugi::xml_node m_first[Waypoints];
+    std::vector<RouteWaypoint> m_rows;
+    std::exception_ptr m_rowFault;
+};
 
 } // namespace
 
 void OpenVoyage(TRoutePlan &route, const QString &fileName)
 {
-    FillFromRoutePlan(route, XmlDocument::LoadFile(fileName));
+    RoutePlanReading(fileName).Fill(route);
 }
 
 void OpenRoutePlan(TRoutePlan &route, const QString &fileName)
 {
     const QString failure = QStringLiteral("Unable to open the file: ") + fileName;
-    const XmlDocument doc = LoadOrFail(fileName, failure);
-    const pugi::xml_node contents = FindFirst(doc.Node(), "Contents");
-    if (!contents || NodeText(contents) != QLatin1String("Wayloft"))
-        throw AppError(failure);
     try {
-        FillFromRoutePlan(route, doc);
+        RoutePlanReading reading(fileName);
+        if (reading.ContentsText() != QLatin1String("Wayloft"))
+            throw AppError(failure);
+        reading.Fill(route);
+    } catch (const XmlEncodingError &e) {
+        // Which encoding is the one thing the user can act on.
+        throw AppError(failure + QLatin1Char('\n') + e.message());
     } catch (const AppError &) {
         throw AppError(failure);
     }
