@@ -279,6 +279,19 @@ bool IsDeclarationTarget(std::string_view afterQuestion)
            && (afterQuestion.size() == 3 || !IsNameChar(static_cast<unsigned char>(afterQuestion[3])));
 }
 
+void VisitNamed(pugi::xml_node from, std::span<const char *const> names,
+                const std::function<void(size_t, pugi::xml_node)> &visit)
+{
+    ForEachElement(from, [&](pugi::xml_node e) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (SameNameNoCase(e.name(), names[i])) {
+                visit(i, e);
+                break;
+            }
+        return true;
+    });
+}
+
 // The pieces of a file between the root's children. Any turn it cannot follow for certain
 // (another encoding, a DOCTYPE, a NUL byte, a piece the parser refuses, a root that does not
 // close) ends the walk, and the whole file is read instead: its outcome, and its message on
@@ -500,15 +513,17 @@ private:
         return name == m_rootName;
     }
 
-    // After the root: space, comments and processing instructions only.
+    // After the root: space, comments and processing instructions only, as the parser takes
+    // them after an element of the root's name.
     bool Tail()
     {
+        std::string tail = '<' + m_rootName + "/>";
         for (;;) {
             while (m_pos < m_end && IsXmlSpace(Data()[m_pos]))
-                ++m_pos;
+                tail += Data()[m_pos++];
             if (m_pos == m_end) {
                 if (!More(0))
-                    return true;
+                    break;
                 continue;
             }
             if (Data()[m_pos] != '<')
@@ -524,9 +539,12 @@ private:
             const std::string_view tag(Data() + m_pos, after - m_pos);
             if (!tag.starts_with("<!--") && !tag.starts_with("<?"))
                 return false;
-            m_pos = after;
-            m_begin = m_pos;
+            tail += tag;
+            m_begin = m_pos = after;
         }
+        pugi::xml_document check;
+        return tail.find('\0') == std::string::npos
+               && check.load_buffer(tail.data(), tail.size(), ParseOptions, pugi::encoding_utf8);
     }
 
     // Parses [from, to) in place and visits its named elements.
@@ -541,15 +559,8 @@ private:
         m_piece.reset();
         if (!m_piece.load_buffer_inplace(text, size, ParseOptions | pugi::parse_fragment, pugi::encoding_utf8))
             return false;
-        ForEachElement(m_piece, [&](pugi::xml_node e) {
-            for (size_t i = 0; i < m_names.size(); ++i)
-                if (SameNameNoCase(e.name(), m_names[i])) {
-                    m_visited = true;
-                    m_visit(i, e);
-                    break;
-                }
-            return true;
-        });
+        m_visited = true;
+        VisitNamed(m_piece, m_names, m_visit);
         m_piece.reset();
         return true;
     }
@@ -588,14 +599,7 @@ void VisitNamedElements(const QString &path, std::span<const char *const> names,
         }
     }
     const XmlDocument doc = XmlDocument::LoadFile(path);
-    ForEachElement(doc.Node(), [&](pugi::xml_node e) {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (SameNameNoCase(e.name(), names[i])) {
-                visit(i, e);
-                break;
-            }
-        return true;
-    });
+    VisitNamed(doc.Node(), names, visit);
 }
 
 namespace {

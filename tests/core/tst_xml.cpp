@@ -250,6 +250,8 @@ private Q_SLOTS:
         QTest::newRow("mismatched end") << "<Root>" + body + "<Item></Name></Item></Root>" << false;
         QTest::newRow("NUL byte") << "<Root>" + body + QByteArray("<Item>\0</Item>", 14) + "</Root>" << false;
         QTest::newRow("text after root") << "<Root>" + body + "</Root>junk" << false;
+        QTest::newRow("bad instruction after root") << "<Root>" + body + "</Root><?8?>" << false;
+        QTest::newRow("NUL after root") << "<Root>" + body + QByteArray("</Root><?a \0?>", 15) << false;
 
         // Corruptions of the first document: each keeps to the rule above, whatever it breaks.
         const QByteArray base = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Root a=\"1\">\r\n" + body + body + "</Root>\r\n";
