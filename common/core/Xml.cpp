@@ -158,6 +158,17 @@ bool SameNameNoCase(const char *a, const char *b)
     }
 }
 
+namespace {
+
+// A quick first test for SameNameNoCase, which it never contradicts: names read a great many
+// times are mostly told apart by their first letter.
+inline bool SameInitialNoCase(const char *a, const char *b)
+{
+    return (*a | 0x20) == (*b | 0x20);
+}
+
+} // namespace
+
 bool NameIs(pugi::xml_node node, const char *name)
 {
     return node.type() == pugi::node_element && SameNameNoCase(node.name(), name);
@@ -211,8 +222,9 @@ void ChildrenByName(pugi::xml_node parent, std::span<const char *const> names, s
     for (pugi::xml_node c = parent.first_child(); c && missing > 0; c = c.next_sibling()) {
         if (c.type() != pugi::node_element)
             continue;
+        const char *name = c.name();
         for (size_t i = 0; i < names.size(); ++i)
-            if (!found[i] && SameNameNoCase(c.name(), names[i])) {
+            if (!found[i] && SameInitialNoCase(name, names[i]) && SameNameNoCase(name, names[i])) {
                 found[i] = c;
                 --missing;
                 break;
@@ -283,8 +295,9 @@ void VisitNamed(pugi::xml_node from, std::span<const char *const> names,
                 const std::function<void(size_t, pugi::xml_node)> &visit)
 {
     ForEachElement(from, [&](pugi::xml_node e) {
+        const char *name = e.name();
         for (size_t i = 0; i < names.size(); ++i)
-            if (SameNameNoCase(e.name(), names[i])) {
+            if (SameInitialNoCase(name, names[i]) && SameNameNoCase(name, names[i])) {
                 visit(i, e);
                 break;
             }
