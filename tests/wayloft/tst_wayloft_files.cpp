@@ -146,28 +146,46 @@ void TestFiles::unorderedWaypointsAreReadInOrder()
 
 void TestFiles::longRoutesReadAsShortOnes_data()
 {
-    // A long route is read in two halves at once: what it reads, and the first fault it meets,
-    // must be those of one pass from the top.
+    // A long route is read a piece at a time: what it reads, and the fault it reports, must be
+    // those of a reading of the whole file: an XML fault anywhere first, then the header's,
+    // then the first faulty waypoint's.
     QTest::addColumn<QList<int>>("badLatitudes");
     QTest::addColumn<QList<int>>("missingNames");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("whole") << QList<int>{} << QList<int>{} << QString();
-    QTest::newRow("fault in the second half") << QList<int>{} << QList<int>{4500} << "Element 'WpName' is missing";
-    QTest::newRow("faults in both halves") << QList<int>{100} << QList<int>{4500} << "'x100' is not a valid floating point value";
-    QTest::newRow("second half's fault comes first")
-        << QList<int>{4600} << QList<int>{4500, 4700} << "Element 'WpName' is missing";
-    QTest::newRow("two in the first half") << QList<int>{300, 200} << QList<int>{} << "'x200' is not a valid floating point value";
+    QTest::addColumn<bool>("routeLast");
+    QTest::addColumn<QByteArray>("wpCount");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("error"); // "xml": the whole reading's own message
+    QTest::newRow("whole") << QList<int>{} << QList<int>{} << false << QByteArray("5000") << QByteArray() << QString();
+    QTest::newRow("header last, count too small")
+        << QList<int>{} << QList<int>{} << true << QByteArray("3") << QByteArray() << QString();
+    QTest::newRow("count beyond the file") << QList<int>{} << QList<int>{} << false << QByteArray("999999999999")
+                                           << QByteArray() << QString();
+    QTest::newRow("late fault") << QList<int>{} << QList<int>{4500} << false << QByteArray("0") << QByteArray()
+                                << "Element 'WpName' is missing";
+    QTest::newRow("first of two faults") << QList<int>{100} << QList<int>{4500} << false << QByteArray("0")
+                                         << QByteArray() << "'x100' is not a valid floating point value";
+    QTest::newRow("faults out of order") << QList<int>{4600, 300, 200} << QList<int>{4500, 4700} << false
+                                         << QByteArray("0") << QByteArray() << "'x200' is not a valid floating point value";
+    QTest::newRow("header fault after a waypoint's") << QList<int>{100} << QList<int>{} << true << QByteArray("x")
+                                                     << QByteArray() << "'x' is not a valid integer value";
+    QTest::newRow("XML fault after a waypoint's")
+        << QList<int>{100} << QList<int>{} << false << QByteArray("0") << QByteArray("<Open>") << "xml";
 }
 
 void TestFiles::longRoutesReadAsShortOnes()
 {
     QFETCH(QList<int>, badLatitudes);
     QFETCH(QList<int>, missingNames);
+    QFETCH(bool, routeLast);
+    QFETCH(QByteArray, wpCount);
+    QFETCH(QByteArray, tail);
     QFETCH(QString, error);
     constexpr int Count = 5000;
-    QByteArray xml = "<RoutePlan><Header><Contents>Wayloft</Contents></Header><Route><RouteId>1</RouteId><RouteNo/>"
-                     "<RouteName/><Departure/><Destination/><Description/><Charts/><Distance>0</Distance>"
-                     "<WpCount>0</WpCount></Route>";
+    const QByteArray header = "<Route><RouteId>1</RouteId><RouteNo/><RouteName/><Departure/><Destination/>"
+                              "<Description/><Charts/><Distance>0</Distance><WpCount>" + wpCount + "</WpCount></Route>";
+    QByteArray xml = "<RoutePlan><Header><Contents>Wayloft</Contents></Header>";
+    if (!routeLast)
+        xml += header;
     for (int i = 0; i < Count; ++i) {
         const QByteArray n = QByteArray::number(i);
         xml += "<Waypoints><RouteWpId>" + n + "</RouteWpId>";
@@ -177,8 +195,18 @@ void TestFiles::longRoutesReadAsShortOnes()
                "<Longitude>-" + QByteArray::number(i % 170) + ".5</Longitude><Description>d" + n
                + "</Description><OrdNumber>" + QByteArray::number(Count - i) + "</OrdNumber><RouteId>1</RouteId></Waypoints>";
     }
+    if (routeLast)
+        xml += header;
     const QString file = Path(QStringLiteral("long.wlf"));
-    Write(file, xml + "</RoutePlan>");
+    Write(file, xml + tail + "</RoutePlan>");
+    if (error == QLatin1String("xml")) {
+        try {
+            XmlDocument::LoadFile(file);
+            QFAIL("the whole reading takes the file");
+        } catch (const AppError &e) {
+            error = e.message();
+        }
+    }
     TRoutePlan route;
     try {
         OpenVoyage(route, file);
@@ -188,6 +216,8 @@ void TestFiles::longRoutesReadAsShortOnes()
         return;
     }
     QCOMPARE(route.Count(), Count);
+    QCOMPARE(route.Header().WpCount, wpCount.toLongLong());
+    QCOMPARE(route.Header().Description, routeLast ? QStringLiteral("d0") : QString());
     for (int k = 0; k < Count; ++k) { // in OrdNumber order: the file's last first
         const int i = Count - 1 - k;
         const RouteWaypoint &wp = route.At(k);
