@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
-#include <exception>
 
 namespace {
 
