@@ -328,32 +328,17 @@ public:
         // The root's content, cut into pieces after a child ends.
         int depth = 0;
         for (;;) {
-            const char *text = Data();
-            const void *lt = std::memchr(text + m_pos, '<', m_end - m_pos);
-            if (!lt) {
-                m_pos = m_end;
-                if (!More(0))
-                    return false; // the root never closes
-                continue;
-            }
-            const size_t at = static_cast<size_t>(static_cast<const char *>(lt) - text);
-            m_pos = at;
-            size_t after = 0;
-            bool endTag = false;
-            bool opens = false;
-            if (!Construct(at, false, after, endTag, opens)) {
-                if (m_failed || !More(after))
+            Markup m;
+            if (Next(false, false, m) != Step::Found)
+                return false; // cut short, refused, or a root that never closes
+            if (m.endTag && --depth < 0) {
+                if (!ClosesRoot(m.at, m.after) || !Piece(m_begin, m.at))
                     return false;
-                continue;
-            }
-            if (endTag && --depth < 0) {
-                if (!ClosesRoot(at, after) || !Piece(m_begin, at))
-                    return false;
-                m_begin = m_pos = after;
+                m_begin = m_pos = m.after;
                 return Tail();
             }
-            depth += opens;
-            m_pos = after;
+            depth += m.opens;
+            m_pos = m.after;
             if (depth == 0 && m_pos - m_begin >= m_pieceSize) {
                 if (!Piece(m_begin, m_pos))
                     return false;
@@ -410,6 +395,38 @@ private:
             return true;
         const QByteArray declared = DeclaredEncoding(QByteArray(head.data(), static_cast<qsizetype>(close + 2))).toLower();
         return declared == "utf-8" || declared == "utf8";
+    }
+
+    struct Markup
+    {
+        size_t at = 0;    // its '<'
+        size_t after = 0; // past its end
+        bool endTag = false;
+        bool opens = false; // a start tag with content to come
+    };
+    enum class Step { Found, End, Stop };
+
+    // The next construct from m_pos, reading on as needed. End when the file ends first;
+    // Stop when the walk must end, or, with `spaceOnly`, at text other than white space.
+    Step Next(bool prolog, bool spaceOnly, Markup &m)
+    {
+        for (;;) {
+            const char *from = Data() + m_pos;
+            const auto *lt = static_cast<const char *>(std::memchr(from, '<', m_end - m_pos));
+            if (spaceOnly && !std::all_of(from, lt ? lt : Data() + m_end, IsXmlSpace))
+                return Step::Stop;
+            if (!lt) {
+                m_pos = m_end;
+                if (!More(0))
+                    return Step::End;
+                continue;
+            }
+            m.at = m_pos = static_cast<size_t>(lt - Data());
+            if (Construct(m.at, prolog, m.after, m.endTag, m.opens))
+                return Step::Found;
+            if (m_failed || !More(m.after))
+                return Step::Stop;
+        }
     }
 
     // From `at` (a '<'), the end of the construct it starts in `after`, and whether it is an
@@ -476,29 +493,16 @@ private:
     bool Prolog()
     {
         for (;;) {
-            const void *lt = std::memchr(Data() + m_pos, '<', m_end - m_pos);
-            if (!lt) {
-                m_pos = m_end;
-                if (!More(0))
-                    return false;
-                continue;
-            }
-            const size_t at = static_cast<size_t>(static_cast<const char *>(lt) - Data());
-            m_pos = at;
-            size_t after = 0;
-            bool endTag = false;
-            bool opens = false;
-            if (!Construct(at, true, after, endTag, opens)) {
-                if (m_failed || !More(after))
-                    return false;
-                continue;
-            }
-            const std::string_view tag(Data() + at, after - at);
+            Markup m;
+            if (Next(true, false, m) != Step::Found)
+                return false;
+            const size_t after = m.after;
+            const std::string_view tag(Data() + m.at, after - m.at);
             if (tag.starts_with("<!") || tag.starts_with("<?")) {
                 m_pos = after;
                 continue;
             }
-            if (endTag || !opens)
+            if (m.endTag || !m.opens)
                 return false; // an empty root: too small a file to need pieces
             m_rootName = std::string(tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1));
             if (m_rootName.empty())
@@ -532,28 +536,17 @@ private:
     {
         std::string tail = '<' + m_rootName + "/>";
         for (;;) {
-            while (m_pos < m_end && IsXmlSpace(Data()[m_pos]))
-                tail += Data()[m_pos++];
-            if (m_pos == m_end) {
-                if (!More(0))
-                    break;
-                continue;
-            }
-            if (Data()[m_pos] != '<')
+            Markup m;
+            const Step step = Next(false, true, m);
+            if (step == Step::End)
+                break;
+            if (step == Step::Stop)
                 return false;
-            size_t after = 0;
-            bool endTag = false;
-            bool opens = false;
-            if (!Construct(m_pos, false, after, endTag, opens)) {
-                if (m_failed || !More(after))
-                    return false;
-                continue;
-            }
-            const std::string_view tag(Data() + m_pos, after - m_pos);
+            const std::string_view tag(Data() + m.at, m.after - m.at);
             if (!tag.starts_with("<!--") && !tag.starts_with("<?"))
                 return false;
             tail += tag;
-            m_begin = m_pos = after;
+            m_begin = m_pos = m.after;
         }
         pugi::xml_document check;
         return tail.find('\0') == std::string::npos
