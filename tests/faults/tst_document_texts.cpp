@@ -88,7 +88,7 @@ TRoutePlan RouteNamed(const QString &text)
     OpenRoutePlan(route, Fixture("wayloft/route_unordered.wlf"));
     RouteHeader h = route.Header();
     h.RouteName = text;
-    std::vector<RouteWaypoint> points = route.Waypoints();
+    std::vector<RouteWaypoint> points = route.Waypoints().ToVector();
     points.front().WpName = text;
     route.Assign(h, std::move(points));
     return route;
@@ -108,7 +108,7 @@ const std::vector<Writer> &Writers()
          [](const QByteArray &b, const QDir &dir) {
              TRoutePlan r;
              ImportGpx(r, Saved(dir, "r.gpx", b));
-             return r.Waypoints().front().WpName;
+             return r.At(0).WpName;
          }},
         {"RT3", [](const QString &t, const QDir &) { return Rt3Xml(RouteNamed(t)); },
          [](const QByteArray &b, const QDir &dir) {
@@ -322,13 +322,13 @@ private slots:
         TRoutePlan route;
         ImportGpx(route, gpx);
         QCOMPARE(route.Header().RouteName, expected);
-        QCOMPARE(route.Waypoints().front().WpName, expected);
+        QCOMPARE(route.At(0).WpName, expected);
 
         const QString rt3 = Saved(QDir(dir.path()), "r.rt3",
                                   "<?xml version='1.0' encoding='" + encoding + "' ?><TSH_Route RtName=\"" + name
                                       + "\"><WayPoints><WayPoint WPName=\"" + name + "\" Lat=\"720\" Lon=\"0\"/></WayPoints></TSH_Route>");
         ImportRt3(route, rt3);
-        QCOMPARE(route.Waypoints().front().WpName, expected);
+        QCOMPARE(route.At(0).WpName, expected);
     }
 
     // 16-bit files announce themselves by their first bytes.

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 RouteWaypoint Point(qint64 ord, const char *name, double lat, double lon)
@@ -75,6 +78,7 @@ private slots:
     void outOfRangePositionStopsRecalculation();
     void messages();
     void reportDataSets();
+    void storedRowsMatchPlainOnes();
 };
 
 void TestRoute::newRoutePlan()
@@ -347,6 +351,104 @@ void TestRoute::reportDataSets()
     QVERIFY(sets[1].Value(3, 0).isNull());
     QVERIFY(sets[1].Value(0, 11).isNull());
     QVERIFY(!route.ReportValue(QStringLiteral("RouteName")));
+}
+
+// The compact store against a plain vector of the same rows, through a long seeded run of
+// every change a route makes: texts of each kind, cut at the limits (a cut may leave half a
+// surrogate pair), blocks filling up, edits and deletions leaving waste until it is shed.
+void TestRoute::storedRowsMatchPlainOnes()
+{
+    const QString pair = QString::fromUtf8("\xF0\x9F\x9A\xA2"); // one character, two UTF-16 units
+    const QString texts[] = {QString(),
+                             QStringLiteral("WP 000123"),
+                             QString::fromUtf8("Caf\xC3\xA9 \xC3\x9F\xC3\xBF"),
+                             QString::fromUtf8("\xD0\x9C\xD1\x8B\xD1\x81 \xE2\x9A\x93"),
+                             pair + QStringLiteral(" ship"),
+                             QString(QChar(0xD800)) + QStringLiteral("x"),
+                             QString(29, QLatin1Char('n')) + pair,
+                             QString(49, QLatin1Char('d')) + pair + QStringLiteral("tail"),
+                             QString(70, QChar(0x0416))};
+    std::mt19937 rng(20261217);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto randomPoint = [&] {
+        RouteWaypoint wp;
+        wp.RouteWpId = pick(1000000) - 500;
+        wp.OrdNumber = pick(50);
+        wp.WpName = texts[pick(std::size(texts))];
+        wp.Description = texts[pick(std::size(texts))];
+        wp.Latitude = pick(180001) / 1000.0 - 90;
+        wp.Longitude = -pick(360001) / 1000.0 + 180;
+        wp.RouteId = pick(3) ? 1 : (qint64(1) << 40);
+        wp.CalcCourse = pick(3600) / 10.0;
+        wp.CalcDistance = pick(100000) / 100.0;
+        return wp;
+    };
+    const auto cut = [](RouteWaypoint wp) {
+        wp.WpName.truncate(RouteWaypointList::WpNameLimit);
+        wp.Description.truncate(RouteWaypointList::DescriptionLimit);
+        return wp;
+    };
+
+    RouteWaypointList list;
+    std::vector<RouteWaypoint> plain;
+    RouteWaypointList snapshot;
+    std::vector<RouteWaypoint> plainSnapshot;
+    for (int step = 1; step <= 120000; ++step) {
+        const int op = pick(100);
+        const qsizetype n = list.size();
+        if (op < 20 || n < 2) {
+            const RouteWaypoint wp = randomPoint();
+            list.push_back(wp);
+            plain.push_back(cut(wp));
+        } else if (op < 80) {
+            const int i = pick(int(n));
+            const RouteWaypoint wp = randomPoint();
+            list.Replace(i, wp);
+            plain[size_t(i)] = cut(wp);
+        } else if (op < 95) {
+            const int i = pick(int(n));
+            list.erase(i);
+            plain.erase(plain.begin() + i);
+        } else if (op < 97) {
+            const int i = pick(int(n)), j = pick(int(n));
+            list.swap(i, j);
+            std::swap(plain[size_t(i)], plain[size_t(j)]);
+        } else if (op < 98) {
+            const int i = pick(int(n));
+            const RouteWaypoint leg = randomPoint();
+            list.SetLeg(i, leg.OrdNumber, leg.CalcCourse, leg.CalcDistance);
+            plain[size_t(i)].OrdNumber = leg.OrdNumber;
+            plain[size_t(i)].CalcCourse = leg.CalcCourse;
+            plain[size_t(i)].CalcDistance = leg.CalcDistance;
+        } else if (op < 99) {
+            if (pick(2)) {
+                list.reverse();
+                std::reverse(plain.begin(), plain.end());
+            } else {
+                list.SortByOrdNumber();
+                std::stable_sort(plain.begin(), plain.end(),
+                                 [](const RouteWaypoint &a, const RouteWaypoint &b) { return a.OrdNumber < b.OrdNumber; });
+            }
+        }
+        if (step % 50000 == 0) { // a copy sheds the waste, which must also build up enough to be shed
+            RouteWaypointList copy(list);
+            list = std::move(copy);
+        }
+        if (step % 5000 == 0 || step == 1) {
+            QCOMPARE(list.size(), qsizetype(plain.size()));
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (!(list[i] == plain[size_t(i)]))
+                    QFAIL(qPrintable(QStringLiteral("step %1, row %2: %3 / %4 against %5 / %6")
+                                         .arg(step).arg(i).arg(list[i].WpName, list[i].Description,
+                                                                plain[size_t(i)].WpName, plain[size_t(i)].Description)));
+            }
+            QVERIFY(list.ToVector() == plain);
+            QCOMPARE(list == snapshot, plain == plainSnapshot);
+            snapshot = list;
+            plainSnapshot = plain;
+            QVERIFY(snapshot == list);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRoute)

@@ -470,7 +470,7 @@ private Q_SLOTS:
     void editRouteClose()
     {
         Fill();
-        const std::vector<RouteWaypoint> before = m_doc->Route.Waypoints();
+        const std::vector<RouteWaypoint> before = m_doc->Route.Waypoints().ToVector();
         auto form = Show(Kind::EditRouteWp);
         QCOMPARE(form->windowTitle(), QString("Waypoint No. 2"));
         Type(form->edtName, "Other");

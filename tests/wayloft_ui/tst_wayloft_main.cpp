@@ -714,7 +714,7 @@ private Q_SLOTS:
         QVERIFY(!f.Lifecycle().IsDirty());
         QCOMPARE(f.windowTitle(), QString("Wayloft [Untitled.wlf]"));
         const QStringList names = Column(*route, 1);
-        const std::vector<RouteWaypoint> points = route->Route().Waypoints();
+        const std::vector<RouteWaypoint> points = route->Route().Waypoints().ToVector();
 
         // Written and read back, every exchange format gives the same route: GPX and RT3 to
         // the six significant digits they hold, RTZ exactly.

@@ -208,7 +208,7 @@ public:
     // Fills `route`, or throws the first fault with its waypoints emptied.
     void Fill(TRoutePlan &route)
     {
-        route.Assign(route.Header(), {});
+        route.Assign(route.Header(), RouteWaypointList());
         RouteHeader h;
         h.RouteId = NodeInteger(Required(RouteId));
         h.RouteNo = NodeText(Required(RouteNo));
@@ -255,7 +255,7 @@ private:
         pugi::xml_node f[std::size(Fields)];
         try {
             RequiredChildren(e, Fields, f);
-            RouteWaypoint &wp = m_rows.emplace_back();
+            RouteWaypoint wp;
             wp.RouteWpId = NodeInteger(f[0]);
             wp.WpName = NodeText(f[1]);
             wp.Latitude = NodeNumber(f[2]);
@@ -263,6 +263,7 @@ private:
             wp.Description = NodeText(f[4]);
             wp.OrdNumber = NodeInteger(f[5]);
             wp.RouteId = NodeInteger(f[6]);
+            m_rows.push_back(wp);
         } catch (const AppError &) {
             m_rowFault = std::current_exception();
             m_rows = {};
@@ -285,13 +286,13 @@ private:
         }
         const qint64 most = QFileInfo(m_fileName).size() / SmallestWaypoint + 1;
         if (count > 0)
-            m_rows.reserve(static_cast<size_t>(std::min(count, most)));
+            m_rows.reserve(std::min(count, most));
     }
 
     QString m_fileName;
     pugi::xml_document m_firsts;
     pugi::xml_node m_first[Waypoints];
-    std::vector<RouteWaypoint> m_rows;
+    RouteWaypointList m_rows;
     std::exception_ptr m_rowFault;
 };
 
@@ -389,7 +390,7 @@ namespace {
 
 void FillFromGpx(TRoutePlan &route, const XmlDocument &doc)
 {
-    route.Assign(RouteHeader(), {});
+    route.Assign(RouteHeader(), RouteWaypointList());
     const pugi::xml_node top = doc.Node();
 
     // Chart plotters write start and end only when set, and a route may have no name of its
@@ -415,8 +416,8 @@ void FillFromGpx(TRoutePlan &route, const XmlDocument &doc)
 
     if (points.empty())
         return;
-    std::vector<RouteWaypoint> rows;
-    rows.reserve(points.size());
+    RouteWaypointList rows;
+    rows.reserve(static_cast<qsizetype>(points.size()));
     qint64 i = 0;
     for (const pugi::xml_node pt : points) {
         RouteWaypoint wp;
@@ -425,7 +426,7 @@ void FillFromGpx(TRoutePlan &route, const XmlDocument &doc)
         wp.Latitude = AttributeNumberOrZero(pt, "lat");
         wp.Longitude = AttributeNumberOrZero(pt, "lon");
         wp.RouteId = 1;
-        rows.push_back(std::move(wp));
+        rows.push_back(wp);
     }
     RouteHeader h = ImportedHeader(S("01/2011"));
     h.RouteName = routeName;
@@ -509,7 +510,7 @@ void WriteRt3(XmlWriter &out, const TRoutePlan &route)
     for (const char *name : {"CalcOptions", "CalcForecast", "CalcDone"})
         out.Attribute(name, "0");
     out.Start("WayPointExs");
-    for (size_t k = 0; k < points.size(); ++k) {
+    for (qsizetype k = 0; k < points.size(); ++k) {
         out.Start("WayPointEx");
         for (const char *name : {"ChangedData", "TimeZone", "ETA", "ETD", "Stay", "TTG", "TotalTime", "Speed"})
             out.Attribute(name, "0");
@@ -544,14 +545,14 @@ namespace {
 
 void FillFromRt3(TRoutePlan &route, const XmlDocument &doc)
 {
-    route.Assign(RouteHeader(), {});
+    route.Assign(RouteHeader(), RouteWaypointList());
     const QString routeName = AttributeText(doc.Root(), "RtName");
 
     const std::vector<pugi::xml_node> points = FindAll(doc.Node(), "WayPoint");
     if (points.empty())
         return;
-    std::vector<RouteWaypoint> rows;
-    rows.reserve(points.size());
+    RouteWaypointList rows;
+    rows.reserve(static_cast<qsizetype>(points.size()));
     qint64 i = 0;
     for (const pugi::xml_node pt : points) {
         RouteWaypoint wp;
@@ -560,7 +561,7 @@ void FillFromRt3(TRoutePlan &route, const XmlDocument &doc)
         wp.Latitude = AttributeNumberOrZero(pt, "Lat") / 60;
         wp.Longitude = AttributeNumberOrZero(pt, "Lon") / 60;
         wp.RouteId = 1;
-        rows.push_back(std::move(wp));
+        rows.push_back(wp);
     }
     RouteHeader h = ImportedHeader(S("01/2013"));
     h.RouteName = routeName;

@@ -36,16 +36,6 @@ double RoundLegValue(double v, int decimals)
     return std::nearbyint(v * scale) / scale; // the default rounding mode: ties to even
 }
 
-namespace {
-
-void CutTexts(RouteWaypoint &wp)
-{
-    wp.WpName.truncate(TRoutePlan::WpNameLimit);
-    wp.Description.truncate(TRoutePlan::DescriptionLimit);
-}
-
-} // namespace
-
 void TRoutePlan::SetHeader(const RouteHeader &header)
 {
     m_header = header;
@@ -61,9 +51,11 @@ void TRoutePlan::SetCurrent(int index)
     m_current = m_rows.empty() ? -1 : std::clamp(index, 0, Count() - 1);
 }
 
-const RouteWaypoint *TRoutePlan::CurrentWaypoint() const
+std::optional<RouteWaypoint> TRoutePlan::CurrentWaypoint() const
 {
-    return m_current >= 0 ? &m_rows[static_cast<size_t>(m_current)] : nullptr;
+    if (m_current < 0)
+        return std::nullopt;
+    return m_rows[m_current];
 }
 
 void TRoutePlan::Init()
@@ -73,17 +65,21 @@ void TRoutePlan::Init()
     SetHeader(RouteHeader::NewRoutePlan());
 }
 
-void TRoutePlan::Assign(const RouteHeader &header, std::vector<RouteWaypoint> waypoints)
+void TRoutePlan::Assign(const RouteHeader &header, RouteWaypointList waypoints)
 {
     SetHeader(header);
-    for (RouteWaypoint &wp : waypoints)
-        CutTexts(wp);
-    const auto byNumber = [](const RouteWaypoint &a, const RouteWaypoint &b) { return a.OrdNumber < b.OrdNumber; };
-    // Files nearly always come in order; the sort's copy of every row is spared then.
-    if (!std::is_sorted(waypoints.begin(), waypoints.end(), byNumber))
-        std::stable_sort(waypoints.begin(), waypoints.end(), byNumber);
+    waypoints.SortByOrdNumber();
     m_rows = std::move(waypoints);
     SetCurrent(0);
+}
+
+void TRoutePlan::Assign(const RouteHeader &header, const std::vector<RouteWaypoint> &waypoints)
+{
+    RouteWaypointList rows;
+    rows.reserve(static_cast<qsizetype>(waypoints.size()));
+    for (const RouteWaypoint &wp : waypoints)
+        rows.push_back(wp);
+    Assign(header, std::move(rows));
 }
 
 void TRoutePlan::MarkChanged()
@@ -94,23 +90,17 @@ void TRoutePlan::MarkChanged()
 
 bool TRoutePlan::CalcDistAndBearing()
 {
-    const size_t n = m_rows.size();
+    const qsizetype n = m_rows.size();
     if (n < 2)
         return false;
-    GeoPoint from = CheckPosition(m_rows[0].Latitude, m_rows[0].Longitude);
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const GeoPoint to = CheckPosition(m_rows[i + 1].Latitude, m_rows[i + 1].Longitude);
+    GeoPoint from = CheckPosition(m_rows.Latitude(0), m_rows.Longitude(0));
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const GeoPoint to = CheckPosition(m_rows.Latitude(i + 1), m_rows.Longitude(i + 1));
         const LegResult leg = CalcLeg(from, to);
-        RouteWaypoint &wp = m_rows[i];
-        wp.OrdNumber = static_cast<qint64>(i + 1);
-        wp.CalcDistance = RoundLegValue(leg.Distance, 2);
-        wp.CalcCourse = RoundLegValue(leg.Course, 1);
+        m_rows.SetLeg(i, i + 1, RoundLegValue(leg.Course, 1), RoundLegValue(leg.Distance, 2));
         from = to;
     }
-    RouteWaypoint &last = m_rows.back();
-    last.OrdNumber = static_cast<qint64>(n);
-    last.CalcDistance = 0;
-    last.CalcCourse = 0;
+    m_rows.SetLeg(n - 1, n, 0, 0);
     MarkChanged();
     return true;
 }
@@ -118,8 +108,8 @@ bool TRoutePlan::CalcDistAndBearing()
 double TRoutePlan::LegDistanceSum() const
 {
     double sum = 0;
-    for (const RouteWaypoint &wp : m_rows)
-        sum += wp.CalcDistance;
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        sum += m_rows.CalcDistance(i);
     return sum;
 }
 
@@ -151,11 +141,8 @@ void TRoutePlan::RecalculateAfterChange()
     // No leg is left to compute: a lone waypoint keeps no leg of a removed neighbour.
     m_header.WpCount = Count();
     m_header.Distance = 0;
-    if (m_rows.size() == 1) {
-        m_rows[0].OrdNumber = 1;
-        m_rows[0].CalcCourse = 0;
-        m_rows[0].CalcDistance = 0;
-    }
+    if (m_rows.size() == 1)
+        m_rows.SetLeg(0, 1, 0, 0);
 }
 
 void TRoutePlan::AppendFromLibrary(const LibraryWaypoint &lib)
@@ -167,8 +154,7 @@ void TRoutePlan::AppendFromLibrary(const LibraryWaypoint &lib)
     wp.Longitude = lib.Longitude;
     wp.Description = lib.Description;
     wp.RouteId = m_header.RouteId;
-    CutTexts(wp);
-    m_rows.push_back(std::move(wp));
+    m_rows.push_back(wp);
     m_current = Count() - 1;
 }
 
@@ -189,8 +175,7 @@ std::optional<InputError> TRoutePlan::AppendTyped(const WaypointInput &input)
     wp.Longitude = StrToLongitude(input.longitude);
     wp.Description = input.description.trimmed();
     wp.RouteId = m_header.RouteId;
-    CutTexts(wp);
-    m_rows.push_back(std::move(wp));
+    m_rows.push_back(wp);
     m_current = Count() - 1;
     return std::nullopt;
 }
@@ -202,14 +187,14 @@ void TRoutePlan::AddDialogClosed()
 
 QString TRoutePlan::EditCaption() const
 {
-    const RouteWaypoint *wp = CurrentWaypoint();
+    const std::optional<RouteWaypoint> wp = CurrentWaypoint();
     return QStringLiteral("Waypoint") + QStringLiteral(" No. ") + QString::number(wp ? wp->RouteWpId : 0);
 }
 
 WaypointInput TRoutePlan::EditInput() const
 {
     WaypointInput in;
-    if (const RouteWaypoint *wp = CurrentWaypoint()) {
+    if (const std::optional<RouteWaypoint> wp = CurrentWaypoint()) {
         in.number = QString::number(wp->RouteWpId);
         in.name = wp->WpName;
         in.latitude = LatitudeToStr(wp->Latitude);
@@ -225,12 +210,12 @@ std::optional<InputError> TRoutePlan::SaveEdit(const WaypointInput &input)
         return error;
     if (m_current < 0)
         return std::nullopt;
-    RouteWaypoint &wp = m_rows[static_cast<size_t>(m_current)];
+    RouteWaypoint wp = m_rows[m_current];
     wp.WpName = input.name.trimmed();
     wp.Latitude = StrToLatitude(input.latitude);
     wp.Longitude = StrToLongitude(input.longitude);
     wp.Description = input.description.trimmed();
-    CutTexts(wp);
+    m_rows.Replace(m_current, wp);
     RecalculateAfterChange();
     return std::nullopt;
 }
@@ -239,7 +224,7 @@ void TRoutePlan::DeleteCurrent()
 {
     if (m_current < 0)
         return;
-    m_rows.erase(m_rows.begin() + m_current);
+    m_rows.erase(m_current);
     SetCurrent(m_current);
     RecalculateAfterChange();
 }
@@ -252,13 +237,20 @@ void TRoutePlan::DeleteAll()
     m_header.Distance = 0;
 }
 
+void TRoutePlan::SwapKeepingNumbers(int a, int b)
+{
+    m_rows.swap(a, b);
+    const qint64 ordA = m_rows.OrdNumber(a);
+    m_rows.SetOrdNumber(a, m_rows.OrdNumber(b));
+    m_rows.SetOrdNumber(b, ordA);
+}
+
 void TRoutePlan::MoveUp()
 {
-    if (Count() < 2 || m_current <= 0 || m_rows[static_cast<size_t>(m_current)].OrdNumber == 1)
+    if (Count() < 2 || m_current <= 0 || m_rows.OrdNumber(m_current) == 1)
         return;
     const int moved = m_current - 1;
-    std::swap(m_rows[static_cast<size_t>(m_current)], m_rows[static_cast<size_t>(moved)]);
-    std::swap(m_rows[static_cast<size_t>(m_current)].OrdNumber, m_rows[static_cast<size_t>(moved)].OrdNumber);
+    SwapKeepingNumbers(m_current, moved);
     m_current = moved;
     try {
         CalculateAll();
@@ -272,11 +264,10 @@ void TRoutePlan::MoveUp()
 void TRoutePlan::MoveDown()
 {
     if (Count() < 2 || m_current < 0 || m_current >= Count() - 1
-        || m_rows[static_cast<size_t>(m_current)].OrdNumber >= Count())
+        || m_rows.OrdNumber(m_current) >= Count())
         return;
     const int moved = m_current + 1;
-    std::swap(m_rows[static_cast<size_t>(m_current)], m_rows[static_cast<size_t>(moved)]);
-    std::swap(m_rows[static_cast<size_t>(m_current)].OrdNumber, m_rows[static_cast<size_t>(moved)].OrdNumber);
+    SwapKeepingNumbers(m_current, moved);
     m_current = moved;
     try {
         CalculateAll();
@@ -294,8 +285,8 @@ void TRoutePlan::Reverse()
         return;
     // Numbering from the end and keeping the table in number order reverses it.
     for (int k = 0; k < n; ++k)
-        m_rows[static_cast<size_t>(k)].OrdNumber = n - k;
-    std::reverse(m_rows.begin(), m_rows.end());
+        m_rows.SetOrdNumber(k, n - k);
+    m_rows.reverse();
     CalculateAll();
 }
 
@@ -311,7 +302,7 @@ QString TRoutePlan::NoWaypointsToDeleteMessage() const
 
 QString TRoutePlan::DeleteQuestion() const
 {
-    const RouteWaypoint *wp = CurrentWaypoint();
+    const std::optional<RouteWaypoint> wp = CurrentWaypoint();
     return QStringLiteral("Delete waypoint - ") + QLatin1Char('"') + (wp ? wp->WpName : QString())
            + QLatin1Char('"') + QStringLiteral(" ?");
 }
@@ -345,21 +336,20 @@ std::vector<ReportDataSet> TRoutePlan::ReportDataSets() const
                      QStringLiteral("CalcCourse"),   QStringLiteral("CalcDistance")};
     // Taken from the route as the report prints, not copied: a long route's rows would
     // otherwise be held twice.
-    points.count = static_cast<qsizetype>(m_rows.size());
+    points.count = m_rows.size();
     points.value = [this](qsizetype row, int field) -> QVariant {
-        const RouteWaypoint &wp = m_rows[static_cast<size_t>(row)];
         switch (field) {
-        case 0: return wp.RouteWpId;
-        case 1: return wp.OrdNumber;
-        case 2: return wp.WpName;
-        case 3: return wp.Latitude;
-        case 4: return wp.Longitude;
-        case 5: return wp.Description;
-        case 6: return wp.RouteId;
-        case 7: return wp.CalcLatitude();
-        case 8: return wp.CalcLongitude();
-        case 9: return wp.CalcCourse;
-        case 10: return wp.CalcDistance;
+        case 0: return m_rows.RouteWpId(row);
+        case 1: return m_rows.OrdNumber(row);
+        case 2: return m_rows.WpName(row);
+        case 3: return m_rows.Latitude(row);
+        case 4: return m_rows.Longitude(row);
+        case 5: return m_rows.Description(row);
+        case 6: return m_rows.RouteId(row);
+        case 7: return LatitudeDisplayText(m_rows.Latitude(row));
+        case 8: return LongitudeDisplayText(m_rows.Longitude(row));
+        case 9: return m_rows.CalcCourse(row);
+        case 10: return m_rows.CalcDistance(row);
         }
         return {};
     };

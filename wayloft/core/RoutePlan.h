@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ReportData.h"
+#include "RouteWaypointList.h"
 #include "UtilsWayloft.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct LibraryWaypoint;
@@ -33,25 +35,6 @@ struct RouteHeader
 // The charts list of a new route plan.
 QString DefaultChartsText();
 
-// tblRouteDetails: a route waypoint with the leg that starts at it.
-struct RouteWaypoint
-{
-    qint64 RouteWpId = 0; // the number given when it was added; moves keep it
-    qint64 OrdNumber = 0; // place in the route from 1, renumbered by the recalculation
-    QString WpName;       // 30 characters
-    double Latitude = 0;
-    double Longitude = 0;
-    QString Description;  // 50 characters
-    qint64 RouteId = 1;
-    double CalcCourse = 0;   // degrees, one decimal; 0 on the last waypoint
-    double CalcDistance = 0; // nautical miles, two decimals; 0 on the last waypoint
-
-    QString CalcLatitude() const;
-    QString CalcLongitude() const;
-
-    bool operator==(const RouteWaypoint &) const = default;
-};
-
 // The route of a route plan: header, ordered waypoints, the selected waypoint and the leg
 // recalculation. Every operation that recalculates throws AppError ("Invalid Latitude",
 // "Invalid Longitude") when a stored position is out of range; the operation's own change
@@ -64,8 +47,8 @@ public:
     static constexpr int DepartureLimit = 30;
     static constexpr int DestinationLimit = 30;
     static constexpr int HeaderDescriptionLimit = 100;
-    static constexpr int WpNameLimit = 30;
-    static constexpr int DescriptionLimit = 50;
+    static constexpr int WpNameLimit = RouteWaypointList::WpNameLimit;
+    static constexpr int DescriptionLimit = RouteWaypointList::DescriptionLimit;
 
     // Called whenever the route plan becomes changed (the main window's SetDirty(true)).
     std::function<void()> OnChanged;
@@ -76,24 +59,25 @@ public:
 
     int Count() const { return static_cast<int>(m_rows.size()); }
     bool IsEmpty() const { return m_rows.empty(); }
-    const RouteWaypoint &At(int index) const { return m_rows.at(static_cast<size_t>(index)); }
-    const std::vector<RouteWaypoint> &Waypoints() const { return m_rows; }
+    RouteWaypoint At(int index) const { return m_rows.at(index); }
+    const RouteWaypointList &Waypoints() const { return m_rows; }
 
     int Current() const { return m_current; } // -1 when there are no waypoints
     void SetCurrent(int index);
-    const RouteWaypoint *CurrentWaypoint() const;
+    std::optional<RouteWaypoint> CurrentWaypoint() const;
 
     // Init: the new route plan, one header with the placeholder values and no waypoints.
     void Init();
 
     // Replaces everything, e.g. from a file; the waypoints are put in OrdNumber order.
-    void Assign(const RouteHeader &header, std::vector<RouteWaypoint> waypoints);
+    void Assign(const RouteHeader &header, RouteWaypointList waypoints);
+    void Assign(const RouteHeader &header, const std::vector<RouteWaypoint> &waypoints);
 
     // Undo: the header and waypoints as they are, and the selected one.
     struct State
     {
         RouteHeader header;
-        std::vector<RouteWaypoint> rows;
+        RouteWaypointList rows;
         int current = -1;
         bool SameContent(const State &other) const { return header == other.header && rows == other.rows; }
     };
@@ -154,9 +138,11 @@ private:
     // Recalculation after an add, edit or delete; fewer than two waypoints leave the
     // count right and the distance 0.
     void RecalculateAfterChange();
+    // Moves rows a and b into each other's place; the place numbers stay where they were.
+    void SwapKeepingNumbers(int a, int b);
 
     RouteHeader m_header;
-    std::vector<RouteWaypoint> m_rows;
+    RouteWaypointList m_rows;
     int m_current = -1;
 };
 
