@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ReportExport.h"
+#include "ReportLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -102,24 +105,64 @@ QString BuiltInTemplatePath(SuiteProgram program, const QString &name)
     return QStringLiteral(":/templates/") + ProfileOf(program).name + QLatin1Char('/') + name;
 }
 
+namespace {
+
+struct CompanionTemplate
+{
+    QString path;
+    QString notice; // said on stderr when the built-in template stands in
+};
+
+CompanionTemplate TemplateOf(const CompanionReportRequest &request, SuiteProgram program, const QString &defaultTemplate)
+{
+    if (!request.templatePath.isEmpty())
+        return {request.templatePath, {}};
+    const QString folder = CompanionTemplatesFolder(program);
+    // Before the program's first start there is no Templates folder to look in; the
+    // template it would put there serves. A folder without the file is the user's choice.
+    const QString builtIn = BuiltInTemplatePath(program, defaultTemplate);
+    if (!QFileInfo(folder).isDir() && QFileInfo(builtIn).isFile())
+        return {builtIn, QStringLiteral("The Templates folder %1 does not exist yet: using the built-in %2.")
+                             .arg(QDir::toNativeSeparators(folder), defaultTemplate)};
+    return {folder + defaultTemplate, {}};
+}
+
+void PrintWarnings(const QStringList &warnings)
+{
+    for (const QString &warning : warnings)
+        PrintLine(stderr, warning);
+}
+
+} // namespace
+
 void WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
                           SuiteProgram program, const QString &defaultTemplate)
 {
-    QString templatePath = request.templatePath;
-    if (templatePath.isEmpty()) {
-        const QString folder = CompanionTemplatesFolder(program);
-        templatePath = folder + defaultTemplate;
-        // Before the program's first start there is no Templates folder to look in; the
-        // template it would put there serves. A folder without the file is the user's choice.
-        const QString builtIn = BuiltInTemplatePath(program, defaultTemplate);
-        if (!QFileInfo(folder).isDir() && QFileInfo(builtIn).isFile()) {
-            PrintLine(stderr, QStringLiteral("The Templates folder %1 does not exist yet: using the built-in %2.")
-                                  .arg(QDir::toNativeSeparators(folder), defaultTemplate));
-            templatePath = builtIn;
+    const CompanionTemplate use = TemplateOf(request, program, defaultTemplate);
+    if (!use.notice.isEmpty())
+        PrintLine(stderr, use.notice);
+    PrintWarnings(WriteReport(provider, use.path, request.format, request.output));
+}
+
+void WriteCompanionReport(const std::function<void()> &read, const ReportDataProvider &provider,
+                          const CompanionReportRequest &request, SuiteProgram program, const QString &defaultTemplate)
+{
+    const CompanionTemplate use = TemplateOf(request, program, defaultTemplate);
+    std::future<void> reading = std::async(std::launch::async, read);
+    std::optional<ReportTemplate> ahead;
+    try {
+        if (QFileInfo(use.path).isFile()) {
+            ahead = ReadReportTemplate(use.path);
+            PreloadReportFonts(*ahead);
         }
+    } catch (const AppError &) {
+        ahead.reset(); // the report meets the fault again and tells it in its own order
     }
-    for (const QString &warning : WriteReport(provider, templatePath, request.format, request.output))
-        PrintLine(stderr, warning);
+    reading.get();
+    if (!use.notice.isEmpty())
+        PrintLine(stderr, use.notice);
+    PrintWarnings(ahead ? WriteReport(provider, *ahead, use.path, request.format, request.output)
+                        : WriteReport(provider, use.path, request.format, request.output));
 }
 
 void UseOffscreenWithoutDisplay()

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -58,6 +59,11 @@ QString BuiltInTemplatePath(SuiteProgram program, const QString &name);
 // Throws WriteReport's AppError.
 void WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
                           SuiteProgram program, const QString &defaultTemplate);
+// The same for a document that `read` reads into `provider` first. It is read on a second
+// thread while the template is read and its fonts are loaded here; its faults come first,
+// as when it is read before.
+void WriteCompanionReport(const std::function<void()> &read, const ReportDataProvider &provider,
+                          const CompanionReportRequest &request, SuiteProgram program, const QString &defaultTemplate);
 
 // Call before the QGuiApplication exists: text layout needs one, and without a display the
 // offscreen platform serves. Keeps the platform's own notices off stderr.

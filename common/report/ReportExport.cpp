@@ -773,9 +773,16 @@ QStringList WriteReport(const ReportDataProvider &provider, const QString &templ
         throw AppError(MissingTemplateMessage(info.fileName()));
     if (!ReportFormats().contains(format.toLower()))
         UnknownFormat(format); // before any work, and before the output is touched
-    const ReportTemplate report = ReadReportTemplate(templatePath);
+    return WriteReport(provider, ReadReportTemplate(templatePath), templatePath, format, outPath);
+}
+
+QStringList WriteReport(const ReportDataProvider &provider, const ReportTemplate &report, const QString &templatePath,
+                        const QString &format, const QString &outPath)
+{
+    if (!ReportFormats().contains(format.toLower()))
+        UnknownFormat(format);
     ReportDocumentInfo doc;
-    doc.title = info.completeBaseName();
+    doc.title = QFileInfo(templatePath).completeBaseName();
     doc.subject = doc.title;
     const QString kind = format.toLower();
     if (kind == QLatin1String("pdf") || kind == QLatin1String("txt")) {

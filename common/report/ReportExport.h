@@ -63,6 +63,12 @@ void ReportStep(const ReportProgress &progress, size_t done, size_t total);
 // Returns the layout's warnings.
 QStringList WriteReport(const ReportDataProvider &provider, const QString &templatePath, const QString &format,
                         const QString &outPath);
+// The same with the template at `templatePath` already read into `report`.
+QStringList WriteReport(const ReportDataProvider &provider, const ReportTemplate &report, const QString &templatePath,
+                        const QString &format, const QString &outPath);
+// The same with the template at `templatePath` already read into `report`.
+QStringList WriteReport(const ReportDataProvider &provider, const ReportTemplate &report, const QString &templatePath,
+                        const QString &format, const QString &outPath);
 
 // The message shown when a standard template is missing; `name` without folder.
 QString MissingTemplateMessage(const QString &name);

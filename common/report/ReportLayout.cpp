@@ -27,6 +27,18 @@ QFont ReportQFont(const ReportFont &f)
     return font;
 }
 
+void PreloadReportFonts(const ReportTemplate &report)
+{
+    std::vector<ReportFont> fonts;
+    for (const ReportPage &page : report.pages)
+        for (const ReportBand &band : page.bands)
+            for (const ReportObject &o : band.objects)
+                if (o.type == ReportObjectType::Memo && std::find(fonts.begin(), fonts.end(), o.font) == fonts.end())
+                    fonts.push_back(o.font);
+    for (const ReportFont &f : fonts)
+        QFontMetricsF(ReportQFont(f)).horizontalAdvance(QStringLiteral("0"));
+}
+
 int ReportFontPixels(const ReportFont &font)
 {
     // Wider than int on the way: the magnitude of INT_MIN has no int.

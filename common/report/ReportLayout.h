@@ -124,6 +124,10 @@ private:
     std::unique_ptr<Data> d;
 };
 
+// Loads the fonts of `report`'s objects on this thread, so that a layout here finds them
+// ready: one may be done while the document is still being read.
+void PreloadReportFonts(const ReportTemplate &report);
+
 // The font a template font stands for, sized in pixels and unhinted so that its measures
 // hold on every device. Needs a QGuiApplication.
 QFont ReportQFont(const ReportFont &font);

@@ -543,6 +543,13 @@ void TestReportCli::refused_data()
                                        << "Usage: wayloft-cli";
     QTest::newRow("unknown option") << "Wayloft" << QStringList{"report", route, "--pages", "2", "--output", "%1"}
                                     << "Usage: wayloft-cli";
+    // A route or library is read while the template is: the document's fault still comes first.
+    QTest::newRow("route missing, template not one") << "Wayloft" << QStringList{"report", "/no/such.wlf", "--template", route, "--output", "%1"}
+                                                     << "Unable to open the file: /no/such.wlf";
+    QTest::newRow("template not one") << "Wayloft" << QStringList{"report", route, "--template", route, "--output", "%1"}
+                                      << QStringLiteral("The file '%1' is not a report template.").arg(route);
+    QTest::newRow("library missing") << "Wayloft" << QStringList{"report", "--library", "/no/such.xml", "--output", "%1"}
+                                     << "Unable to load the file: /no/such.xml";
     QTest::newRow("document missing") << "Cinchwell" << QStringList{"report", "/no/such.cwf", "--output", "%1"}
                                       << "Unable to open the file: /no/such.cwf";
     QTest::newRow("output folder missing")

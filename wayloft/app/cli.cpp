@@ -145,12 +145,12 @@ int Report(const QStringList &args)
         ParseCompanionReport(args, {QString::fromLatin1(UsageText).trimmed(), {library}, library});
     if (request.Option(library).isEmpty()) {
         TRoutePlan plan;
-        ReadRoute(plan, request.document);
-        WriteCompanionReport(plan, request, SuiteProgram::Wayloft, QStringLiteral("RepRoute.fr3"));
+        WriteCompanionReport([&] { ReadRoute(plan, request.document); }, plan, request, SuiteProgram::Wayloft,
+                             QStringLiteral("RepRoute.fr3"));
     } else {
         TWaypointLibrary waypoints;
-        waypoints.OpenLibrary(request.Option(library));
-        WriteCompanionReport(waypoints, request, SuiteProgram::Wayloft, QStringLiteral("RepLibrary.fr3"));
+        WriteCompanionReport([&] { waypoints.OpenLibrary(request.Option(library)); }, waypoints, request,
+                             SuiteProgram::Wayloft, QStringLiteral("RepLibrary.fr3"));
     }
     return 0;
 }
