@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -217,6 +218,18 @@ std::vector<std::vector<pugi::xml_node>> FindAllOf(pugi::xml_node from, std::ini
 
 void ChildrenByName(pugi::xml_node parent, std::span<const char *const> names, std::span<pugi::xml_node> found)
 {
+    // Children mostly come in the order asked for: each is then matched against one name.
+    size_t next = 0;
+    for (pugi::xml_node c = parent.first_child(); c && next < names.size(); c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        const char *name = c.name();
+        if (!SameInitialNoCase(name, names[next]) || !SameNameNoCase(name, names[next]))
+            break;
+        found[next++] = c;
+    }
+    if (next == names.size())
+        return;
     std::fill(found.begin(), found.end(), pugi::xml_node());
     size_t missing = names.size();
     for (pugi::xml_node c = parent.first_child(); c && missing > 0; c = c.next_sibling()) {
@@ -294,13 +307,23 @@ bool IsDeclarationTarget(std::string_view afterQuestion)
 void VisitNamed(pugi::xml_node from, std::span<const char *const> names,
                 const std::function<void(size_t, pugi::xml_node)> &visit)
 {
+    // Names that share a first letter are told apart by their length before they are compared.
+    QVarLengthArray<size_t, 16> lengths;
+    for (const char *name : names)
+        lengths.push_back(std::strlen(name));
     ForEachElement(from, [&](pugi::xml_node e) {
         const char *name = e.name();
-        for (size_t i = 0; i < names.size(); ++i)
-            if (SameInitialNoCase(name, names[i]) && SameNameNoCase(name, names[i])) {
+        size_t length = 0;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!SameInitialNoCase(name, names[i]))
+                continue;
+            if (length == 0)
+                length = std::strlen(name);
+            if (length == lengths[qsizetype(i)] && SameNameNoCase(name, names[i])) {
                 visit(i, e);
                 break;
             }
+        }
         return true;
     });
 }
@@ -632,6 +655,11 @@ bool PlainContent(pugi::xml_node node, std::string_view &text)
 }
 
 } // namespace
+
+bool NodePlainText(pugi::xml_node node, std::string_view &text)
+{
+    return PlainContent(node, text);
+}
 
 double NodeNumber(pugi::xml_node node)
 {

@@ -107,6 +107,9 @@ pugi::xml_attribute AttributeByName(pugi::xml_node node, const char *name);
 // element's first run of text in the element itself, so content is read through these
 // functions (or from value() before the children), never from the child nodes alone.
 QString NodeText(pugi::xml_node node);
+// The content as the file holds it when it is one run of printable ASCII (tabs and line
+// breaks too) or none, which NodeText gives unchanged; false otherwise.
+bool NodePlainText(pugi::xml_node node, std::string_view &text);
 // An attribute's or a node's value as text. Both readers leave out what XML 1.0 cannot carry
 // (see XmlCarriableText), so what a document holds is what its file can hold.
 QString XmlValueText(const char *value);

@@ -201,15 +201,20 @@ void UseHugePagesForHeap()
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
     std::free(probe);
     mallopt(M_TOP_PAD, 0);
+    // A document read on a second thread takes its memory from this heap too, not from an
+    // arena of its own without huge pages.
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
 } // namespace
 
-std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv)
+std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv, const std::function<void()> &starting)
 {
     UseHugePagesForHeap();
     UseOffscreenWithoutDisplay();
+    if (starting)
+        starting();
     // Anywhere on the line, so that Qt's own options may come first; at worst a file named
     // "report" costs the platform's start-up.
     for (int i = 1; i < argc; ++i)

@@ -72,7 +72,9 @@ void UseOffscreenWithoutDisplay();
 // The companion's application object: a QGuiApplication (set up as UseOffscreenWithoutDisplay
 // says) for the report command, which lays out text, and a plain QCoreApplication for the
 // others, which then start without loading a platform and its fonts.
-std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv);
+// `starting` runs just before the application object is made, which takes a while: e.g. to
+// start reading a document on another thread.
+std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv, const std::function<void()> &starting = {});
 
 // `text` and a line break on `stream`, as UTF-8.
 void PrintLine(FILE *stream, const QString &text);

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <map>
 
 namespace {
@@ -137,21 +138,83 @@ const char *const UsageText =
     "the template is taken from Wayloft's Templates folder\n"
     "(<documents>/Orvanto/Wayloft/Templates/), or built in while that folder does not exist.\n";
 
-// report ROUTE | report --library FILE.xml
-int Report(const QStringList &args)
+const QString LibraryOption = QStringLiteral("--library");
+
+CompanionReportRequest ReportRequest(const QStringList &args)
 {
-    const QString library = QStringLiteral("--library");
-    const CompanionReportRequest request =
-        ParseCompanionReport(args, {QString::fromLatin1(UsageText).trimmed(), {library}, library});
-    if (request.Option(library).isEmpty()) {
-        TRoutePlan plan;
-        WriteCompanionReport([&] { ReadRoute(plan, request.document); }, plan, request, SuiteProgram::Wayloft,
-                             QStringLiteral("RepRoute.fr3"));
-    } else {
-        TWaypointLibrary waypoints;
-        WriteCompanionReport([&] { waypoints.OpenLibrary(request.Option(library)); }, waypoints, request,
-                             SuiteProgram::Wayloft, QStringLiteral("RepLibrary.fr3"));
+    return ParseCompanionReport(args, {QString::fromLatin1(UsageText).trimmed(), {LibraryOption}, LibraryOption});
+}
+
+// The document of a report, read on another thread from the moment the command line is
+// known: the application's start takes about as long as reading a long route.
+class ReportDocument
+{
+public:
+    // Starts reading when the command line asks for a report; quietly does nothing for a
+    // command line the report command will refuse (it says why itself).
+    void Start(int argc, char *argv[])
+    {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        if (args.value(0) != QLatin1String("report"))
+            return;
+        try {
+            m_request = ReportRequest(args.mid(1));
+        } catch (const AppError &) {
+            return;
+        }
+        m_reading = std::async(std::launch::async, [this, request = m_request] { Read(request); });
     }
+
+    // Reads the document `request` names into Plan() or Library(), or waits for the reading
+    // already started for it; throws what reading it threw.
+    void Take(const CompanionReportRequest &request)
+    {
+        if (m_reading.valid()) {
+            const bool same = request.document == m_request.document
+                              && request.Option(LibraryOption) == m_request.Option(LibraryOption);
+            if (same) {
+                m_reading.get();
+                return;
+            }
+            try {
+                m_reading.get(); // another document: done with before this one is read in its place
+            } catch (const AppError &) {
+            }
+            m_plan = TRoutePlan();
+            m_library = TWaypointLibrary();
+        }
+        Read(request);
+    }
+
+    const TRoutePlan &Plan() const { return m_plan; }
+    const TWaypointLibrary &Library() const { return m_library; }
+
+private:
+    void Read(const CompanionReportRequest &request)
+    {
+        if (request.Option(LibraryOption).isEmpty())
+            ReadRoute(m_plan, request.document);
+        else
+            m_library.OpenLibrary(request.Option(LibraryOption));
+    }
+
+    CompanionReportRequest m_request;
+    TRoutePlan m_plan;
+    TWaypointLibrary m_library;
+    std::future<void> m_reading;
+};
+
+// report ROUTE | report --library FILE.xml
+int Report(const QStringList &args, ReportDocument &document)
+{
+    const CompanionReportRequest request = ReportRequest(args);
+    const auto take = [&] { document.Take(request); };
+    if (request.Option(LibraryOption).isEmpty())
+        WriteCompanionReport(take, document.Plan(), request, SuiteProgram::Wayloft, QStringLiteral("RepRoute.fr3"));
+    else
+        WriteCompanionReport(take, document.Library(), request, SuiteProgram::Wayloft, QStringLiteral("RepLibrary.fr3"));
     return 0;
 }
 
@@ -161,14 +224,16 @@ namespace {
 
 int Run(int argc, char *argv[])
 {
-    const std::unique_ptr<QCoreApplication> app = CompanionApplication(argc, argv);
+    ReportDocument document;
+    const std::unique_ptr<QCoreApplication> app =
+        CompanionApplication(argc, argv, [&] { document.Start(argc, argv); });
     UseInvariantNumberFormat();
 
     // Subcommands by name.
     const std::map<QString, std::function<int(const QStringList &)>> commands = {
         {QStringLiteral("legs"), Legs},
         {QStringLiteral("convert"), Convert},
-        {QStringLiteral("report"), Report},
+        {QStringLiteral("report"), [&document](const QStringList &args) { return Report(args, document); }},
     };
 
     QStringList args = app->arguments().mid(1);

@@ -257,13 +257,20 @@ private:
             RequiredChildren(e, Fields, f);
             RouteWaypoint wp;
             wp.RouteWpId = NodeInteger(f[0]);
-            wp.WpName = NodeText(f[1]);
             wp.Latitude = NodeNumber(f[2]);
             wp.Longitude = NodeNumber(f[3]);
-            wp.Description = NodeText(f[4]);
             wp.OrdNumber = NodeInteger(f[5]);
             wp.RouteId = NodeInteger(f[6]);
-            m_rows.push_back(wp);
+            // Names and remarks are mostly plain ASCII: stored from the file's bytes as they are.
+            std::string_view name, description;
+            if (NodePlainText(f[1], name) && NodePlainText(f[4], description)) {
+                m_rows.push_back(wp, QLatin1StringView(name.data(), qsizetype(name.size())),
+                                 QLatin1StringView(description.data(), qsizetype(description.size())));
+            } else {
+                wp.WpName = NodeText(f[1]);
+                wp.Description = NodeText(f[4]);
+                m_rows.push_back(wp);
+            }
         } catch (const AppError &) {
             m_rowFault = std::current_exception();
             m_rows = {};

@@ -12,6 +12,26 @@ bool IsLatin1(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
+bool IsLatin1(QLatin1StringView) { return true; }
+
+// Either kind of text into the store: Latin-1 one byte a character, else UTF-16.
+char *Put(char *out, QStringView text, bool wide)
+{
+    if (wide) {
+        std::memcpy(out, text.data(), static_cast<size_t>(text.size()) * 2);
+        return out + text.size() * 2;
+    }
+    for (const QChar c : text)
+        *out++ = static_cast<char>(c.unicode());
+    return out;
+}
+
+char *Put(char *out, QLatin1StringView text, bool)
+{
+    std::memcpy(out, text.data(), static_cast<size_t>(text.size()));
+    return out + text.size();
+}
+
 qsizetype StoredBytes(int length, bool wide)
 {
     return wide ? qsizetype(length) * 2 : qsizetype(length);
@@ -68,10 +88,11 @@ quint32 RouteWaypointList::Store(qsizetype bytes)
     return at;
 }
 
-RouteWaypointList::Row RouteWaypointList::Pack(const RouteWaypoint &wp)
+template <class Text>
+RouteWaypointList::Row RouteWaypointList::Pack(const RouteWaypoint &wp, Text name, Text description)
 {
-    const QStringView name = QStringView(wp.WpName).left(WpNameLimit);
-    const QStringView description = QStringView(wp.Description).left(DescriptionLimit);
+    name = name.left(WpNameLimit);
+    description = description.left(DescriptionLimit);
     Row row;
     row.latitude = wp.Latitude;
     row.longitude = wp.Longitude;
@@ -89,17 +110,8 @@ RouteWaypointList::Row RouteWaypointList::Pack(const RouteWaypoint &wp)
         return row;
     row.textAt = Store(bytes);
     char *out = const_cast<char *>(Bytes(row.textAt));
-    const auto put = [&out](QStringView text, bool wide) {
-        if (wide) {
-            std::memcpy(out, text.data(), static_cast<size_t>(text.size()) * 2);
-            out += text.size() * 2;
-        } else {
-            for (const QChar c : text)
-                *out++ = static_cast<char>(c.unicode());
-        }
-    };
-    put(name, row.wide & 1);
-    put(description, row.wide & 2);
+    out = Put(out, name, row.wide & 1);
+    Put(out, description, row.wide & 2);
     return row;
 }
 
@@ -159,6 +171,11 @@ std::vector<RouteWaypoint> RouteWaypointList::ToVector() const
 void RouteWaypointList::push_back(const RouteWaypoint &wp)
 {
     m_rows.push_back(Pack(wp));
+}
+
+void RouteWaypointList::push_back(const RouteWaypoint &wp, QLatin1StringView name, QLatin1StringView description)
+{
+    m_rows.push_back(Pack(wp, name, description));
 }
 
 void RouteWaypointList::Forget(const Row &row)

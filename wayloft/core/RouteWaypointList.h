@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 
 #include <cstddef>
@@ -53,6 +54,8 @@ public:
     std::vector<RouteWaypoint> ToVector() const;
 
     void push_back(const RouteWaypoint &wp);
+    // The numbers of `wp` with these texts, as a reader has them (its own texts are not used).
+    void push_back(const RouteWaypoint &wp, QLatin1StringView name, QLatin1StringView description);
     void Replace(qsizetype i, const RouteWaypoint &wp);
     void erase(qsizetype i);
     void swap(qsizetype i, qsizetype j) { std::swap(m_rows[Index(i)], m_rows[Index(j)]); }
@@ -126,7 +129,9 @@ private:
     static constexpr quint32 BlockSize = quint32(1) << BlockBits;
 
     static size_t Index(qsizetype i) { return static_cast<size_t>(i); }
-    Row Pack(const RouteWaypoint &wp);
+    Row Pack(const RouteWaypoint &wp) { return Pack(wp, QStringView(wp.WpName), QStringView(wp.Description)); }
+    template <class Text>
+    Row Pack(const RouteWaypoint &wp, Text name, Text description);
     QString Unpack(quint32 at, int length, bool wide) const;
     const char *Bytes(quint32 at) const;
     quint32 Store(qsizetype bytes); // room for that many bytes in one block
