@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
 #include <functional>
@@ -164,6 +165,9 @@ public:
         } catch (const AppError &) {
             return;
         }
+        // The reading thread makes Qt objects (files) before the application exists: Qt is
+        // asked here first, so that it knows this thread as the main one.
+        QThread::currentThread();
         m_reading = std::async(std::launch::async, [this, request = m_request] { Read(request); });
     }
 
