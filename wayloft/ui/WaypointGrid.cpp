@@ -58,20 +58,21 @@ void WaypointTableModel::Refresh()
     endResetModel();
 }
 
+// Each cell takes only its own field: a row as a whole would build both its texts.
 RouteWaypointModel::RouteWaypointModel(const TRoutePlan &route, QObject *parent)
     : WaypointTableModel([&route] { return route.Count(); },
                          {
                              {QStringLiteral("Wpt No."), NumberAlignment,
-                              [&route](int r) { return QString::number(route.At(r).OrdNumber); }},
-                             {QStringLiteral("Wpt Name"), TextAlignment, [&route](int r) { return route.At(r).WpName; }},
+                              [&route](int r) { return QString::number(route.Waypoints().OrdNumber(r)); }},
+                             {QStringLiteral("Wpt Name"), TextAlignment, [&route](int r) { return route.Waypoints().WpName(r); }},
                              {QStringLiteral("Latitude"), NumberAlignment,
-                              [&route](int r) { return route.At(r).CalcLatitude(); }},
+                              [&route](int r) { return LatitudeDisplayText(route.Waypoints().Latitude(r)); }},
                              {QStringLiteral("Longitude"), NumberAlignment,
-                              [&route](int r) { return route.At(r).CalcLongitude(); }},
+                              [&route](int r) { return LongitudeDisplayText(route.Waypoints().Longitude(r)); }},
                              {QStringLiteral("Course [°]"), NumberAlignment,
-                              [&route](int r) { return QString::number(route.At(r).CalcCourse, 'f', 1); }},
+                              [&route](int r) { return QString::number(route.Waypoints().CalcCourse(r), 'f', 1); }},
                              {QStringLiteral("Distance [nm]"), NumberAlignment,
-                              [&route](int r) { return QString::number(route.At(r).CalcDistance, 'f', 2); }},
+                              [&route](int r) { return QString::number(route.Waypoints().CalcDistance(r), 'f', 2); }},
                          },
                          parent)
 {
