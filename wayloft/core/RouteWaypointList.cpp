@@ -15,8 +15,11 @@ bool IsLatin1(QStringView text)
 bool IsLatin1(QLatin1StringView) { return true; }
 
 // Either kind of text into the store: Latin-1 one byte a character, else UTF-16.
+// An empty text may have no data at all: nothing is copied from it.
 char *Put(char *out, QStringView text, bool wide)
 {
+    if (text.isEmpty())
+        return out;
     if (wide) {
         std::memcpy(out, text.data(), static_cast<size_t>(text.size()) * 2);
         return out + text.size() * 2;
@@ -28,6 +31,8 @@ char *Put(char *out, QStringView text, bool wide)
 
 char *Put(char *out, QLatin1StringView text, bool)
 {
+    if (text.isEmpty())
+        return out;
     std::memcpy(out, text.data(), static_cast<size_t>(text.size()));
     return out + text.size();
 }
