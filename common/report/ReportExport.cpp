@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 
 QString MissingTemplateMessage(const QString &name)
@@ -229,6 +230,58 @@ QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInf
 // ---- plain text ---------------------------------------------------------------------------
 
 namespace {
+
+// A spool kept in memory while it is small, and moved to a temporary file once it grows
+// past `limit`: a short report costs no file, a long one no more memory than the limit.
+class SpillDevice : public QIODevice
+{
+public:
+    explicit SpillDevice(qint64 limit) : m_limit(limit) { QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+
+    qint64 size() const override { return m_file ? m_file->size() : m_bytes.size(); }
+    bool seek(qint64 pos) override { return (!m_file || m_file->seek(pos)) && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (m_file)
+            return At() ? m_file->read(data, max) : -1;
+        const qint64 n = std::clamp<qint64>(m_bytes.size() - pos(), 0, max);
+        std::memcpy(data, m_bytes.constData() + pos(), static_cast<size_t>(n));
+        return n;
+    }
+
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (!m_file && pos() + size > m_limit && !Spill())
+            return -1;
+        if (m_file)
+            return At() ? m_file->write(data, size) : -1;
+        const qint64 end = pos() + size;
+        if (end > m_bytes.size())
+            m_bytes.resize(end);
+        std::memcpy(m_bytes.data() + pos(), data, static_cast<size_t>(size));
+        return size;
+    }
+
+private:
+    // Keeps the file where this device is.
+    bool At() { return m_file->pos() == pos() || m_file->seek(pos()); }
+
+    bool Spill()
+    {
+        auto file = std::make_unique<QTemporaryFile>();
+        if (!file->open() || file->write(m_bytes) != m_bytes.size())
+            return false;
+        m_file = std::move(file);
+        m_bytes = QByteArray();
+        return true;
+    }
+
+    qint64 m_limit;
+    QByteArray m_bytes;
+    std::unique_ptr<QTemporaryFile> m_file;
+};
 
 // Plain text from pages that come one at a time, laid out once. Each page's texts are set
 // aside with their paper positions in `items` while the line height of the character grid
@@ -689,6 +742,10 @@ private:
     std::optional<AppError> m_failure;
 };
 
+// What each text spool keeps in memory before it moves to a file: a report of some thousand
+// rows needs no file.
+constexpr qint64 SpoolInMemory = 4 << 20;
+
 // PDF and plain text are written while the report is laid out, a page at a time.
 PreparedReport StreamToFile(ReportRun &run, const PreparedReport &paper, const QString &kind, const ReportDocumentInfo &doc,
                             const QString &outPath)
@@ -706,12 +763,10 @@ PreparedReport StreamToFile(ReportRun &run, const PreparedReport &paper, const Q
         result = run.Stream([&](PreparedPage &&page) { pdf.Add(page); });
         pdf.Finish();
     } else {
-        QTemporaryFile items, spool;
-        if (!items.open() || !spool.open())
-            throw failed();
+        SpillDevice items(SpoolInMemory), spool(SpoolInMemory);
         TextPages text(items, spool);
         result = run.Stream([&](PreparedPage &&page) { text.Add(page); });
-        if (!items.flush() || !text.Compose() || !spool.flush() || !text.WriteOut(*file))
+        if (!text.Compose() || !text.WriteOut(*file))
             throw failed();
     }
     try {

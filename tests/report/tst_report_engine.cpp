@@ -888,6 +888,8 @@ void TestReportEngine::streamedPagesAreThePreparedOnes_data()
     QTest::newRow("unknown variables in the page footer") << unknown << 120 << true;
     ReportTemplate cut = ListTemplate(5000);
     QTest::newRow("bands cut off") << cut << 3 << false;
+    // Enough rows that the text export's spools move from memory to files.
+    QTest::newRow("spooled to files") << ListTemplate() << 60000 << false;
 }
 
 void TestReportEngine::streamedPagesAreThePreparedOnes()
