@@ -306,7 +306,7 @@ public:
                 continue;
             const PreparedStyle &look = *o.style;
             for (const PreparedTextLine &l : o.lines) {
-                const QString text = l.text.trimmed();
+                const QStringView text = QStringView(l.text).trimmed();
                 if (text.isEmpty())
                     continue;
                 const double y = m_pageTop + l.baseline.y();
@@ -436,13 +436,14 @@ private:
     // lines stand closer, so that two of its lines never fall into one text line.
     static constexpr double CellWidth = 7.0;
 
-    // A line of text where it stands on the paper of the whole report, and on the grid.
+    // A line of text where it stands on the paper of the whole report, and on the grid; its
+    // text is a view into the page being added.
     struct Item
     {
         double y;
         double x;
         int column;
-        QString text;
+        QStringView text;
     };
     struct PieceItem
     {
