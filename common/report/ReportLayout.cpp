@@ -155,11 +155,19 @@ private:
     int FontId(const ReportFont &f);
     const ObjectInfo &Info(const ReportObject &o);
     const std::shared_ptr<const PreparedStyle> &Style(const ReportObject &o, ReportBandType band);
+    // A band's objects' styles, and the infos of its memos (null for other objects): found
+    // once per band rather than once per object of every row.
+    struct BandLook
+    {
+        std::vector<std::shared_ptr<const PreparedStyle>> styles;
+        std::vector<const ObjectInfo *> infos;
+    };
+    const BandLook &Look(const ReportBand &band);
     static double Width(FontInfo &fi, const QString &text, bool exact, double room);
     void BreakLines(const QString &text, FontInfo &fi, double width, bool wrap, bool exact, std::vector<BrokenLine> &lines);
     static void AddParagraph(const QString &para, FontInfo &fi, double width, bool wrap, bool exact, std::vector<BrokenLine> &lines);
     static void BreakParagraph(const QString &para, FontInfo &fi, double width, bool exact, std::vector<BrokenLine> &lines);
-    void PlaceLines(PreparedObject &p, const ReportObject &o, const std::vector<BrokenLine> &lines);
+    void PlaceLines(PreparedObject &p, const ReportObject &o, const ObjectInfo &info, const std::vector<BrokenLine> &lines);
     ReadyBand Ready(const ReportBand &band);
     // Keeps a placed band's room for the next Ready.
     void Recycle(ReadyBand &&ready);
@@ -198,6 +206,7 @@ private:
     std::vector<std::unique_ptr<FontInfo>> m_fonts;
     std::unordered_map<const ReportObject *, ObjectInfo> m_info;
     std::unordered_map<const ReportObject *, std::shared_ptr<const PreparedStyle>> m_styles;
+    std::unordered_map<const ReportBand *, BandLook> m_looks;
     std::vector<BrokenLine> m_broken; // reused for every memo
     std::vector<ReadyBand> m_spareBands;
     struct Deferred
@@ -240,6 +249,20 @@ const std::shared_ptr<const PreparedStyle> &Layouter::Style(const ReportObject &
     if (!style)
         style = PreparedStyle::Of(o, band);
     return style;
+}
+
+const Layouter::BandLook &Layouter::Look(const ReportBand &band)
+{
+    auto it = m_looks.find(&band);
+    if (it == m_looks.end()) {
+        BandLook look;
+        for (const ReportObject &o : band.objects) {
+            look.styles.push_back(Style(o, band.type));
+            look.infos.push_back(o.type == ReportObjectType::Memo ? &Info(o) : nullptr);
+        }
+        it = m_looks.emplace(&band, std::move(look)).first;
+    }
+    return it->second;
 }
 
 const ObjectInfo &Layouter::Info(const ReportObject &o)
@@ -375,9 +398,9 @@ void Layouter::BreakParagraph(const QString &para, FontInfo &fi, double width, b
     }
 }
 
-void Layouter::PlaceLines(PreparedObject &p, const ReportObject &o, const std::vector<BrokenLine> &lines)
+void Layouter::PlaceLines(PreparedObject &p, const ReportObject &o, const ObjectInfo &info, const std::vector<BrokenLine> &lines)
 {
-    const FontInfo &fi = *m_fonts[Info(o).font];
+    const FontInfo &fi = *m_fonts[info.font];
     const double textHeight = fi.lineHeight * static_cast<double>(lines.size());
     const QRectF r = p.rect;
     double y = r.top() + o.gapY;
@@ -458,22 +481,24 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
     ready.objects.reserve(band.objects.size());
     ready.deferred.reserve(band.objects.size());
     ready.dropped.assign(band.objects.size(), false);
-    for (const ReportObject &o : band.objects) {
+    const BandLook &look = Look(band);
+    for (size_t i = 0; i < band.objects.size(); ++i) {
+        const ReportObject &o = band.objects[i];
         PreparedObject &p = ready.objects.emplace_back(); // made in place: no move per object
         p.type = o.type;
-        p.style = Style(o, band.type);
+        p.style = look.styles[i];
         p.rect = QRectF(o.left, o.top, o.width, o.height);
         const ReportObject *deferred = nullptr;
         switch (o.type) {
         case ReportObjectType::Memo: {
-            const ObjectInfo &info = Info(o);
+            const ObjectInfo &info = *look.infos[i];
             p.text = BreakMemo(o, info);
             if (info.compiled.usesPageNumbers)
                 deferred = &o;
             if (o.stretch)
                 p.rect.setHeight(StretchedHeight(o, info));
             if (!deferred)
-                PlaceLines(p, o, m_broken);
+                PlaceLines(p, o, info, m_broken);
             break;
         }
         case ReportObjectType::Line:
@@ -805,7 +830,7 @@ void Layouter::FillPageNumbers(PreparedObject &p, const ReportObject &source, in
     p.text = ReportContext::FillPageMarkers(p.text, page, total);
     const ObjectInfo &info = Info(source);
     BreakLines(p.text, *m_fonts[info.font], source.width - 2 * source.gapX, source.wordWrap, info.exact, m_broken);
-    PlaceLines(p, source, m_broken);
+    PlaceLines(p, source, info, m_broken);
 }
 
 void Layouter::FillPageNumbers()
