@@ -366,6 +366,7 @@ public:
             }
             waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i));
         }
+        FlushSpool();
         return !m_failed;
     }
 
@@ -395,40 +396,59 @@ public:
         }
         if (!m_spool.seek(0))
             return false;
+        // The spool is read a block at a time; `held` is what of it has not been used yet.
+        QByteArray block;
+        qsizetype at = 0;
+        const auto held = [&] { return block.size() - at; };
+        const auto hold = [&](qsizetype bytes) {
+            if (held() >= bytes)
+                return true;
+            block.remove(0, at);
+            at = 0;
+            const qsizetype want = std::max<qsizetype>(bytes - block.size(), SpoolBlock);
+            const qsizetype had = block.size();
+            block.resize(had + want);
+            const qint64 n = m_spool.read(block.data() + had, want);
+            block.resize(had + std::max<qint64>(n, 0));
+            return held() >= bytes;
+        };
         QByteArray chunk;
-        QString row, line;
-        while (!m_spool.atEnd()) {
+        QString line;
+        while (hold(1)) {
             qint32 size = 0;
-            if (m_spool.read(reinterpret_cast<char *>(&size), sizeof size) != sizeof size || size < 0)
+            if (!hold(sizeof size))
                 return false;
-            row.resize(size);
-            const qint64 bytes = qint64(size) * qint64(sizeof(QChar));
-            if (m_spool.read(reinterpret_cast<char *>(row.data()), bytes) != bytes)
+            std::memcpy(&size, block.constData() + at, sizeof size);
+            at += sizeof size;
+            const qsizetype bytes = qsizetype(size) * qsizetype(sizeof(QChar));
+            if (size < 0 || !hold(bytes))
                 return false;
-            line.resize(row.size());
+            const char *row = block.constData() + at;
+            at += bytes;
+            line.resize(size);
             QChar *kept = line.data();
             qsizetype length = 0;
             for (const auto &[first, past] : runs) {
-                if (first >= row.size())
+                if (first >= size)
                     break;
-                const qsizetype count = std::min(past, row.size()) - first;
-                std::copy_n(row.constData() + first, count, kept + length);
+                const qsizetype count = std::min<qsizetype>(past, size) - first;
+                std::memcpy(kept + length, row + first * qsizetype(sizeof(QChar)), size_t(count) * sizeof(QChar));
                 length += count;
             }
             while (length > 0 && kept[length - 1] == QLatin1Char(' '))
                 --length;
             if (length == 0)
                 continue;
-            line.truncate(length);
-            chunk += line.toUtf8();
+            chunk += QStringView(kept, length).toUtf8();
             chunk += '\n';
-            if (chunk.size() >= (1 << 16)) {
+            if (chunk.size() >= SpoolBlock) {
                 if (out.write(chunk) != chunk.size())
                     return false;
-                chunk.clear();
+                chunk.resize(0);
             }
         }
-        return out.write(chunk) == chunk.size();
+        // Out of lines before the end: the spool could not be read.
+        return m_spool.atEnd() && out.write(chunk) == chunk.size();
     }
 
 private:
@@ -539,6 +559,7 @@ private:
         row += it.text;
     }
 
+    // Lines are gathered and go to the spool a block at a time.
     void Spool(const QString &row)
     {
         if (static_cast<size_t>(row.size()) > m_used.size())
@@ -547,11 +568,20 @@ private:
             if (row[c] != QLatin1Char(' '))
                 m_used[c] = true;
         const qint32 size = static_cast<qint32>(row.size());
-        const qint64 bytes = qint64(size) * qint64(sizeof(QChar));
-        if (m_spool.write(reinterpret_cast<const char *>(&size), sizeof size) != qint64(sizeof size)
-            || m_spool.write(reinterpret_cast<const char *>(row.constData()), bytes) != bytes)
-            m_failed = true;
+        m_spoolBlock.append(reinterpret_cast<const char *>(&size), sizeof size);
+        m_spoolBlock.append(reinterpret_cast<const char *>(row.constData()), qsizetype(size) * qsizetype(sizeof(QChar)));
+        if (m_spoolBlock.size() >= SpoolBlock)
+            FlushSpool();
     }
+
+    void FlushSpool()
+    {
+        if (m_spool.write(m_spoolBlock) != m_spoolBlock.size())
+            m_failed = true;
+        m_spoolBlock.resize(0);
+    }
+
+    static constexpr qsizetype SpoolBlock = 1 << 16;
 
     QIODevice &m_itemSpool;
     QIODevice &m_spool;
@@ -561,6 +591,7 @@ private:
     std::vector<Item> m_pageItems;  // one page's, reused
     QByteArray m_piece;
     bool m_failed = false; // a spool could not be written
+    QByteArray m_spoolBlock; // lines not yet in the spool
     std::vector<char> m_used; // per column: some line has text there
 };
 
