@@ -204,9 +204,22 @@ bool ReadXmlBoolean(const QString &text)
 // controls) take the QString route so that both forms read alike.
 bool IsPlainAsciiText(std::string_view text)
 {
-    for (const char c : text)
+    // Eight bytes at a time while all are printable, which is nearly always: a byte below
+    // 0x20 borrows into its top bit when 0x20 is taken away, one from 0x7F up has it set
+    // once 1 is added.
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Tops = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if (((w - 0x20 * Ones) | (w + Ones) | w) & Tops)
+            break;
+    }
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
         if ((c < 0x20 || c > 0x7E) && !IsAsciiBlank(c))
             return false;
+    }
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <string>
 #include <limits>
 
 class TestXml : public QObject
@@ -56,6 +57,21 @@ private Q_SLOTS:
         QVERIFY(IsZero(0.00000009));
         QVERIFY(!IsZero(0.0000001));
         QVERIFY(IsZero(-0.00000009));
+    }
+
+    // Texts read straight from the file's bytes: printable ASCII and the blanks that trimming
+    // removes, wherever in a text a byte stands.
+    void plainAsciiTextByteByByte()
+    {
+        const auto plain = [](unsigned char c) { return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\n' || c == '\r'; };
+        for (int length = 1; length <= 20; ++length)
+            for (int at = 0; at < length; ++at)
+                for (int byte = 0; byte < 256; ++byte) {
+                    std::string text(static_cast<size_t>(length), 'a');
+                    text[static_cast<size_t>(at)] = static_cast<char>(byte);
+                    QVERIFY2(IsPlainAsciiText(text) == plain(static_cast<unsigned char>(byte)),
+                             qPrintable(QStringLiteral("byte %1 at %2 of %3").arg(byte).arg(at).arg(length)));
+                }
     }
 
     void readers_data()

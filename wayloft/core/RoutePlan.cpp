@@ -32,7 +32,9 @@ QString RouteWaypoint::CalcLongitude() const { return LongitudeDisplayText(Longi
 
 double RoundLegValue(double v, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
+    // The powers a leg is rounded to are exact doubles, as pow gives them.
+    static constexpr double Powers[] = {1, 10, 100, 1000, 10000};
+    const double scale = decimals >= 0 && decimals < int(std::size(Powers)) ? Powers[decimals] : std::pow(10.0, decimals);
     return std::nearbyint(v * scale) / scale; // the default rounding mode: ties to even
 }
 
