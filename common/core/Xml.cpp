@@ -224,7 +224,8 @@ void ChildrenByName(pugi::xml_node parent, std::span<const char *const> names, s
         if (c.type() != pugi::node_element)
             continue;
         const char *name = c.name();
-        if (!SameInitialNoCase(name, names[next]) || !SameNameNoCase(name, names[next]))
+        // Files mostly spell names as asked: a plain comparison settles those at once.
+        if (std::strcmp(name, names[next]) != 0 && (!SameInitialNoCase(name, names[next]) || !SameNameNoCase(name, names[next])))
             break;
         found[next++] = c;
     }
@@ -307,19 +308,25 @@ bool IsDeclarationTarget(std::string_view afterQuestion)
 void VisitNamed(pugi::xml_node from, std::span<const char *const> names,
                 const std::function<void(size_t, pugi::xml_node)> &visit)
 {
-    // Names that share a first letter are told apart by their length before they are compared.
+    // Names that share a first letter are told apart by their length before they are compared;
+    // an element whose initial no name has is passed at a glance.
     QVarLengthArray<size_t, 16> lengths;
-    for (const char *name : names)
+    bool initials[256] = {};
+    for (const char *name : names) {
         lengths.push_back(std::strlen(name));
+        initials[static_cast<unsigned char>(*name | 0x20)] = true;
+    }
     ForEachElement(from, [&](pugi::xml_node e) {
         const char *name = e.name();
+        if (!initials[static_cast<unsigned char>(*name | 0x20)])
+            return true;
         size_t length = 0;
         for (size_t i = 0; i < names.size(); ++i) {
             if (!SameInitialNoCase(name, names[i]))
                 continue;
             if (length == 0)
                 length = std::strlen(name);
-            if (length == lengths[qsizetype(i)] && SameNameNoCase(name, names[i])) {
+            if (length == lengths[qsizetype(i)] && (std::memcmp(name, names[i], length) == 0 || SameNameNoCase(name, names[i]))) {
                 visit(i, e);
                 break;
             }

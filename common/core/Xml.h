@@ -73,17 +73,21 @@ void ForEachElement(pugi::xml_node from, Visit &&visit)
 {
     pugi::xml_node cur = from.first_child();
     while (cur) {
-        if (cur.type() == pugi::node_element && !visit(cur))
-            return;
-        if (cur.first_child()) {
-            cur = cur.first_child();
-            continue;
+        // Only elements hold other nodes: text and the like are not asked for children.
+        if (cur.type() == pugi::node_element) {
+            if (!visit(cur))
+                return;
+            if (const pugi::xml_node child = cur.first_child()) {
+                cur = child;
+                continue;
+            }
         }
-        while (cur && !cur.next_sibling() && cur != from)
+        pugi::xml_node next;
+        while (cur && cur != from && !(next = cur.next_sibling()))
             cur = cur.parent();
         if (!cur || cur == from)
             break;
-        cur = cur.next_sibling();
+        cur = next;
     }
 }
 // First element of a name below `from`, depth-first in document order (null if none).
