@@ -193,13 +193,15 @@ void UseHugePagesForHeap()
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, Reserve);
-    void *probe = std::malloc(1 << 20); // larger than what is left on top: the heap grows by the pad
+    // Larger than what is left on top, so the heap grows by the pad. It is kept: the huge page
+    // it starts in may reach below the heap, where the kernel cannot use one, and what comes
+    // after it starts past that page. Never touched, it costs no memory.
+    static void *const probe = std::malloc(Huge); // held for good
     const auto from = reinterpret_cast<std::uintptr_t>(probe) & ~(Huge - 1);
     const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(Huge - 1);
     // The range may start below the heap: the kernel advises what is mapped and says ENOMEM.
     if (probe && to > from && to - from <= Reserve + 2 * Huge) // not when the heap could not grow in place
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-    std::free(probe);
     mallopt(M_TOP_PAD, 0);
     // A document read on a second thread takes its memory from this heap too, not from an
     // arena of its own without huge pages.
