@@ -189,7 +189,8 @@ void UseHugePagesForHeap()
 {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t Huge = 2 << 20;
-    constexpr int Reserve = 64 << 20;
+    // Room for the largest files the companions are measured on; only what is used is backed.
+    constexpr int Reserve = 256 << 20;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, Reserve);
