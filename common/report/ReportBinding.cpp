@@ -346,6 +346,9 @@ ReportText ReportContext::Compile(const QString &source) const
 QString ReportContext::Expand(const ReportText &text, const std::vector<int> &rows, int pageNumber, int totalPages,
                               const QString &numberFormat) const
 {
+    // Most cells of a list are one field: its text is the whole text, with nothing to join.
+    if (text.parts.size() == 1 && text.parts.front().kind == ReportTextPart::Field)
+        return FieldText(text.parts.front(), rows, numberFormat);
     QString out;
     for (const ReportTextPart &p : text.parts) {
         switch (p.kind) {
@@ -356,12 +359,7 @@ QString ReportContext::Expand(const ReportText &text, const std::vector<int> &ro
             out += ValueText(Variable(p.text), numberFormat);
             break;
         case ReportTextPart::Field:
-            if (p.dataSet >= 0 && p.field >= 0 && static_cast<size_t>(p.dataSet) < rows.size()) {
-                const ReportDataSet &set = m_dataSets[p.dataSet];
-                const int row = rows[p.dataSet];
-                if (row >= 0 && row < set.RowCount() && p.field < set.fields.size())
-                    out += ValueText(set.Value(row, p.field), numberFormat);
-            }
+            out += FieldText(p, rows, numberFormat);
             break;
         case ReportTextPart::Aggregate:
             out += ValueText(AggregateValue(p), numberFormat);
@@ -381,6 +379,17 @@ QString ReportContext::Expand(const ReportText &text, const std::vector<int> &ro
         }
     }
     return out;
+}
+
+QString ReportContext::FieldText(const ReportTextPart &part, const std::vector<int> &rows, const QString &numberFormat) const
+{
+    if (part.dataSet < 0 || part.field < 0 || static_cast<size_t>(part.dataSet) >= rows.size())
+        return QString();
+    const ReportDataSet &set = m_dataSets[part.dataSet];
+    const int row = rows[part.dataSet];
+    if (row < 0 || row >= set.RowCount() || part.field >= set.fields.size())
+        return QString();
+    return ValueText(set.Value(row, part.field), numberFormat);
 }
 
 QVariant ReportContext::AggregateValue(const ReportTextPart &part) const

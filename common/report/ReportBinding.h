@@ -89,6 +89,8 @@ private:
     } m_scope;
 
     QVariant AggregateValue(const ReportTextPart &part) const;
+    // The text of a field of the current row; empty when there is no such field or row.
+    QString FieldText(const ReportTextPart &part, const std::vector<int> &rows, const QString &numberFormat) const;
     // `DataSet."Field"` into part's data set and field; false when expr is not of that form.
     bool ReadField(const QString &expr, ReportTextPart &part) const;
 };
