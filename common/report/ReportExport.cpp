@@ -271,7 +271,10 @@ private:
     bool Spill()
     {
         auto file = std::make_unique<QTemporaryFile>();
-        if (!file->open() || file->write(m_bytes) != m_bytes.size())
+        // Unbuffered, so that a full disk fails the write itself rather than a later flush
+        // whose failure Qt 6.4 may not report.
+        QIODevice &device = *file;
+        if (!device.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || file->write(m_bytes) != m_bytes.size())
             return false;
         m_file = std::move(file);
         m_bytes = QByteArray();
