@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "LibraryOnDemand.h"
 #include "ReportExport.h"
 #include "ReportSheet.h"
 
@@ -11,6 +12,21 @@
 #include <cmath>
 
 namespace {
+
+#define XLSX_FUNCTIONS(F) \
+    F(format_set_align) F(format_set_bg_color) F(format_set_bold) F(format_set_font_color) \
+    F(format_set_font_name) F(format_set_font_size) F(format_set_italic) F(format_set_num_format) \
+    F(format_set_text_wrap) F(format_set_underline) F(workbook_add_format) F(workbook_add_worksheet) \
+    F(workbook_close) F(workbook_new) F(workbook_set_properties) F(worksheet_set_column) \
+    F(worksheet_set_h_pagebreaks) F(worksheet_set_landscape) F(worksheet_set_margins) \
+    F(worksheet_set_paper) F(worksheet_set_row) F(worksheet_write_number) F(worksheet_write_string)
+
+struct XlsxFunctions
+{
+    static constexpr const char *FileName = SUITE_XLSXWRITER_FILE;
+    XLSX_FUNCTIONS(ON_DEMAND_POINTER)
+    void Resolve(const LibraryOnDemand &library) { XLSX_FUNCTIONS(ON_DEMAND_RESOLVE) }
+};
 
 lxw_color_t Rgb(qint64 color)
 {
@@ -33,13 +49,14 @@ uint8_t PaperCode(double widthMm, double heightMm)
 
 QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentInfo &info, const ReportProgress &progress)
 {
+    const XlsxFunctions &x = FunctionsOnDemand<XlsxFunctions>();
     const ReportSheet sheet = BuildReportSheet(report, progress);
     // The library writes only to a file: a private folder of our own, removed afterwards.
     QTemporaryDir dir;
     if (!dir.isValid())
         throw AppError(QStringLiteral("No temporary folder for the spreadsheet."));
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("report.xlsx")));
-    lxw_workbook *book = workbook_new(path.constData());
+    lxw_workbook *book = x.workbook_new(path.constData());
     if (!book)
         throw AppError(QStringLiteral("The spreadsheet could not be started."));
     const QByteArray title = info.title.toUtf8(), subject = info.subject.toUtf8(), creator = info.creator.toUtf8();
@@ -48,25 +65,25 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
     properties.subject = const_cast<char *>(subject.constData());
     properties.author = const_cast<char *>(creator.constData());
     properties.company = const_cast<char *>(creator.constData());
-    workbook_set_properties(book, &properties);
+    x.workbook_set_properties(book, &properties);
 
-    lxw_worksheet *ws = workbook_add_worksheet(book, "Report");
-    worksheet_set_paper(ws, PaperCode(report.paperWidthMm, report.paperHeightMm));
+    lxw_worksheet *ws = x.workbook_add_worksheet(book, "Report");
+    x.worksheet_set_paper(ws, PaperCode(report.paperWidthMm, report.paperHeightMm));
     if (report.landscape)
-        worksheet_set_landscape(ws);
-    worksheet_set_margins(ws, 0.2, 0.2, 0.2, 0.2);
+        x.worksheet_set_landscape(ws);
+    x.worksheet_set_margins(ws, 0.2, 0.2, 0.2, 0.2);
     for (size_t c = 0; c < sheet.columnWidths.size(); ++c)
         // Column widths count characters of the default font, about 7 px each.
-        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), sheet.columnWidths[c] / 7.0, nullptr);
+        x.worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), sheet.columnWidths[c] / 7.0, nullptr);
     for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
-        worksheet_set_row(ws, static_cast<lxw_row_t>(r), sheet.rowHeights[r] * 0.75, nullptr);
+        x.worksheet_set_row(ws, static_cast<lxw_row_t>(r), sheet.rowHeights[r] * 0.75, nullptr);
     std::vector<lxw_row_t> breaks;
     for (size_t p = 1; p < sheet.pageFirstRows.size(); ++p)
         if (sheet.pageFirstRows[p] > 0)
             breaks.push_back(static_cast<lxw_row_t>(sheet.pageFirstRows[p]));
     breaks.push_back(0);
     if (breaks.size() > 1)
-        worksheet_set_h_pagebreaks(ws, breaks.data());
+        x.worksheet_set_h_pagebreaks(ws, breaks.data());
 
     QHash<QString, lxw_format *> formats;
     for (const ReportSheetCell &cell : sheet.cells) {
@@ -78,29 +95,29 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
                                 .arg(static_cast<int>(look.hAlign)).arg(look.fillColor).arg(cell.isNumber ? cell.decimals : -1).arg(wrap);
         lxw_format *&format = formats[key];
         if (!format) {
-            format = workbook_add_format(book);
-            format_set_font_name(format, look.font.name.toUtf8().constData());
-            format_set_font_size(format, std::abs(look.font.height) * 0.75);
-            format_set_font_color(format, Rgb(look.font.color));
-            if (look.font.style & FontBold) format_set_bold(format);
-            if (look.font.style & FontItalic) format_set_italic(format);
-            if (look.font.style & FontUnderline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
-            format_set_align(format, look.hAlign == ReportHAlign::Right ? LXW_ALIGN_RIGHT
+            format = x.workbook_add_format(book);
+            x.format_set_font_name(format, look.font.name.toUtf8().constData());
+            x.format_set_font_size(format, std::abs(look.font.height) * 0.75);
+            x.format_set_font_color(format, Rgb(look.font.color));
+            if (look.font.style & FontBold) x.format_set_bold(format);
+            if (look.font.style & FontItalic) x.format_set_italic(format);
+            if (look.font.style & FontUnderline) x.format_set_underline(format, LXW_UNDERLINE_SINGLE);
+            x.format_set_align(format, look.hAlign == ReportHAlign::Right ? LXW_ALIGN_RIGHT
                                      : look.hAlign == ReportHAlign::Center ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
-            format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
-            if (wrap) format_set_text_wrap(format);
-            if (look.fillColor != ReportColorNone) format_set_bg_color(format, Rgb(look.fillColor));
+            x.format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+            if (wrap) x.format_set_text_wrap(format);
+            if (look.fillColor != ReportColorNone) x.format_set_bg_color(format, Rgb(look.fillColor));
             if (cell.isNumber)
-                format_set_num_format(format, cell.decimals > 0 ? ("0." + QByteArray(cell.decimals, '0')).constData() : "0");
+                x.format_set_num_format(format, cell.decimals > 0 ? ("0." + QByteArray(cell.decimals, '0')).constData() : "0");
         }
         const auto row = static_cast<lxw_row_t>(cell.row);
         const auto column = static_cast<lxw_col_t>(cell.column);
         if (cell.isNumber)
-            worksheet_write_number(ws, row, column, cell.value, format);
+            x.worksheet_write_number(ws, row, column, cell.value, format);
         else
-            worksheet_write_string(ws, row, column, cell.text.toUtf8().constData(), format);
+            x.worksheet_write_string(ws, row, column, cell.text.toUtf8().constData(), format);
     }
-    if (workbook_close(book) != LXW_NO_ERROR)
+    if (x.workbook_close(book) != LXW_NO_ERROR)
         throw AppError(QStringLiteral("The spreadsheet could not be written."));
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly))

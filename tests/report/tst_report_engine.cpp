@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "DiskFaults.h"
+#include "LibraryOnDemand.h"
 #include "ReportBinding.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
@@ -176,6 +177,7 @@ private slots:
     void odtIsAValidPackage();
     void spreadsheetsKeepWhatStandsSideBySideInOneRow_data();
     void spreadsheetsKeepWhatStandsSideBySideInOneRow();
+    void librariesLoadedOnDemandSayWhatIsMissing();
     void rtfHasEachPagesHeaderAndFooterAsText();
 
     void writeReportMissingTemplate_data();
@@ -1249,6 +1251,24 @@ void TestReportEngine::spreadsheetsKeepWhatStandsSideBySideInOneRow()
     // Figures keep the decimals they print with.
     const QByteArray styles = RunTool(unzip, {QStringLiteral("-p"), path, ods ? QStringLiteral("content.xml") : QStringLiteral("xl/styles.xml")}).toUtf8();
     QVERIFY(styles.contains(ods ? "number:decimal-places=\"3\"" : "formatCode=\"0.000\""));
+}
+
+// A library loaded when an export first needs it fails that export with a message naming
+// what is missing, instead of the program failing to start.
+void TestReportEngine::librariesLoadedOnDemandSayWhatIsMissing()
+{
+    const auto failure = [](const std::function<void()> &load) {
+        try {
+            load();
+        } catch (const AppError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    QVERIFY(failure([] { LibraryOnDemand("libno-such-library-here.so.0"); }).contains(QLatin1String("libno-such-library-here.so.0")));
+    const LibraryOnDemand libc("libc.so.6");
+    QVERIFY(libc.Resolve("strlen") != nullptr);
+    QVERIFY(failure([&] { libc.Resolve("no_such_function_here"); }).contains(QLatin1String("no_such_function_here")));
 }
 
 void TestReportEngine::rtfHasEachPagesHeaderAndFooterAsText()
