@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 
 QString MissingTemplateMessage(const QString &name)
 {
@@ -340,7 +341,7 @@ public:
         std::vector<GridItem> waiting; // on grid lines a later page may still reach
         std::vector<QString> carried;  // the texts of those that came from earlier pages
         std::vector<PieceItem> pieceItems;
-        QString line; // one buffer for every line, so that it keeps its room
+        std::u16string line; // one buffer for every line, so that it keeps its room
         for (size_t page = 0; page < m_pageTops.size(); ++page) {
             // Texts are views into the page's piece, which the next page's replaces.
             for (GridItem &it : waiting)
@@ -362,10 +363,11 @@ public:
             size_t i = 0;
             while (i < waiting.size() && waiting[i].row < laterRows[page]) {
                 const qint64 row = waiting[i].row;
-                line.truncate(0);
+                line.clear();
+                bool wide = false;
                 for (; i < waiting.size() && waiting[i].row == row; ++i)
-                    Place(line, waiting[i]);
-                Spool(line);
+                    wide |= Place(line, waiting[i]);
+                Spool(line, wide);
             }
             waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -416,34 +418,32 @@ public:
             return held() >= bytes;
         };
         QByteArray chunk;
-        QString line;
+        QString wideLine;
+        std::string narrowLine;
         while (hold(1)) {
-            qint32 size = 0;
-            if (!hold(sizeof size))
+            qint32 head = 0;
+            if (!hold(sizeof head))
                 return false;
-            std::memcpy(&size, block.constData() + at, sizeof size);
-            at += sizeof size;
-            const qsizetype bytes = qsizetype(size) * qsizetype(sizeof(QChar));
-            if (size < 0 || !hold(bytes))
+            std::memcpy(&head, block.constData() + at, sizeof head);
+            at += sizeof head;
+            const qsizetype size = head / 2;
+            const bool wide = head & 1;
+            const qsizetype bytes = wide ? size * qsizetype(sizeof(QChar)) : size;
+            if (head < 0 || !hold(bytes))
                 return false;
             const char *row = block.constData() + at;
             at += bytes;
-            line.resize(size);
-            QChar *kept = line.data();
-            qsizetype length = 0;
-            for (const auto &[first, past] : runs) {
-                if (first >= size)
-                    break;
-                const qsizetype count = std::min<qsizetype>(past, size) - first;
-                std::memcpy(kept + length, row + first * qsizetype(sizeof(QChar)), size_t(count) * sizeof(QChar));
-                length += count;
+            if (wide) {
+                wideLine.resize(size);
+                const qsizetype length = KeepColumns(row, size, runs, reinterpret_cast<char16_t *>(wideLine.data()));
+                if (length > 0)
+                    chunk += QStringView(wideLine.constData(), length).toUtf8() + '\n';
+            } else {
+                narrowLine.resize(size_t(size));
+                const qsizetype length = KeepColumns(row, size, runs, narrowLine.data());
+                if (length > 0)
+                    AppendLatin1AsUtf8(chunk, narrowLine.data(), length);
             }
-            while (length > 0 && kept[length - 1] == QLatin1Char(' '))
-                --length;
-            if (length == 0)
-                continue;
-            chunk += QStringView(kept, length).toUtf8();
-            chunk += '\n';
             if (chunk.size() >= SpoolBlock) {
                 if (out.write(chunk) != chunk.size())
                     return false;
@@ -548,33 +548,82 @@ private:
 
     qint64 Row(double y) const { return static_cast<qint64>(std::lround(y / m_cellHeight)); }
 
-    static void Place(QString &row, const GridItem &it)
+    // Puts the text on the line, never over what is already there, and marks the columns it
+    // uses; true when it has characters beyond Latin-1.
+    bool Place(std::u16string &line, const GridItem &it)
     {
-        int column = it.column;
-        // Never write over what is already there: move right of it.
-        const QChar *written = row.constData();
-        qsizetype end = row.size();
-        while (end > 0 && written[end - 1] == QLatin1Char(' '))
+        size_t end = line.size();
+        while (end > 0 && line[end - 1] == u' ')
             --end;
-        if (column < end + (end > 0 ? 1 : 0))
-            column = static_cast<int>(end + (end > 0 ? 1 : 0));
-        row.resize(column, QLatin1Char(' '));
-        row += it.text;
+        const size_t column = std::max(size_t(std::max(it.column, 0)), end > 0 ? end + 1 : 0);
+        line.resize(column, u' ');
+        const auto *text = reinterpret_cast<const char16_t *>(it.text.utf16());
+        const size_t length = size_t(it.text.size());
+        line.append(text, length);
+        if (m_used.size() < line.size())
+            m_used.resize(line.size(), false);
+        char16_t bits = 0;
+        for (size_t k = 0; k < length; ++k) {
+            if (text[k] != u' ')
+                m_used[column + k] = true;
+            bits |= text[k];
+        }
+        return bits > 0xFF;
     }
 
-    // Lines are gathered and go to the spool a block at a time.
-    void Spool(const QString &row)
+    // Lines are gathered and go to the spool a block at a time, each after a head of twice
+    // its length: plus one for a line in UTF-16, else it is held in Latin-1, as most are.
+    void Spool(const std::u16string &line, bool wide)
     {
-        if (static_cast<size_t>(row.size()) > m_used.size())
-            m_used.resize(static_cast<size_t>(row.size()), false);
-        for (qsizetype c = 0; c < row.size(); ++c)
-            if (row[c] != QLatin1Char(' '))
-                m_used[c] = true;
-        const qint32 size = static_cast<qint32>(row.size());
-        m_spoolBlock.append(reinterpret_cast<const char *>(&size), sizeof size);
-        m_spoolBlock.append(reinterpret_cast<const char *>(row.constData()), qsizetype(size) * qsizetype(sizeof(QChar)));
+        const qint32 head = static_cast<qint32>(line.size() * 2 + (wide ? 1 : 0));
+        const qsizetype at = m_spoolBlock.size();
+        const qsizetype bytes = qsizetype(line.size()) * (wide ? qsizetype(sizeof(char16_t)) : 1);
+        m_spoolBlock.resize(at + qsizetype(sizeof head) + bytes);
+        char *to = m_spoolBlock.data() + at;
+        std::memcpy(to, &head, sizeof head);
+        to += sizeof head;
+        if (wide)
+            std::memcpy(to, line.data(), size_t(bytes));
+        else
+            std::transform(line.cbegin(), line.cend(), to, [](char16_t c) { return static_cast<char>(c); });
         if (m_spoolBlock.size() >= SpoolBlock)
             FlushSpool();
+    }
+
+    // The kept columns of a spooled line of `size` units at `row`, into `kept`, without the
+    // blanks at its end; returns their number.
+    template <typename Unit>
+    static qsizetype KeepColumns(const char *row, qsizetype size, const std::vector<std::pair<qsizetype, qsizetype>> &runs, Unit *kept)
+    {
+        qsizetype length = 0;
+        for (const auto &[first, past] : runs) {
+            if (first >= size)
+                break;
+            const qsizetype count = std::min(past, size) - first;
+            std::memcpy(kept + length, row + first * qsizetype(sizeof(Unit)), size_t(count) * sizeof(Unit));
+            length += count;
+        }
+        while (length > 0 && kept[length - 1] == Unit(' '))
+            --length;
+        return length;
+    }
+
+    static void AppendLatin1AsUtf8(QByteArray &out, const char *text, qsizetype length)
+    {
+        const qsizetype start = out.size();
+        out.resize(start + 2 * length + 1);
+        char *to = out.data() + start;
+        for (qsizetype k = 0; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[k]);
+            if (c < 0x80) {
+                *to++ = static_cast<char>(c);
+            } else {
+                *to++ = static_cast<char>(0xC0 | (c >> 6));
+                *to++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        *to++ = '\n';
+        out.resize(to - out.data());
     }
 
     void FlushSpool()

@@ -170,6 +170,8 @@ private slots:
     void textExportFollowsTheTextRules();
     void textExportKeepsEveryLineOfAMemo_data();
     void textExportJoinsTextsReachingBackAPage();
+    void textExportKeepsEveryCharacter_data();
+    void textExportKeepsEveryCharacter();
     void textExportKeepsEveryLineOfAMemo();
     void paintingKeepsFillsOverEarlierFrames();
     void pdfIsA4AndHoldsTheValues();
@@ -1029,27 +1031,62 @@ void TestReportEngine::textExportKeepsEveryLineOfAMemo()
     QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral("^Tank 00001 +10\\.000$"))) > first + 39);
 }
 
+namespace {
+
+// A page of one-line texts, each at (x, baseline y).
+PreparedPage TextPage(std::initializer_list<std::tuple<double, double, const char *>> texts)
+{
+    PreparedPage p;
+    p.width = 500;
+    p.height = 100;
+    for (const auto &[x, y, text] : texts) {
+        PreparedObject o;
+        o.text = QString::fromUtf8(text);
+        o.lines.push_back({QPointF(x, y), 30, o.text});
+        p.objects.push_back(std::move(o));
+    }
+    return p;
+}
+
+} // namespace
+
 void TestReportEngine::textExportJoinsTextsReachingBackAPage()
 {
     // Texts above their page's top stand on the grid lines of the pages before, even two
     // pages back; the lines they join are written only once no later page can reach them.
-    const auto page = [](std::initializer_list<std::tuple<double, double, const char *>> texts) {
-        PreparedPage p;
-        p.width = 500;
-        p.height = 100;
-        for (const auto &[x, y, text] : texts) {
-            PreparedObject o;
-            o.text = QString::fromLatin1(text);
-            o.lines.push_back({QPointF(x, y), 30, o.text});
-            p.objects.push_back(std::move(o));
-        }
-        return p;
-    };
+    const auto page = TextPage;
     PreparedReport r;
     r.pages.push_back(page({{10, 20, "First"}, {10, 80, "Second"}}));
     r.pages.push_back(page({{300, -20, "Late"}}));
     r.pages.push_back(page({{400, -120, "Later"}, {10, 50, "Third"}}));
     QCOMPARE(QString::fromUtf8(ExportReportText(r)), QStringLiteral("First\nSecond Late Later\nThird\n"));
+}
+
+void TestReportEngine::textExportKeepsEveryCharacter_data()
+{
+    // Columns count UTF-16 units; blank columns are closed up around texts of any script.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ASCII") << "N 48" << "Smith" << "N 48   Smith\n     x\n";
+    QTest::newRow("Latin-1") << "48°30.0'N" << "Müller" << "48°30.0'N   Müller\n          x\n";
+    QTest::newRow("Greek and arrows") << "Ωmega→" << "Σ" << "Ωmega→   Σ\n       x\n";
+    QTest::newRow("CJK and a ship") << "航路" << "🚢 ok" << "航路   🚢 ok\n   x\n";
+    QTest::newRow("Latin-1 beside Greek") << "°" << "Ω" << "°   Ω\n  x\n";
+}
+
+void TestReportEngine::textExportKeepsEveryCharacter()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, expected);
+    const QByteArray a = first.toUtf8(), b = second.toUtf8();
+    PreparedReport r;
+    r.pages.push_back(TextPage({{0, 20, a.constData()}, {140, 20, b.constData()}, {70, 50, "x"}}));
+    QCOMPARE(QString::fromUtf8(ExportReportText(r)), expected);
+    // A page of plain text after it, in a column already used: each line keeps its own kind.
+    r.pages.push_back(TextPage({{70, 20, "x"}}));
+    QCOMPARE(QString::fromUtf8(ExportReportText(r)), expected + expected.section(QLatin1Char('\n'), 1, 1) + QLatin1Char('\n'));
 }
 
 void TestReportEngine::paintingKeepsFillsOverEarlierFrames()
