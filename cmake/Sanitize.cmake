@@ -9,6 +9,7 @@ if(SUITE_SANITIZE)
   set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${sanitize_flags})
   add_link_options(${sanitize_flags})
+  add_compile_definitions(SUITE_SANITIZE)
 endif()
 
 if(SUITE_FUZZ)

@@ -81,7 +81,7 @@ int Run(int argc, char *argv[])
         if (command == Commands().end())
             throw AppError(QString::fromLatin1(UsageText));
         args.removeFirst();
-        return command->second(args);
+        return FinishCompanion(command->second(args));
     } catch (const AppError &e) {
         PrintLine(stderr, e.message());
         return 1;

@@ -232,6 +232,16 @@ void PrintLine(FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
+int FinishCompanion(int code)
+{
+    code = CompanionExit(code);
+#ifndef SUITE_SANITIZE
+    std::fflush(stderr);
+    std::_Exit(code);
+#endif
+    return code;
+}
+
 int CompanionExit(int code)
 {
     const bool flushed = std::fflush(stdout) == 0;

@@ -83,3 +83,9 @@ void PrintLine(FILE *stream, const QString &text);
 // disk, a closed file) turns success into failure, said on stderr. Each companion's main
 // returns through it.
 int CompanionExit(int code);
+
+// Ends the process once a command has done its work, with CompanionExit's code, leaving what
+// the command built for the system to reclaim: taking apart a large document, its report and
+// the application costs milliseconds and serves nothing. Sanitizer builds return the code
+// instead, so that leaks are still looked for at exit.
+int FinishCompanion(int code);

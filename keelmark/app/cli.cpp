@@ -157,14 +157,14 @@ int Run(int argc, char *argv[])
     }
     try {
         if (args.size() >= 2 && args[1] == QLatin1String("report"))
-            return Report(args.mid(2));
+            return FinishCompanion(Report(args.mid(2)));
         if (args.size() >= 2 && args[1] == QLatin1String("check-ship"))
-            return CheckShip(args.mid(2));
+            return FinishCompanion(CheckShip(args.mid(2)));
         Options o;
         if (!ParseArguments(args, o))
             return Usage();
         if (o.command == QLatin1String("values"))
-            return Values(o);
+            return FinishCompanion(Values(o));
         return Usage();
     } catch (const AppError &e) {
         PrintLine(stderr, e.message());

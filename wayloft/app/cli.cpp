@@ -252,7 +252,7 @@ int Run(int argc, char *argv[])
     }
     args.removeFirst();
     try {
-        return command->second(args);
+        return FinishCompanion(command->second(args));
     } catch (const AppError &e) {
         Print(stderr, e.message() + QLatin1Char('\n'));
         return 1;
