@@ -232,6 +232,15 @@ QByteArray ExportReportPdf(const PreparedReport &report, const ReportDocumentInf
 
 namespace {
 
+// std::lround without the library call, for the grid's many positions: halves go away from
+// zero, as there.
+qint64 RoundToCell(double v)
+{
+    const auto whole = static_cast<qint64>(v);
+    const double rest = v - static_cast<double>(whole);
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 // A spool kept in memory while it is small, and moved to a temporary file once it grows
 // past `limit`: a short report costs no file, a long one no more memory than the limit.
 class SpillDevice : public QIODevice
@@ -315,12 +324,12 @@ public:
                     continue;
                 const double y = m_pageTop + l.baseline.y();
                 top = std::min(top, y);
-                int column = static_cast<int>(std::lround(l.baseline.x() / CellWidth));
+                int column = static_cast<int>(RoundToCell(l.baseline.x() / CellWidth));
                 // Right-aligned text keeps its right edge in the column grid.
                 if (look.hAlign == ReportHAlign::Right)
-                    column = std::max(0, static_cast<int>(std::lround((l.baseline.x() + l.width) / CellWidth)) - static_cast<int>(text.size()));
+                    column = std::max(0, static_cast<int>(RoundToCell((l.baseline.x() + l.width) / CellWidth)) - static_cast<int>(text.size()));
                 else if (look.hAlign == ReportHAlign::Center)
-                    column = std::max(0, static_cast<int>(std::lround((l.baseline.x() + l.width / 2) / CellWidth)) - static_cast<int>(text.size()) / 2);
+                    column = std::max(0, static_cast<int>(RoundToCell((l.baseline.x() + l.width / 2) / CellWidth)) - static_cast<int>(text.size()) / 2);
                 m_pageItems.push_back({y, l.baseline.x(), column, text});
             }
         }
@@ -546,7 +555,7 @@ private:
     // y, x, column and the text's length
     static constexpr qint64 ItemHead = 2 * sizeof(double) + 2 * sizeof(qint32);
 
-    qint64 Row(double y) const { return static_cast<qint64>(std::lround(y / m_cellHeight)); }
+    qint64 Row(double y) const { return RoundToCell(y / m_cellHeight); }
 
     // Puts the text on the line, never over what is already there, and marks the columns it
     // uses; true when it has characters beyond Latin-1.
