@@ -201,8 +201,17 @@ void UseHugePagesForHeap()
     const auto from = reinterpret_cast<std::uintptr_t>(probe) & ~(Huge - 1);
     const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(Huge - 1);
     // The range may start below the heap: the kernel advises what is mapped and says ENOMEM.
-    if (probe && to > from && to - from <= Reserve + 2 * Huge) // not when the heap could not grow in place
+    if (probe && to > from && to - from <= Reserve + 2 * Huge) { // not when the heap could not grow in place
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+        // The heap's top begins where the probe ends, and its header, written there before
+        // the advice, has given that huge page 4 KiB pages: the rest of that page goes to a
+        // filler, held and never touched, so that what comes next starts on a whole one.
+        const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(probe) + Huge;
+        if (std::uintptr_t gap = ((top + Huge - 1) & ~(Huge - 1)) - top; gap != 0) {
+            static void *const filler = std::malloc(gap < 64 ? gap + Huge : gap - 16); // held for good
+            Q_UNUSED(filler);
+        }
+    }
     mallopt(M_TOP_PAD, 0);
     // A document read on a second thread takes its memory from this heap too, not from an
     // arena of its own without huge pages.
