@@ -207,10 +207,10 @@ void UseHugePagesForHeap()
         // the advice, has given that huge page 4 KiB pages: the rest of that page goes to a
         // filler, held and never touched, so that what comes next starts on a whole one.
         const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(probe) + Huge;
-        if (std::uintptr_t gap = ((top + Huge - 1) & ~(Huge - 1)) - top; gap != 0) {
-            static void *const filler = std::malloc(gap < 64 ? gap + Huge : gap - 16); // held for good
-            Q_UNUSED(filler);
-        }
+        // Volatile: else the compiler drops an allocation nothing reads.
+        [[maybe_unused]] static void *volatile filler = nullptr; // held for good
+        if (std::uintptr_t gap = ((top + Huge - 1) & ~(Huge - 1)) - top; gap != 0)
+            filler = std::malloc(gap < 64 ? gap + Huge : gap - 16);
     }
     mallopt(M_TOP_PAD, 0);
     // A document read on a second thread takes its memory from this heap too, not from an
