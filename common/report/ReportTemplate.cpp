@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -39,7 +40,9 @@ namespace {
 
 bool Is(const QString &a, const char *b)
 {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    // Names asked about mostly differ in length: those are settled without comparing.
+    const auto length = static_cast<qsizetype>(std::strlen(b));
+    return a.size() == length && a.compare(QLatin1String(b, length), Qt::CaseInsensitive) == 0;
 }
 
 // XML allows an attribute once per element; of a repeated one the last counts, as it always
@@ -64,6 +67,10 @@ private:
 // one that is not UTF-8 would be written under another name, perhaps one it shares.
 bool CarriableName(const char *name)
 {
+    // Plain ASCII, as names nearly always are, goes through unchanged.
+    const auto plain = [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r'; };
+    if (*name && std::all_of(name, name + std::strlen(name), plain))
+        return true;
     const QByteArray bytes(name);
     const QString n = QString::fromUtf8(bytes);
     return !n.isEmpty() && n.toUtf8() == bytes && XmlCarriableText(n) == n;
