@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <optional>
 
 #ifdef __GLIBC__
@@ -148,7 +147,6 @@ void WriteCompanionReport(const std::function<void()> &read, const ReportDataPro
                           const CompanionReportRequest &request, SuiteProgram program, const QString &defaultTemplate)
 {
     const CompanionTemplate use = TemplateOf(request, program, defaultTemplate);
-    std::future<void> reading = std::async(std::launch::async, read);
     std::optional<ReportTemplate> ahead;
     try {
         if (QFileInfo(use.path).isFile()) {
@@ -158,7 +156,7 @@ void WriteCompanionReport(const std::function<void()> &read, const ReportDataPro
     } catch (const AppError &) {
         ahead.reset(); // the report meets the fault again and tells it in its own order
     }
-    reading.get();
+    read();
     if (!use.notice.isEmpty())
         PrintLine(stderr, use.notice);
     PrintWarnings(ahead ? WriteReport(provider, *ahead, use.path, request.format, request.output)

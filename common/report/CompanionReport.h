@@ -59,9 +59,10 @@ QString BuiltInTemplatePath(SuiteProgram program, const QString &name);
 // Throws WriteReport's AppError.
 void WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
                           SuiteProgram program, const QString &defaultTemplate);
-// The same for a document that `read` reads into `provider` first. It is read on a second
-// thread while the template is read and its fonts are loaded here; its faults come first,
-// as when it is read before.
+// The same for a document that `read` reads into `provider` first, or waits for: `read` is
+// called once the template is read and its fonts are loaded, so that a reading the caller
+// started on a thread of its own overlaps them. Its faults come first, as when it is read
+// before.
 void WriteCompanionReport(const std::function<void()> &read, const ReportDataProvider &provider,
                           const CompanionReportRequest &request, SuiteProgram program, const QString &defaultTemplate);
 
