@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -622,8 +623,16 @@ private:
         const qsizetype start = out.size();
         out.resize(start + 2 * length + 1);
         char *to = out.data() + start;
-        for (qsizetype k = 0; k < length; ++k) {
-            const auto c = static_cast<unsigned char>(text[k]);
+        for (qsizetype k = 0; k < length;) {
+            // Eight at a time while they are ASCII, as nearly all are.
+            std::uint64_t eight;
+            if (k + 8 <= length && (std::memcpy(&eight, text + k, 8), (eight & 0x8080808080808080u) == 0)) {
+                std::memcpy(to, &eight, 8);
+                to += 8;
+                k += 8;
+                continue;
+            }
+            const auto c = static_cast<unsigned char>(text[k++]);
             if (c < 0x80) {
                 *to++ = static_cast<char>(c);
             } else {
