@@ -478,16 +478,22 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
         return ready;
     }
     ready.height = std::max(0.0, band.height);
-    ready.objects.reserve(band.objects.size());
+    // A recycled band's objects are reused: once moved to a page they hold nothing, and each
+    // is set here in full without being made anew.
+    ready.objects.resize(band.objects.size());
     ready.deferred.reserve(band.objects.size());
     ready.dropped.assign(band.objects.size(), false);
     const BandLook &look = Look(band);
     for (size_t i = 0; i < band.objects.size(); ++i) {
         const ReportObject &o = band.objects[i];
-        PreparedObject &p = ready.objects.emplace_back(); // made in place: no move per object
+        PreparedObject &p = ready.objects[i];
         p.type = o.type;
         p.style = look.styles[i];
         p.rect = QRectF(o.left, o.top, o.width, o.height);
+        p.line = QLineF();
+        p.text = QString();
+        p.lines.clear();
+        p.picture.reset();
         const ReportObject *deferred = nullptr;
         switch (o.type) {
         case ReportObjectType::Memo: {
@@ -654,7 +660,6 @@ void Layouter::FinishPage()
 
 void Layouter::Recycle(ReadyBand &&ready)
 {
-    ready.objects.clear();
     ready.deferred.clear();
     ready.dropped.clear();
     m_spareBands.push_back(std::move(ready));

@@ -48,6 +48,8 @@ struct PreparedStyle
     static const std::shared_ptr<const PreparedStyle> &Plain();
 };
 
+// The layout reuses these from band to band and sets every field of each: a field added
+// here is to be set there too.
 struct PreparedObject
 {
     ReportObjectType type = ReportObjectType::Memo;
