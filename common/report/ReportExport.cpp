@@ -242,6 +242,13 @@ qint64 RoundToCell(double v)
     return whole + (rest >= 0.5) - (rest <= -0.5);
 }
 
+// QStringView::trimmed, without its call for the usual text that has nothing to trim.
+QStringView Trimmed(QStringView text)
+{
+    const auto plain = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7F; };
+    return !text.isEmpty() && plain(text.front()) && plain(text.back()) ? text : text.trimmed();
+}
+
 // A spool kept in memory while it is small, and moved to a temporary file once it grows
 // past `limit`: a short report costs no file, a long one no more memory than the limit.
 class SpillDevice : public QIODevice
@@ -320,7 +327,7 @@ public:
                 continue;
             const PreparedStyle &look = *o.style;
             for (const PreparedTextLine &l : o.lines) {
-                const QStringView text = QStringView(l.text).trimmed();
+                const QStringView text = Trimmed(l.text);
                 if (text.isEmpty())
                     continue;
                 const double y = m_pageTop + l.baseline.y();
