@@ -8,9 +8,9 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 bool ReportExtraNode::operator==(const ReportExtraNode &other) const
@@ -68,8 +68,7 @@ private:
 bool CarriableName(const char *name)
 {
     // Plain ASCII, as names nearly always are, goes through unchanged.
-    const auto plain = [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r'; };
-    if (*name && std::all_of(name, name + std::strlen(name), plain))
+    if (*name && IsPlainAsciiText(name))
         return true;
     const QByteArray bytes(name);
     const QString n = QString::fromUtf8(bytes);
