@@ -2,56 +2,26 @@
 
 #include "AppError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
 
-std::size_t FormatXmlNumberTo(double v, char *out)
-{
-    char *o = out;
-    if (v == 0) {
-        *o = '0';
-        return 1;
-    }
-    if (v < 0) {
-        *o++ = '-';
-        v = -v;
-    }
-    if (!std::isfinite(v)) {
-        std::memcpy(o, "INF", 3);
-        return static_cast<std::size_t>(o - out) + 3;
-    }
+namespace {
 
-    int p = 6;
-    while (v < 100000.0) {
-        v *= 10.0;
-        --p;
-    }
-    // A tenth more precise than the double 0.1, as the original's extended constant.
-    while (v >= 1000000.0) {
-        v = static_cast<double>(static_cast<long double>(v) * 0.1L);
-        ++p;
-    }
-    long long n = static_cast<long long>(std::nearbyint(v)); // ties to even
-    if (n == 1000000) {
-        n = 100000;
-        ++p;
-    }
-    int s = 6;
-    while (n % 10 == 0 && p < s) {
-        n /= 10;
-        --s;
-    }
+// Writes the s digits of n (s = their count) with the point p digits in, and an exponent
+// where the point would stand far outside them: the layout of the six-digit form, kept for
+// longer digit strings.
+std::size_t PlaceDigits(const char *digits, std::size_t count, int p, char *o)
+{
+    char *const start = o;
     int e = 0;
-    if (p < -1 || p > s + 2) {
+    if (p < -1 || p > static_cast<int>(count) + 2) {
         e = p - 1;
         p = 1;
     }
-    // n has exactly s digits; the point goes p digits in, with zeros to reach it.
-    char digits[24];
-    const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
     if (p <= 0) {
         *o++ = '.';
         for (int k = p; k < 0; ++k)
@@ -74,7 +44,81 @@ std::size_t FormatXmlNumberTo(double v, char *out)
         *o++ = 'E';
         o = std::to_chars(o, o + 8, e).ptr;
     }
-    return static_cast<std::size_t>(o - out);
+    return static_cast<std::size_t>(o - start);
+}
+
+// Six significant digits of a positive finite v.
+std::size_t SixDigitText(double v, char *o)
+{
+    int p = 6;
+    while (v < 100000.0) {
+        v *= 10.0;
+        --p;
+    }
+    // A tenth more precise than the double 0.1, as the original's extended constant.
+    while (v >= 1000000.0) {
+        v = static_cast<double>(static_cast<long double>(v) * 0.1L);
+        ++p;
+    }
+    long long n = static_cast<long long>(std::nearbyint(v)); // ties to even
+    if (n == 1000000) {
+        n = 100000;
+        ++p;
+    }
+    int s = 6;
+    while (n % 10 == 0 && p < s) {
+        n /= 10;
+        --s;
+    }
+    char digits[24];
+    const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    return PlaceDigits(digits, count, p, o);
+}
+
+// The fewest significant digits that read back as v (positive, finite), in the same layout.
+std::size_t ShortestText(double v, char *o)
+{
+    char scientific[40];
+    const char *end = std::to_chars(scientific, scientific + sizeof scientific, v, std::chars_format::scientific).ptr;
+    const char *mark = std::find(static_cast<const char *>(scientific), end, 'e');
+    char digits[24];
+    std::size_t count = 0;
+    for (const char *c = scientific; c != mark; ++c)
+        if (*c != '.')
+            digits[count++] = *c;
+    int exponent = 0;
+    const char *first = mark + 1;
+    if (first != end && *first == '+')
+        ++first;
+    std::from_chars(first, end, exponent);
+    return PlaceDigits(digits, count, exponent + 1, o);
+}
+
+} // namespace
+
+std::size_t FormatXmlNumberTo(double v, char *out)
+{
+    char *o = out;
+    if (v == 0) {
+        *o = '0';
+        return 1;
+    }
+    if (v < 0) {
+        *o++ = '-';
+        v = -v;
+    }
+    if (!std::isfinite(v)) {
+        std::memcpy(o, "INF", 3);
+        return static_cast<std::size_t>(o - out) + 3;
+    }
+    const std::size_t size = SixDigitText(v, o);
+    // Six digits are the file layout whenever they hold the value; anything else is written
+    // in full so that saving never changes a figure.
+    double back = 0;
+    std::from_chars(o, o + size, back);
+    if (back == v)
+        return static_cast<std::size_t>(o - out) + size;
+    return static_cast<std::size_t>(o - out) + ShortestText(v, o);
 }
 
 QString FormatXmlNumber(double v)

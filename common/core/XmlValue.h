@@ -8,7 +8,9 @@
 // The value encoding of every XML file of the suite.
 
 // Six significant digits, "." separator, no leading zero, no trailing fraction zeros,
-// exponent below 0.01 and above eight integer digits ("1E-3", "2.00000E8").
+// exponent below 0.01 and above eight integer digits ("1E-3", "2.00000E8"). A value that
+// six digits do not hold exactly takes the fewest digits that read back as the same double
+// ("24000.75"), so that saving never changes a figure.
 QString FormatXmlNumber(double v);
 // The same text written into `out` (at least XmlNumberChars bytes), no terminator; returns its length.
 inline constexpr std::size_t XmlNumberChars = 32;

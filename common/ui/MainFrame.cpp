@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DocumentReports.h"
+#include "NumberEdit.h"
 #include "QtPrompts.h"
 #include "RecentFilesMenu.h"
 #include "UnitAbout.h"
@@ -354,7 +355,7 @@ void MainFrame::BuildMenus()
         menu->setSeparatorsCollapsible(true);
         menu->setToolTipsVisible(false);
         menu->installEventFilter(this);
-        connect(menu, &QMenu::aboutToHide, this, [this] { ShowHint(Ready); });
+        connect(menu, &QMenu::aboutToHide, this, [this] { ShowIdleHint(); });
         owner->setMenu(menu);
         m_menus[e.menu] = menu;
     }
@@ -510,6 +511,20 @@ void MainFrame::ShowHint(const QString &hint)
     SetStatusText(0, hint);
 }
 
+void MainFrame::ShowIdleHint()
+{
+    ShowHint(m_idleHint.isEmpty() ? Ready : m_idleHint);
+}
+
+void MainFrame::SetIdleHint(const QString &text)
+{
+    const QString shown = StatusText(0);
+    const bool idle = shown == Ready || shown == m_idleHint;
+    m_idleHint = text;
+    if (idle)
+        ShowIdleHint();
+}
+
 void MainFrame::SetCommandHandler(const QString &name, std::function<void()> handler)
 {
     m_handlers[name] = std::move(handler);
@@ -527,6 +542,10 @@ void MainFrame::CommitPendingEdit()
     QWidget *focus = QApplication::focusWidget();
     if (!focus || focus->window() != this)
         return;
+    if (auto *number = qobject_cast<TNumberEdit *>(focus)) {
+        number->Commit();
+        return;
+    }
     for (QWidget *w = focus; w && w != this; w = w->parentWidget()) {
         QWidget *viewport = w->parentWidget();
         auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
@@ -893,7 +912,7 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::Leave && (watched == m_toolbar || watched == menuBar())) {
         if (!QApplication::activePopupWidget())
-            ShowHint(Ready);
+            ShowIdleHint();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -86,6 +86,11 @@ public:
     QLabel *StatusPanel(int index) const;
     void SetStatusText(int index, const QString &text);
     QString StatusText(int index) const;
+    // What the hint panel shows while no command's hint is: "Ready..." when empty, else the
+    // document's own word (its checks, or why a figure cannot be found).
+    void SetIdleHint(const QString &text);
+    // A number box's word on a key it refused, in the hint panel.
+    Q_INVOKABLE void ShowInputRefusal(const QString &message) { SetStatusText(0, message); }
 
     // Commands run their handler; an error it throws is shown in an error box.
     void SetCommandHandler(const QString &name, std::function<void()> handler);
@@ -174,10 +179,11 @@ private:
     // A command's key pressed in a box or a cell editor of this window goes to the command,
     // except the keys the box edits with.
     bool TakesCommandKey(QObject *receiver, const QKeyEvent &key) const;
-    // The cell being edited is posted before a command runs, as leaving it would.
+    // The cell or number box being edited is posted before a command runs, as leaving it would.
     void CommitPendingEdit();
     void TidyToolBarSeparators();
     void ShowHint(const QString &hint);
+    void ShowIdleHint();
     void OnDocumentShown(int kind);
     void OnDocumentClosing(int kind);
     // Accepts a drag or drop of a file the window opens (a drop opens it); false for others.
@@ -199,6 +205,7 @@ private:
     QWidget *m_emptyPanel = nullptr;
     RecentFilesMenu *m_recentDocuments = nullptr;
     bool m_centred = false;
+    QString m_idleHint;
 };
 
 // How every program's main window starts: shown, then the file named on the command line

@@ -29,12 +29,22 @@ public:
     double Value() const { return m_value; }
     // Shows a value without announcing it as the user's edit.
     void SetValue(double value);
+    // A figure that cannot be found shows blank instead of a misleading 0.
+    void SetBlank(bool blank);
     // The unit shown after the number ("m", "ft"); empty for none.
     void SetUnit(const QString &unit);
     QString Unit() const { return m_unit; }
+    // True from the first typed character until the value is committed.
+    bool IsTyping() const { return m_typing; }
+    // Ends the typing as leaving the box would (a command run from the keyboard).
+    void Commit();
 
 signals:
+    // Every typed change, also of half-typed values.
     void ValueEdited(double value);
+    // The typed value is final: focus left the box, Enter was pressed or a command runs.
+    // Not sent when another window (a notice, a menu) takes the focus for a while.
+    void ValueCommitted(double value);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -46,4 +56,6 @@ private:
     int m_decimals;
     QString m_unit;
     double m_value = 0;
+    bool m_typing = false;
+    bool m_blank = false;
 };

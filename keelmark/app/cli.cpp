@@ -35,7 +35,7 @@ const char *const UsageText =
     "        folder (<documents>/Orvanto/Keelmark/Templates/), or the built-in one while\n"
     "        that folder does not exist.\n"
     "check-ship  checks a ship file's hydrostatic table and prints one line per\n"
-    "        finding; exit code 1 when there is any.\n"
+    "        finding (a table without rows is one); exit code 1 when there is any.\n"
     "--data-dir DIR  where an automatic survey's ship file is looked for\n"
     "                (default <documents>/Orvanto/Keelmark/Data/).";
 
@@ -132,6 +132,16 @@ int CheckShip(const QStringList &args)
         throw AppError(OpenFailureText + args[0]);
     TDM dm;
     dm.FillAllTables(args[0]);
+    // Any XML reads as a ship without records; a check of it would find nothing and say so.
+    if (dm.RootName.compare(QLatin1String("Data"), Qt::CaseInsensitive) != 0)
+        throw AppError(QStringLiteral("Unable to load the file: %1\nIt is not a ship file: its root element is "
+                                      "<%2>, not <Data>.")
+                           .arg(args[0], dm.RootName));
+    if (dm.tblHydrostatic.IsEmpty()) {
+        PrintLine(stdout, QStringLiteral("The hydrostatic table has no rows: a survey of this ship can find no "
+                                         "displacement, constant or cargo."));
+        return 1;
+    }
     const std::vector<TTableFinding> findings = CheckShipTables(dm);
     for (const TTableFinding &f : findings)
         PrintLine(stdout, FindingLine(f));

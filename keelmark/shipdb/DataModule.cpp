@@ -116,6 +116,7 @@ void TDM::FillAllTablesFrom(const std::function<XmlDocument()> &load, const QStr
     const pugi::xml_node root = doc.Root();
     if (!root)
         throw AppError(unableToLoad);
+    RootName = QString::fromUtf8(root.name());
 
     // Records are searched in the whole tree, as the lookups do everywhere in the suite.
     const auto records = FindAllOf(root, {"Particulars", "Hydrostatic", "Ballast", "Options"});

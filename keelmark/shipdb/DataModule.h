@@ -64,6 +64,8 @@ public:
     THydrostaticTable tblHydrostatic; // ascending by Draft
     std::vector<TOptionsRecord> tblOptions;
     std::vector<TBallastRecord> tblballast; // in the order entered
+    // The root element's name of the file last read: "Data" for a ship file.
+    QString RootName;
 
     // Rows the user appends in an editor grid.
     static THydrostaticRecord tblHydrostaticNewRecord() { return THydrostaticTable::NewRecord(); }

@@ -99,8 +99,8 @@ bool AutoSurvey::CalculateSurvey(int survey)
     if (s.txtDensity == 0 || s.txtFwdPort == 0 || s.txtFwdStbd == 0 || s.txtAftPort == 0 || s.txtAftStbd == 0
         || s.txtMidPort == 0 || s.txtMidStbd == 0)
         return false;
-    if (!calc)
-        return false; // a survey whose ship was never loaded has nothing to compute with
+    if (!calc || !CalculationBlocker().isEmpty())
+        return false; // a survey whose ship was never loaded, or has no table, has nothing to compute with
     if (IsZero(txtLBP))
         return false; // the trim corrections divide by it, as in a manual survey
     if (survey == 1)

@@ -18,6 +18,7 @@ public:
     // Loads the ship of an opened document and takes what the survey kind takes from it.
     void InitOpen() override;
     void CalculateAll() override;
+    QString CalculationBlocker() const override;
 
     bool CalculateInitial();
     bool CalculateFinal();
@@ -31,6 +32,7 @@ protected:
     void TakeParticularsAndOptions();
     void CreateCalc();
     virtual double ListCorrection(double dMidPort, double dMidStbd) const = 0;
+    const THydrostaticTable *HydrostaticTableOf() const override { return DM ? &DM->tblHydrostatic : nullptr; }
 
 private:
     bool CalculateSurvey(int survey);

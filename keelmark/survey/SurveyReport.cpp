@@ -55,8 +55,12 @@ bool SurveyDocument::frxRepGetValue(const QString &varName, QString &value) cons
 {
     const auto &map = Index().fieldByName;
     const auto it = map.constFind(FoldAscii(varName));
-    if (it == map.constEnd())
-        return false;
+    if (it == map.constEnd()) {
+        if (varName.compare(QLatin1String("Checks"), Qt::CaseInsensitive) != 0)
+            return false;
+        value = Checks().join(QLatin1Char('\n'));
+        return true;
+    }
     value = DisplayText(it.value());
     return true;
 }

@@ -78,6 +78,8 @@ QString SurveyDocument::DisplayText(int field) const
     const SurveyFieldInfo &f = Fields()[static_cast<size_t>(field)];
     if (f.kind == FieldKind::Text)
         return this->*f.text;
+    if (NeedsHydrostatics(field) && !CalculationBlocker().isEmpty())
+        return {};
     return FormatSurveyNumber(this->*f.number, f.decimals);
 }
 
@@ -433,15 +435,17 @@ std::vector<QString> SurveyDocument::TextSnapshot() const
 
 void SurveyDocument::NotifyChanges(const std::vector<double> &numbers, const std::vector<QString> &texts)
 {
-    if (!OnFieldChanged)
-        return;
-    const auto &fields = Fields();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const SurveyFieldInfo &f = fields[i];
-        const bool changed = f.number ? !(this->*f.number == numbers[i]) : this->*f.text != texts[i];
-        if (changed)
-            OnFieldChanged(static_cast<int>(i));
+    if (OnFieldChanged) {
+        const auto &fields = Fields();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const SurveyFieldInfo &f = fields[i];
+            const bool changed = f.number ? !(this->*f.number == numbers[i]) : this->*f.text != texts[i];
+            if (changed)
+                OnFieldChanged(static_cast<int>(i));
+        }
     }
+    if (OnCalculated)
+        OnCalculated();
 }
 
 void SurveyDocument::UndoOverflow(const std::vector<double> &numbers)

@@ -6,6 +6,7 @@
 #include <ReportData.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,7 @@ struct SurveySide
 };
 
 class SurveyDocument;
+class THydrostaticTable;
 
 enum class FieldKind { Number, Text };
 
@@ -157,6 +159,14 @@ public:
     virtual void InitNew();
     virtual void InitOpen();
     virtual void CalculateAll() = 0;
+    // Why no displacement, constant or cargo can be found (a ship without hydrostatic rows);
+    // empty when they can. Those figures are then shown and reported blank.
+    virtual QString CalculationBlocker() const;
+    // Whether a field is one of the figures a blocked calculation cannot give.
+    static bool NeedsHydrostatics(int field);
+    // Figures a surveyor would question (a negative draft, a density outside the sea's range,
+    // a tank fuller than its capacity, ...), one sentence each; they never stop a calculation.
+    QStringList Checks() const;
 
     // ---- Ballast tank table ----
     const BallastTable &Ballast() const { return m_ballast; }
@@ -219,8 +229,12 @@ public:
     std::function<void(int)> OnFieldChanged;         // a value changed (field index)
     std::function<void()> OnBallastChanged;          // rows or totals of the ballast table changed
     std::function<void(const QString &)> OnNotice;   // information messages of the calculation
+    std::function<void()> OnCalculated;              // values may have changed: checks are due
 
 protected:
+    // The table an automatic survey looks its hydrostatics up in; none for a manual one.
+    virtual const THydrostaticTable *HydrostaticTableOf() const { return nullptr; }
+    static QString NumberWithUnit(double v, int decimals, const QString &unit);
     // The steps shared by all four kinds, written once for either survey.
     struct Constants
     {

@@ -124,6 +124,7 @@ void TFormMain::UpdateStatusBar(int state, bool loading)
     if (state <= 0 || state >= StateNames.size()) {
         SetStatusText(1, QString());
         SetStatusText(2, QString());
+        SetIdleHint({});
         return;
     }
     SetStatusText(1, StateNames[state]);
@@ -139,6 +140,10 @@ void TFormMain::ConnectSurvey(SurveyDocument &survey)
 {
     survey.SetDirty = [this](bool dirty) { SetDirty(dirty); };
     survey.OnNotice = [this](const QString &text) { UserPrompts().ShowMessage(text, MessageKind::Information); };
+    survey.OnCalculated = [this, &survey] {
+        const QString blocker = survey.CalculationBlocker();
+        SetIdleHint(blocker.isEmpty() ? survey.Checks().join(QLatin1Char(' ')) : blocker);
+    };
 }
 
 std::unique_ptr<TFormBase> TFormMain::SurveyWindow(std::unique_ptr<SurveyDocument> survey)

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,18 @@ TFormBase::TFormBase(std::unique_ptr<SurveyDocument> survey, QWidget *parent)
     m_captions.assign(Fields().size(), nullptr);
     m_survey->OnFieldChanged = [this](int field) { ShowField(field); };
     m_survey->OnBallastChanged = [this] { ShowBallast(); };
+    // A notice about a half-typed value waits until the value is committed: a message box in
+    // the middle of typing would take the keys that follow, and the value it speaks of is
+    // gone by the next key anyway.
+    m_showNotice = std::move(m_survey->OnNotice);
+    m_survey->OnNotice = [this](const QString &text) {
+        if (m_editing < 0) {
+            if (m_showNotice)
+                m_showNotice(text);
+        } else if (!m_heldNotices.contains(text)) {
+            m_heldNotices.append(text);
+        }
+    };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -120,13 +133,18 @@ QWidget *TFormBase::CreateBox(int field)
         auto *edit = new TNumberEdit(f.decimals, this);
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 10);
         connect(edit, &TNumberEdit::ValueEdited, this, [this, field, edit](double value) {
+            m_heldNotices.clear(); // only the latest value's notices matter
             m_editing = field;
             m_survey->SetNumber(field, value);
             m_editing = -1;
             emit changed(edit);
         });
-        // What the survey made of the typed value shows once the box is left.
-        connect(edit, &QLineEdit::editingFinished, this, [this, field] { ShowField(field); });
+        // What the survey made of the typed value shows once it is committed, with the
+        // notices its calculation gave.
+        connect(edit, &TNumberEdit::ValueCommitted, this, [this, field] {
+            ShowField(field);
+            ShowHeldNotices();
+        });
         box = edit;
     } else {
         auto *edit = new QLineEdit(this);
@@ -300,12 +318,22 @@ void TFormBase::ShowField(int field)
         return;
     QWidget *box = m_boxes[static_cast<size_t>(field)];
     if (auto *number = qobject_cast<TNumberEdit *>(box)) {
+        number->SetBlank(SurveyDocument::NeedsHydrostatics(field) && !m_survey->CalculationBlocker().isEmpty());
         number->SetValue(m_survey->Number(field));
     } else if (auto *text = qobject_cast<QLineEdit *>(box)) {
         const QString value = m_survey->Text(field);
         if (text->text() != value)
             text->setText(value);
     }
+}
+
+void TFormBase::ShowHeldNotices()
+{
+    const QStringList notices = std::exchange(m_heldNotices, {});
+    if (!m_showNotice)
+        return;
+    for (const QString &text : notices)
+        m_showNotice(text);
 }
 
 void TFormBase::ShowBallast()

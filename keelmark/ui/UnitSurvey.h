@@ -5,8 +5,10 @@
 
 #include <UnitBase.h>
 
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,7 @@ private:
     QWidget *CreateBox(int field);
     void ShowField(int field);
     void ShowBallast();
+    void ShowHeldNotices();
 
     std::unique_ptr<SurveyDocument> m_survey;
     std::vector<QWidget *> m_boxes;
@@ -85,6 +88,8 @@ private:
     GridStrip *m_bands = nullptr;
     GridStrip *m_footer = nullptr;
     int m_editing = -1; // the box the user is typing in: the survey's echo must not retype it
+    std::function<void(const QString &)> m_showNotice;
+    QStringList m_heldNotices; // of the value being typed, shown when it is committed
 };
 
 // The four kinds of survey window; each makes an empty survey of its kind when given none

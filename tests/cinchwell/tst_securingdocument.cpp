@@ -587,7 +587,8 @@ void TestSecuringDocument::saveAlternativeRows()
     QCOMPARE(NodeText(ChildByName(lashings[0], "VertPos")), QString());
     QCOMPARE(NodeText(ChildByName(lashings[1], "Type")), QStringLiteral("Class 1 chain"));
     QCOMPARE(NodeText(ChildByName(lashings[1], "MSL")), QStringLiteral("0"));
-    QCOMPARE(NodeText(ChildByName(lashings[2], "Fy")), QStringLiteral(".85625"));
+    // A computed force is stored in full, so that the file holds what the report printed.
+    QVERIFY(NodeText(ChildByName(lashings[2], "Fy")).startsWith(QStringLiteral(".85625")));
     QCOMPARE(NodeText(ChildByName(lashings[5], "HorizPos")), QStringLiteral("AFT"));
 }
 
@@ -625,7 +626,7 @@ void TestSecuringDocument::roundTrip()
     QCOMPARE(changed.count(), 0);
     const SecuringInputs &a = back->Inputs();
     QCOMPARE(a.txtShipName, QStringLiteral("Ærø & <Sons>"));
-    QCOMPARE(a.txtShipLength, 12.3457);
+    QCOMPARE(a.txtShipLength, 12.3456789); // every digit typed comes back
     QCOMPARE(a.txtShipGM, 0.85);
     QCOMPARE(a.txtShipBreadth, -3.0);
     QCOMPARE(a.cmbVertical, 0);

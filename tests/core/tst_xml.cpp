@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <limits>
+#include <random>
 
 class TestXml : public QObject
 {
@@ -28,28 +29,61 @@ private Q_SLOTS:
         QTest::newRow("zero") << 0.0 << "0";
         QTest::newRow("half") << 0.5 << ".5";
         QTest::newRow("0.05") << 0.05 << ".05";
-        QTest::newRow("rounds to .01") << 0.0099999999 << ".01";
+        QTest::newRow("near .01 in full") << 0.0099999999 << "9.9999999E-3";
         QTest::newRow("0.001") << 0.001 << "1E-3";
         QTest::newRow("1.025") << 1.025 << "1.025";
         QTest::newRow("negative") << -2.5 << "-2.5";
-        QTest::newRow("six digits") << 12.3456789 << "12.3457";
-        QTest::newRow("integer rounding") << 123456.789 << "123457";
-        QTest::newRow("eight digits") << 12345678.0 << "12345700";
+        QTest::newRow("more than six digits") << 12.3456789 << "12.3456789";
+        QTest::newRow("fraction of a six-digit integer") << 123456.789 << "123456.789";
+        QTest::newRow("eight digits") << 12345678.0 << "12345678";
+        QTest::newRow("displacement") << 24000.75 << "24000.75";
+        QTest::newRow("a third") << 1.0 / 3 << ".3333333333333333";
+        QTest::newRow("50 minutes east") << 103 + 50.0 / 60 << "103.83333333333333";
+        QTest::newRow("small in full") << 0.00012345678 << "1.2345678E-4";
+        QTest::newRow("large in full") << 123456789012.5 << "123456789012.5";
+        QTest::newRow("large with zeros") << 1.2345678e12 << "1.2345678E12";
         QTest::newRow("20000000") << 20000000.0 << "20000000";
-        QTest::newRow("nine digits") << 123456789.0 << "1.23457E8";
+        QTest::newRow("nine digits") << 123456789.0 << "123456789";
+        QTest::newRow("nine digits that six hold") << 123457000.0 << "1.23457E8";
         QTest::newRow("exponent keeps zeros") << 200000000.0 << "2.00000E8";
         QTest::newRow("one") << 1.0 << "1";
         QTest::newRow("tiny negative") << -0.000123 << "-1.23E-4";
         QTest::newRow("ten") << 10.0 << "10";
-        QTest::newRow("9.9999996 carries") << 9.9999996 << "10";
+        QTest::newRow("9.9999996 in full") << 9.9999996 << "9.9999996";
     }
     void formatNumber()
     {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(FormatXmlNumber(value), text);
-        if (value != 0)
-            QVERIFY(std::abs(ReadXmlNumber(text) - value) <= std::abs(value) * 5e-6);
+        QCOMPARE(ReadXmlNumber(text), value);
+    }
+
+    // Whatever is saved reads back as the same double, and six-digit values keep their
+    // six-digit text.
+    void formatNumberReadsBack()
+    {
+        std::mt19937_64 random(29);
+        std::uniform_int_distribution<int> digitCount(1, 17), exponent(-12, 14);
+        std::uniform_int_distribution<long long> mantissa(1, 99999999999999999LL);
+        for (int i = 0; i < 200000; ++i) {
+            const int count = digitCount(random);
+            long long m = mantissa(random);
+            while (m >= 1 && std::to_string(m).size() > static_cast<size_t>(count))
+                m /= 10;
+            const double v = (i % 2 ? -1 : 1) * std::stod(std::to_string(m) + "e" + std::to_string(exponent(random)));
+            const QString text = FormatXmlNumber(v);
+            if (ReadXmlNumber(text) != v)
+                QFAIL(qPrintable(QStringLiteral("%1 came back as %2").arg(text).arg(ReadXmlNumber(text), 0, 'g', 17)));
+            QString digits = text.section(QLatin1Char('E'), 0, 0);
+            digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+            while (digits.startsWith(QLatin1Char('0')))
+                digits.remove(0, 1);
+            while (digits.endsWith(QLatin1Char('0')))
+                digits.chop(1);
+            if (count <= 6 && digits.size() > 6)
+                QFAIL(qPrintable(QStringLiteral("six digits written long: ") + text));
+        }
     }
 
     void isZero()

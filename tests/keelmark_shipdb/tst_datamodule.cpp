@@ -133,10 +133,10 @@ private Q_SLOTS:
         dm.FillAllTables(path);
         QCOMPARE(dm.tblParticulars.size(), size_t(1));
         QCOMPARE(dm.tblParticulars[0].ShipName.Text(), QStringLiteral("Bulk & Co <1>"));
-        QCOMPARE(dm.tblParticulars[0].LightShip, 7123.46); // six significant digits
+        QCOMPARE(dm.tblParticulars[0].LightShip, 7123.456); // every digit comes back
         QCOMPARE(dm.tblHydrostatic.Count(), 2);
         QCOMPARE(dm.tblHydrostatic[0].Draft, 0.5);
-        QCOMPARE(dm.tblHydrostatic[1].Displacement, 123457.0);
+        QCOMPARE(dm.tblHydrostatic[1].Displacement, 123456.789);
         QCOMPARE(dm.tblHydrostatic[1].MidPPDist, 0.25);
         QCOMPARE(dm.tblballast.size(), size_t(2));
         QCOMPARE(dm.tblballast[1].Tank.Text(), QString());
@@ -154,8 +154,9 @@ private Q_SLOTS:
         QTest::newRow("half") << 0.5 << ".5" << 0.5;
         QTest::newRow("density") << 1.025 << "1.025" << 1.025;
         QTest::newRow("thousandth") << 0.001 << "1E-3" << 0.001;
-        QTest::newRow("large displacement") << 12345678.0 << "12345700" << 12345700.0;
-        QTest::newRow("rounded displacement") << 123456.789 << "123457" << 123457.0;
+        QTest::newRow("eight digits") << 12345678.0 << "12345678" << 12345678.0;
+        QTest::newRow("more than six digits") << 123456.789 << "123456.789" << 123456.789;
+        QTest::newRow("six digits, exponent") << 123457000.0 << "1.23457E8" << 123457000.0;
         QTest::newRow("negative distance") << -2.25 << "-2.25" << -2.25;
     }
     void numberEncoding()

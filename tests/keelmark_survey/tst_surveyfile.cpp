@@ -115,7 +115,7 @@ void TestSurveyFile::layout()
     QCOMPARE(ChildNames(bytes, "Ballast"),
              (QStringList{"Tank", "Capacity", "Density", "Sounding", "Volume", "Sounding2", "Volume2"}));
     QVERIFY(bytes.contains("\t\t<Remarks>swell &lt; 1 m &amp; rain &gt; 5 mm</Remarks>\r\n"));
-    QVERIFY(bytes.contains("\t\t<Displ>45678.1</Displ>\r\n"));
+    QVERIFY(bytes.contains("\t\t<Displ>45678.123</Displ>\r\n"));
     QVERIFY(bytes.contains("\t\t<Loading>false</Loading>\r\n"));
     QVERIFY(bytes.endsWith("</Keelmark>\r\n"));
 }
@@ -141,15 +141,13 @@ void TestSurveyFile::roundTrip()
         const SurveyFieldInfo &f = SurveyDocument::Fields()[static_cast<size_t>(i)];
         if (f.section == FileSection::None)
             continue;
-        if (f.number == &SurveyDocument::txtDispl1)
-            continue; // rounded, below
         if (f.kind == FieldKind::Number)
             QVERIFY2(r.Number(i) == d->Number(i), f.name);
         else
             QVERIFY2(r.Text(i) == d->Text(i), f.name);
     }
     QCOMPARE(r.txtFwdPort1, 10.2345);
-    QCOMPARE(r.txtDispl1, 45678.1); // six significant digits
+    QCOMPARE(r.txtDispl1, 45678.123); // every digit comes back
     QCOMPARE(r.txtRemarks, QStringLiteral("swell < 1 m & rain > 5 mm"));
     QCOMPARE(r.txtDischargingPort, QStringLiteral("Gdańsk"));
     // Results are not stored.
@@ -168,9 +166,9 @@ void TestSurveyFile::roundTrip()
     }
     QFUZZY(r.txtBallastWater1, 55.5 * 1.025, 1e-9);
     QFUZZY(r.txtBallastWater2, 12.0, 1e-9);
-    // The reopened survey computes with the stored (rounded) displacement.
+    // The reopened survey computes what the saved one did: results before Save are results
+    // after reopening.
     r.CalculateAll();
-    d->txtDispl1 = 45678.1;
     d->CalculateAll();
     QCOMPARE(r.txtNetDispl1, d->txtNetDispl1);
 }

@@ -42,13 +42,31 @@ QString PreparedText(const PreparedReport &report)
     return all;
 }
 
+// A notice takes the focus as the real message box does: a modal window is shown and
+// closed, and the main window gets the focus back.
+class WindowedPrompts : public ScriptedPrompts
+{
+public:
+    bool windowed = false;
+    void ShowMessage(const QString &text, MessageKind kind, const QString &title = {}) override
+    {
+        ScriptedPrompts::ShowMessage(text, kind, title);
+        if (!windowed)
+            return;
+        QDialog box(QApplication::activeWindow());
+        box.setWindowTitle(QStringLiteral("Notice"));
+        QTimer::singleShot(30, &box, &QDialog::accept);
+        box.exec();
+    }
+};
+
 } // namespace
 
 class TestKeelmarkMain : public QObject
 {
     Q_OBJECT
 
-    ScriptedPrompts m_prompts;
+    WindowedPrompts m_prompts;
     std::unique_ptr<TFormMain> m_form;
     QString m_dialogFailure;
 
@@ -380,6 +398,91 @@ private Q_SLOTS:
                                                       "Using Maximum Table Draft.\n\r"));
         QCOMPARE(int(m_prompts.Last().messageKind), int(MessageKind::Information));
         QCOMPARE(Shown(form, "txtDispl1"), QString("37000.000"));
+    }
+
+    // Typed one key at a time into a box the way a user does (click, select all, type, Tab),
+    // while the survey recalculates on every key and its notices take the focus: the box
+    // ends with what was typed, and a notice comes only for the committed value.
+    void typingIsNeverOverridden_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("notice"); // the one notice after commit; empty for none
+        // "1" alone gives a mean draft below the table, "10" lies in it.
+        QTest::newRow("half-typed below table") << "txtMidStbd1" << "10.04" << 10.04 << "";
+        QTest::newRow("committed below table") << "txtMidStbd1" << "1" << 1.0 << "less than minimum";
+        QTest::newRow("fraction after a point") << "txtFwdPort1" << "7.5" << 7.5 << "";
+        QTest::newRow("density") << "txtDensity1" << "1.0155" << 1.0155 << "";
+    }
+    void typingIsNeverOverridden()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, notice);
+        PlaceShip("Example Bulker.xml");
+        QVERIFY2(NewAuto("rgUnits_0", "rgCondition_0", false, "Example Bulker"), qPrintable(m_dialogFailure));
+        TFormBase &form = *m_form->FormBase();
+        for (const char *name : {"txtFwdPort1", "txtFwdStbd1", "txtAftPort1", "txtAftStbd1", "txtMidPort1", "txtMidStbd1"})
+            Type(form, name, "8");
+        const int before = m_prompts.Messages().size();
+        m_prompts.windowed = true;
+        auto *edit = qobject_cast<QLineEdit *>(form.Box(SurveyDocument::FieldIndex(box)));
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY2(!edit->hasSelectedText(), "a click selected the text");
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : typed) {
+            QTest::keyClick(edit, c.toLatin1());
+            Activate(*edit);
+            edit->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(m_prompts.Messages().size(), before); // nothing while typing
+        QTest::keyClick(edit, Qt::Key_Tab);
+        m_prompts.windowed = false;
+        const QStringList after = m_prompts.Messages().mid(before);
+        QCOMPARE(after.size(), notice.isEmpty() ? 0 : 1);
+        if (!notice.isEmpty())
+            QVERIFY2(after.first().contains(notice), qPrintable(after.first()));
+        QCOMPARE(form.Document().Number(SurveyDocument::FieldIndex(box)), stored);
+    }
+
+    // A key no number can hold is refused aloud, naming the box, and the value is the rest.
+    void refusedKeyIsNamed()
+    {
+        PlaceShip("Example Bulker.xml");
+        QVERIFY2(NewAuto("rgUnits_0", "rgCondition_0", false, "Example Bulker"), qPrintable(m_dialogFailure));
+        TFormBase &form = *m_form->FormBase();
+        auto *edit = qobject_cast<QLineEdit *>(form.Box(SurveyDocument::FieldIndex("txtFuelOil1")));
+        Activate(*edit);
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, "1e9");
+        const QString hint = m_form->StatusText(0);
+        QVERIFY2(hint.startsWith("Fuel Oil [t]: \"1e\" is not a number"), qPrintable(hint));
+        QCOMPARE(edit->text(), QString("19"));
+    }
+
+    // Soft checks: questionable figures are listed in the hint panel and the report, and
+    // nothing stops the calculation.
+    void checksAreListed()
+    {
+        PlaceShip("Example Bulker.xml");
+        QVERIFY2(NewAuto("rgUnits_0", "rgCondition_0", false, "Example Bulker"), qPrintable(m_dialogFailure));
+        TFormBase &form = *m_form->FormBase();
+        Type(form, "txtFwdPort1", "8");
+        Type(form, "txtFwdStbd1", "8.75");
+        Type(form, "txtDensity1", "1.2");
+        Type(form, "txtFuelOil1", "-5");
+        const QString hint = m_form->StatusText(0);
+        for (const char *part : {"Initial survey: Forward drafts differ by 0.750 m port to starboard (more than 0.5 m).",
+                                 "Initial survey: density 1.2000 t/m³ is outside 0.990 to 1.035 t/m³.",
+                                 "Initial survey: deductible Fuel Oil -5.000 t is negative."})
+            QVERIFY2(hint.contains(QString::fromUtf8(part)), qPrintable(hint));
+        QString checks;
+        QVERIFY(form.Document().frxRepGetValue("Checks", checks));
+        QCOMPARE(checks.count('\n'), 2);
     }
 
     void reportCommandsWithoutTemplate()

@@ -360,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         other->setFocus(); // the window gave its first field the focus
         QTEST(edit->text(), "shown");
-        edit->setFocus();
+        edit->setFocus(Qt::TabFocusReason); // tabbed into: the whole text is selected
         QTEST(edit->text(), "editing");
         QTest::keyClicks(edit, QStringLiteral("12.5"));
         QCOMPARE(edit->Value(), 12.5);

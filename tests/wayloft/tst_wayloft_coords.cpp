@@ -125,7 +125,11 @@ void TestCoords::editText_data()
     QTest::newRow("south") << true << -22.205 << "22-12.300S";
     QTest::newRow("padded") << true << 5.0 << "05-00.000N";
     QTest::newRow("zero latitude") << true << 0.0 << "00-00.000N";
-    QTest::newRow("no carry into degrees") << true << 22.99999999 << "22-60.000N";
+    QTest::newRow("minutes carry into degrees") << true << 22.99999999 << "23-00.000N";
+    QTest::newRow("59.9995 minutes carry") << true << -(10 + 59.9995 / 60) << "11-00.000S";
+    QTest::newRow("59.9994 minutes stay") << true << 10 + 59.9994 / 60 << "10-59.999N";
+    QTest::newRow("carry to 180") << false << 179.9999999999 << "180-00.000E";
+    QTest::newRow("carry to 180 west") << false << -179.9999999999 << "180-00.000W";
     QTest::newRow("west") << false << -122.205 << "122-12.300W";
     QTest::newRow("zero longitude") << false << 0.0 << "000-00.000E";
     QTest::newRow("small east") << false << 5.5 << "005-30.000E";
@@ -152,6 +156,10 @@ void TestCoords::displayText_data()
     QTest::newRow("west") << false << -122.205 << QString::fromUtf8("122° 12.300' W");
     QTest::newRow("zero latitude") << true << 0.0 << QString::fromUtf8("00° 00.000' N");
     QTest::newRow("zero longitude") << false << 0.0 << QString::fromUtf8("000° 00.000' E");
+    QTest::newRow("carry to 180") << false << 179.9999999999 << QString::fromUtf8("180° 00.000' E");
+    QTest::newRow("180 east") << false << 180.0 << QString::fromUtf8("180° 00.000' E");
+    QTest::newRow("180 west") << false << -180.0 << QString::fromUtf8("180° 00.000' W");
+    QTest::newRow("59.9995 minutes carry") << true << 45 + 59.9995 / 60 << QString::fromUtf8("46° 00.000' N");
 }
 
 void TestCoords::displayText()

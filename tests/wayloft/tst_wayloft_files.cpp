@@ -298,7 +298,7 @@ void TestFiles::gpxExport()
                            "xmlns=\"http://www.topografix.com/GPX/1/1\" "
                            "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
                            "http://www.topografix.com/GPX/1/1/gpx.xsd\" xmlns:opencpn=\"http://www.opencpn.org\">\r\n"));
-    QVERIFY(xml.contains("<rtept lat=\"22.2052\" lon=\"-122.205\">"));
+    QVERIFY(xml.contains("<rtept lat=\"22.2051667\" lon=\"-122.2051667\">"));
     // No exponent in attributes typed xsd:decimal.
     QVERIFY(xml.contains("<rtept lat=\".001\" lon=\"-.0005\">"));
     QVERIFY(xml.contains("\t\t\t<time>2026-12-16T00:00:00Z</time>\r\n\t\t\t<name>P1</name>\r\n\t\t\t<sym>diamond</sym>"
@@ -377,8 +377,8 @@ void TestFiles::gpxRoundTrip()
     QCOMPARE(b.Distance, 0.0);
     QCOMPARE(back.Count(), 2);
     QCOMPARE(back.At(0).WpName, QStringLiteral("P1"));
-    QCOMPARE(back.At(0).Latitude, 22.2052);
-    QCOMPARE(back.At(0).Longitude, -122.205);
+    QCOMPARE(back.At(0).Latitude, 22.2051667);
+    QCOMPARE(back.At(0).Longitude, -122.2051667);
     QCOMPARE(back.At(0).Description, QString());
     QCOMPARE(back.At(1).OrdNumber, 2);
     QCOMPARE(back.At(1).RouteWpId, 2);

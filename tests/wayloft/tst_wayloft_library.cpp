@@ -28,7 +28,7 @@ private:
 private slots:
     void starterLibraryFile();
     void insertKeepsNumberOrder();
-    void positionsSurviveToSixDigits();
+    void positionsSurviveInFull();
     void fileMayBringDuplicatesAndAnyChildOrder();
     void loadFailures();
     void openLibraryCommand();
@@ -73,7 +73,7 @@ void TestLibrary::insertKeepsNumberOrder()
     QCOMPARE(lib.CurrentWaypoint()->Description.size(), 100);
 }
 
-void TestLibrary::positionsSurviveToSixDigits()
+void TestLibrary::positionsSurviveInFull()
 {
     TWaypointLibrary lib;
     lib.Insert({2, QStringLiteral("B"), 22.2051667, -122.2051667, {}});
@@ -83,8 +83,8 @@ void TestLibrary::positionsSurviveToSixDigits()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
-    QVERIFY(text.contains("<Latitude>22.2052</Latitude>"));
-    QVERIFY(text.contains("<Longitude>-122.205</Longitude>"));
+    QVERIFY(text.contains("<Latitude>22.2051667</Latitude>"));
+    QVERIFY(text.contains("<Longitude>-122.2051667</Longitude>"));
     QVERIFY(text.contains("<Latitude>.5</Latitude>"));
     QVERIFY(text.contains("<Description/>"));
 
@@ -94,8 +94,8 @@ void TestLibrary::positionsSurviveToSixDigits()
     QCOMPARE(back.Current(), 0);
     QCOMPARE(back.At(0).WpName, QStringLiteral("A & <x>"));
     QCOMPARE(back.At(0).Description, QStringLiteral("first"));
-    QCOMPARE(back.At(1).Latitude, 22.2052);
-    QCOMPARE(back.At(1).Longitude, -122.205);
+    QCOMPARE(back.At(1).Latitude, 22.2051667);
+    QCOMPARE(back.At(1).Longitude, -122.2051667);
     QCOMPARE(back.At(1).Description, QString());
 }
 

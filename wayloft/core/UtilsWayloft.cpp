@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 QChar DigitGroupingChar()
 {
@@ -183,12 +184,21 @@ struct DegMin
     bool positive;
 };
 
+// Minutes that show as 60.000 are the next whole degree: 179.9999999999 is 180-00.000E,
+// never 179-60.000E.
 DegMin Split(double v)
 {
     if (v == 0)
         return {0, 0, true};
     const double d = std::trunc(v);
-    return {std::fabs(d), std::fabs((v - d) * 60.0), v >= 0};
+    DegMin p{std::fabs(d), std::fabs((v - d) * 60.0), v >= 0};
+    FixedText shown;
+    CoordPartTo(shown, 3, p.minutes);
+    if (std::string_view(shown.chars, static_cast<size_t>(shown.size)) == "60.000") {
+        p.degrees += 1;
+        p.minutes = 0;
+    }
+    return p;
 }
 
 } // namespace
