@@ -197,6 +197,47 @@ private slots:
         QVERIFY(!f.Lifecycle().IsDirty());
     }
 
+    // A number box typed a key at a time after a click: the keys stay in the order typed
+    // (a click selects nothing the next key would replace), and a key no number can take is
+    // refused aloud, naming the box.
+    void typingIntoNumberBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("refusal"); // start of the hint panel's text, empty for none
+        QTest::newRow("length") << "txtShipLength" << "120.75" << "120.75" << 120.75 << "";
+        QTest::newRow("exponent refused") << "txtCargoMass" << "1e9" << "19" << 19.0
+                                          << "Mass [t]: \"1e\" is not a number";
+        QTest::newRow("comma refused") << "txtShipGM" << "2,5" << "25" << 25.0 << "GM [m]: \"2,\" is not a number";
+    }
+    void typingIntoNumberBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(double, stored);
+        QFETCH(QString, refusal);
+        m_form->Click(QStringLiteral("btnNewAdvanced"));
+        TFormBase &form = *m_form->FormBase();
+        auto *edit = form.findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(!edit->hasSelectedText());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : typed)
+            QTest::keyClick(edit, c.toLatin1());
+        QCOMPARE(edit->text(), kept);
+        QCOMPARE(form.Document().Inputs().*FindInputField(box)->real, stored);
+        if (refusal.isEmpty())
+            QCOMPARE(m_form->StatusText(0), QStringLiteral("Ready..."));
+        else
+            QVERIFY2(m_form->StatusText(0).startsWith(refusal), qPrintable(m_form->StatusText(0)));
+    }
+
     void saveAndSaveAs()
     {
         TFormMain &f = *m_form;

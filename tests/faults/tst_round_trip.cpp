@@ -4,6 +4,8 @@
 #include "DataModule.h"
 #include "ReportTemplate.h"
 #include "RouteFiles.h"
+#include "RouteRtz.h"
+#include "UtilsWayloft.h"
 #include "RoutePlan.h"
 #include "SecuringDocument.h"
 #include "UnitBase.h"
@@ -345,6 +347,38 @@ const std::map<QString, Kind> &Kinds()
     return kinds;
 }
 
+// A value as a user types it or a calculation gives it: up to 15 significant digits.
+double Typed(Random &r, double low, double high)
+{
+    for (;;) {
+        const double v = QString::number(r.Within(low, high), 'g', r.Between(1, 15)).toDouble();
+        if (v >= low && v <= high) // a few digits may round past the range
+            return v;
+    }
+}
+
+// Positions of exchange files come back as the user typed them, to the shown thousandth of a
+// minute; the files' own units (RT3 minutes, GPX and RTZ longitudes past 180) may move the
+// last bit.
+QString PositionMismatch(const TRoutePlan &a, const TRoutePlan &b)
+{
+    if (a.Count() != b.Count())
+        return QStringLiteral("%1 waypoints came back as %2").arg(a.Count()).arg(b.Count());
+    for (int i = 0; i < a.Count(); ++i) {
+        const RouteWaypoint &x = a.At(i), &y = b.At(i);
+        const double lonDiff = std::remainder(x.Longitude - y.Longitude, 360.0);
+        if (LatitudeDisplayText(x.Latitude) != LatitudeDisplayText(y.Latitude) || std::abs(x.Latitude - y.Latitude) > 1e-12
+            || std::abs(lonDiff) > 1e-12)
+            return QStringLiteral("waypoint %1: %2, %3 came back as %4, %5")
+                .arg(i + 1)
+                .arg(x.Latitude, 0, 'g', 17)
+                .arg(x.Longitude, 0, 'g', 17)
+                .arg(y.Latitude, 0, 'g', 17)
+                .arg(y.Longitude, 0, 'g', 17);
+    }
+    return {};
+}
+
 } // namespace
 
 class TestRoundTrip : public QObject
@@ -352,6 +386,135 @@ class TestRoundTrip : public QObject
     Q_OBJECT
 
 private slots:
+    // Values of up to 15 significant digits, saved and reopened, are the values saved; a
+    // second save is the first byte for byte.
+    void valuesComeBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"survey", "ship file", "route plan", "waypoint library", "securing file", "GPX", "RT3",
+                                 "RTZ"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void valuesComeBack()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const QString first = d.filePath(QStringLiteral("first")), second = d.filePath(QStringLiteral("second"));
+        Random r(1229);
+        if (kind == QLatin1String("survey")) {
+            const auto survey = CreateSurvey(psManualMetric);
+            const auto &fields = SurveyDocument::Fields();
+            for (const SurveyFieldInfo &f : fields)
+                if (f.number)
+                    survey.get()->*f.number = Typed(r, -1e5, 1e5);
+            for (int i = 0; i < 20; ++i)
+                survey->BallastAppend({QStringLiteral("T%1").arg(i), Typed(r, 0, 1e4), Typed(r, 0.9, 1.1),
+                                       Typed(r, 0, 30), Typed(r, 0, 1e4), Typed(r, 0, 30), Typed(r, 0, 1e4)});
+            survey->SaveVoyage(first);
+            const auto back = CreateSurvey(psManualMetric);
+            back->OpenVoyage(first);
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (fields[i].number && fields[i].section != FileSection::None)
+                    QVERIFY2(back.get()->*fields[i].number == survey.get()->*fields[i].number, fields[i].name);
+            QVERIFY(back->Ballast().Rows() == survey->Ballast().Rows());
+            back->SaveVoyage(second);
+        } else if (kind == QLatin1String("ship file")) {
+            TDM dm;
+            dm.tblParticulars.push_back({0, QStringLiteral("Ship"), Typed(r, 50, 400), Typed(r, 1e3, 1e5)});
+            std::vector<THydrostaticRecord> rows;
+            for (int i = 0; i < 50; ++i)
+                rows.push_back({0, Typed(r, 0, 25), Typed(r, 0, 3e5), Typed(r, 0, 200), Typed(r, 0, 3e3),
+                                Typed(r, -50, 50), Typed(r, -5, 5), Typed(r, -5, 5), Typed(r, -5, 5)});
+            dm.tblHydrostatic.AppendRows(rows);
+            dm.tblOptions.push_back({0, Typed(r, 0.99, 1.03), 0, 0, 0});
+            dm.SaveAllTables(first);
+            TDM back;
+            back.FillAllTables(first);
+            QCOMPARE(back.tblParticulars[0].LBP, dm.tblParticulars[0].LBP);
+            QCOMPARE(back.tblParticulars[0].LightShip, dm.tblParticulars[0].LightShip);
+            QCOMPARE(back.tblOptions[0].TableDensity, dm.tblOptions[0].TableDensity);
+            for (int i = 0; i < dm.tblHydrostatic.Count(); ++i) {
+                const THydrostaticRecord &a = dm.tblHydrostatic[i], &b = back.tblHydrostatic[i];
+                QVERIFY(a.Draft == b.Draft && a.Displacement == b.Displacement && a.TPC == b.TPC && a.MCT == b.MCT
+                        && a.LCF == b.LCF && a.FwdPPDist == b.FwdPPDist && a.AftPPDist == b.AftPPDist
+                        && a.MidPPDist == b.MidPPDist);
+            }
+            back.SaveAllTables(second);
+        } else if (kind == QLatin1String("waypoint library")) {
+            TWaypointLibrary library;
+            for (int i = 1; i <= 200; ++i)
+                library.Insert({i, QStringLiteral("W%1").arg(i), Typed(r, -90, 90), Typed(r, -180, 180), {}});
+            library.SaveLibrary(first);
+            TWaypointLibrary back;
+            back.OpenLibrary(first);
+            for (int i = 0; i < library.Count(); ++i) {
+                QCOMPARE(back.At(i).Latitude, library.At(i).Latitude);
+                QCOMPARE(back.At(i).Longitude, library.At(i).Longitude);
+            }
+            back.SaveLibrary(second);
+        } else if (kind == QLatin1String("securing file")) {
+            const auto doc = SecuringDocument::Create(TSecuringMethod::smAdvanced);
+            for (const InputField &f : SecuringInputFields())
+                if (f.kind == InputKind::Real)
+                    doc->SetReal(f, Typed(r, 0, 1e4));
+            doc->SaveVoyage(first);
+            const auto back = SecuringDocument::Create(TSecuringMethod::smAdvanced);
+            back->OpenVoyage(first);
+            for (const InputField &f : SecuringInputFields())
+                if (f.kind == InputKind::Real)
+                    QVERIFY2(back->Inputs().*f.real == doc->Inputs().*f.real, f.name);
+            back->SaveVoyage(second);
+        } else {
+            // Positions typed to a thousandth of a minute, and any other doubles.
+            const auto minutes = [&r](int degrees) {
+                return (r.Chance(50) ? 1 : -1) * (r.Between(0, degrees - 1) + r.Between(0, 59999) / 60000.0);
+            };
+            std::vector<RouteWaypoint> points;
+            for (int i = 1; i <= 100; ++i) {
+                RouteWaypoint wp;
+                wp.RouteWpId = wp.OrdNumber = i;
+                wp.RouteId = 1;
+                wp.WpName = QStringLiteral("P%1").arg(i);
+                wp.Latitude = r.Chance(50) ? minutes(90) : Typed(r, -90, 90);
+                wp.Longitude = r.Chance(50) ? minutes(180) : Typed(r, -180, 180);
+                points.push_back(wp);
+            }
+            TRoutePlan route;
+            route.Assign(RouteHeader::NewRoutePlan(), points);
+            TRoutePlan back;
+            if (kind == QLatin1String("route plan")) {
+                SaveRoutePlanFile(route, first);
+                OpenRoutePlan(back, first);
+                SaveRoutePlanFile(back, second);
+            } else if (kind == QLatin1String("GPX")) {
+                SaveGpxFile(route, first, QDate(2026, 12, 18));
+                ImportGpx(back, first);
+                SaveGpxFile(back, second, QDate(2026, 12, 18));
+            } else if (kind == QLatin1String("RT3")) {
+                SaveRt3File(route, first);
+                ImportRt3(back, first);
+                SaveRt3File(back, second);
+            } else {
+                ExportRtzFile(route, first, RtzVersion::V11);
+                ImportRtzFile(back, first);
+                ExportRtzFile(back, second, RtzVersion::V11);
+            }
+            const QString mismatch = PositionMismatch(route, back);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            if (kind == QLatin1String("route plan"))
+                for (int i = 0; i < route.Count(); ++i)
+                    QVERIFY(route.At(i).Latitude == back.At(i).Latitude && route.At(i).Longitude == back.At(i).Longitude);
+        }
+        QByteArray a = ReadAll(first), b = ReadAll(second);
+        if (kind == QLatin1String("GPX")) {
+            a = WithoutGuids(a);
+            b = WithoutGuids(b);
+        }
+        QVERIFY(!a.isEmpty());
+        QCOMPARE(b, a);
+    }
+
     void writeReadWrite_data()
     {
         QTest::addColumn<QString>("kind");

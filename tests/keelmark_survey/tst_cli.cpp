@@ -3,6 +3,7 @@
 #include "TableChecks.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -169,6 +170,19 @@ void TestCli::failures()
     QCOMPARE(RunCli({QStringLiteral("frobnicate"), missing}).exitCode, 1);
     QCOMPARE(RunCli({QStringLiteral("check-ship")}).exitCode, 1);
 
+    // Any XML reads as a ship without records: one that is no ship file is refused, not
+    // found clean.
+    const QString notShip = dir.filePath(QStringLiteral("route.xml"));
+    QFile route(notShip);
+    QVERIFY(route.open(QIODevice::WriteOnly));
+    route.write("<?xml version=\"1.0\"?>\n<RoutePlan><Header/></RoutePlan>\n");
+    route.close();
+    r = RunCli({QStringLiteral("check-ship"), notShip});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QStringList());
+    QCOMPARE(r.err, (QStringList{QStringLiteral("Unable to load the file: ") + notShip,
+                                 QStringLiteral("It is not a ship file: its root element is <RoutePlan>, not <Data>.")}));
+
     // A ship file that cannot be read is a failure, not a clean table.
     r = RunCli({QStringLiteral("check-ship"), dir.filePath(QStringLiteral("missing.xml"))});
     QCOMPARE(r.exitCode, 1);
@@ -179,10 +193,13 @@ void TestCli::failures()
 void TestCli::checkShip_data()
 {
     QTest::addColumn<QString>("ship");
-    QTest::addColumn<double>("plantedDisplacement"); // row 3's, 0 to leave the file alone
+    QTest::addColumn<double>("plantedDisplacement"); // row 3's, 0 to leave the file alone, -1 for no rows
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("firstLine");
     QTest::newRow("clean") << "Example Bulker.xml" << 0.0 << 0 << "No findings in the hydrostatic table.";
+    QTest::newRow("no rows") << "Example Bulker.xml" << -1.0 << 1
+                             << "The hydrostatic table has no rows: a survey of this ship can find no displacement, "
+                                "constant or cargo.";
     QTest::newRow("one mistyped displacement") << "Example Bulker.xml" << 28800.0 << 1
                                                << "Rows 2-3: The displacement step gives T.P.C. 47.000, the mean of "
                                                   "the two rows is 41.500 (tolerance 3.0%)";
@@ -202,6 +219,8 @@ void TestCli::checkShip()
     const QString path = dir.filePath(ship);
     TDM dm;
     dm.FillAllTables(KeelmarkFixture(ship));
+    if (plantedDisplacement < 0)
+        dm.tblHydrostatic = THydrostaticTable();
     if (plantedDisplacement > 0) {
         THydrostaticRecord row = dm.tblHydrostatic[2];
         row.Displacement = plantedDisplacement;
@@ -219,7 +238,7 @@ void TestCli::checkShip()
     QStringList expected;
     for (const TTableFinding &f : CheckShipTables(reread))
         expected << FindingLine(f);
-    if (exitCode == 0)
+    if (exitCode == 0 || plantedDisplacement < 0)
         QCOMPARE(r.out.size(), 1);
     else
         QCOMPARE(r.out, expected);

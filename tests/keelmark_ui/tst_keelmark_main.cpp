@@ -1,3 +1,4 @@
+#include "DataModule.h"
 #include "DesktopTestSupport.h"
 #include "KeelmarkGui.h"
 #include "Prompts.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace {
@@ -343,7 +345,7 @@ private Q_SLOTS:
             {"txtFwdPort1", "25.25"}, {"txtFwdStbd1", "25.25"}, {"txtAftPort1", "25.25"}, {"txtAftStbd1", "25.25"},
             {"txtMidPort1", "25.0"}, {"txtMidStbd1", "25.5"},
             {"txtTpcPort1", "50.0"}, {"txtTpcStbd1", "50.5"},
-            {"txtDispl1", "30000"}, {"txtLcf1", "250"}, {"txtTpc1", "60"}, {"txtMctcPlus1", "1500"}, {"txtMctcMinus1", "1460"},
+            {"txtDispl1", "30000.75"}, {"txtLcf1", "250"}, {"txtTpc1", "60"}, {"txtMctcPlus1", "1500"}, {"txtMctcMinus1", "1460"},
             {"txtFuelOil1", "100"}};
         for (const auto &[name, text] : typed)
             Type(form, name, text);
@@ -354,13 +356,23 @@ private Q_SLOTS:
         const std::pair<const char *, const char *> results[] = {
             {"txtTrim1", "0.000"}, {"txtMeanOfMeans1", "25.250"}, {"txtHull1", "Even Keel"},
             {"txtListCor1", "0.180"}, {"txt1stCor1", "0.000"}, {"txt2ndCor1", "0.000"}, {"txtDensityCor1", "0.000"},
-            {"txtCorrectedDispl1", "30000.180"}, {"txtBallastWater1", "29.025"}, {"txtTotalDeductibles1", "129.025"},
-            {"txtNetDispl1", "29871.155"}, {"txtConstant", "20871.155"}};
+            {"txtCorrectedDispl1", "30000.930"}, {"txtBallastWater1", "29.025"}, {"txtTotalDeductibles1", "129.025"},
+            {"txtNetDispl1", "29871.905"}, {"txtConstant", "20871.905"}};
         for (const auto &[name, text] : results)
             QCOMPARE(Shown(form, name), QString(text));
         QCOMPARE(f.windowTitle(), QString("Keelmark [Untitled.kmf]"));
         Screens("keelmark-manual-imperial");
 
+        // A report printed before Save is the report printed after reopening, to the last digit
+        // (a displacement of seven digits once came back rounded to six).
+        const auto reportText = [&f] {
+            QString text;
+            f.FormBase()->Reports()->showPreview = [&text](TFormPreview &preview) { text = PreparedText(preview.Report()); };
+            f.Click("btnPreview");
+            return text.remove(QRegularExpression(QStringLiteral("\\d{1,2}/\\d{1,2}/\\d{4}[^\\n]*"))); // print time
+        };
+        const QString reportBefore = reportText();
+        QVERIFY(reportBefore.contains(QLatin1String("30000.750")));
         const QStringList before = AllShown(form);
         const QString path = f.Paths().archive + "Feet.kmf";
         m_prompts.ChooseFile(path);
@@ -370,6 +382,7 @@ private Q_SLOTS:
         f.Click("btnOpen");
         QVERIFY(f.FormBase());
         QCOMPARE(AllShown(*f.FormBase()), before);
+        QCOMPARE(reportText(), reportBefore);
         QCOMPARE(f.StatusText(1), QString("Manual Imperial"));
 
         // Properties of a manual survey: list correction off makes the side values read-only.
@@ -462,6 +475,28 @@ private Q_SLOTS:
         const QString hint = m_form->StatusText(0);
         QVERIFY2(hint.startsWith("Fuel Oil [t]: \"1e\" is not a number"), qPrintable(hint));
         QCOMPARE(edit->text(), QString("19"));
+    }
+
+    // A ship without hydrostatic rows gives no displacement, constant or cargo: they show
+    // blank, not a constant of minus the light ship, and the hint panel says why.
+    void shipWithoutTableLeavesFiguresBlank()
+    {
+        TDM dm;
+        dm.FillAllTables(Fixture("Example Bulker.xml"));
+        dm.tblParticulars.front().ShipName = QStringLiteral("No Table");
+        dm.tblHydrostatic = THydrostaticTable();
+        dm.SaveAllTables(m_form->Paths().data + "No Table.xml");
+        QVERIFY2(NewAuto("rgUnits_0", "rgCondition_0", false, "No Table"), qPrintable(m_dialogFailure));
+        TFormBase &form = *m_form->FormBase();
+        for (const char *name : {"txtFwdPort1", "txtFwdStbd1", "txtAftPort1", "txtAftStbd1", "txtMidPort1", "txtMidStbd1"})
+            Type(form, name, "8");
+        for (const char *name : {"txtDispl1", "txtNetDispl1", "txtConstant", "txtTotalCargo"})
+            QCOMPARE(Shown(form, name), QString());
+        QVERIFY(m_prompts.Messages().isEmpty());
+        QVERIFY2(m_form->StatusText(0).startsWith("The ship's hydrostatic table has no rows"), qPrintable(m_form->StatusText(0)));
+        QString constant;
+        QVERIFY(form.Document().frxRepGetValue("Constant", constant));
+        QCOMPARE(constant, QString());
     }
 
     // Soft checks: questionable figures are listed in the hint panel and the report, and
