@@ -1192,6 +1192,10 @@ PreparedReport EmptyReport(const ReportTemplate &bounded, QStringList warnings)
     out.paperWidthMm = first.paperWidth;
     out.paperHeightMm = first.paperHeight;
     out.landscape = first.landscape;
+    // A turned page may store its paper turned too; printers and PDF pages take the upright
+    // sheet and turn it themselves.
+    if (out.landscape && out.paperWidthMm > out.paperHeightMm)
+        std::swap(out.paperWidthMm, out.paperHeightMm);
     out.marginsMm = QMarginsF(first.leftMargin, first.topMargin, first.rightMargin, first.bottomMargin);
     return out;
 }

@@ -71,7 +71,7 @@ struct PreparedPage
 struct PreparedReport
 {
     std::vector<PreparedPage> pages;
-    double paperWidthMm = 210, paperHeightMm = 297;
+    double paperWidthMm = 210, paperHeightMm = 297; // a turned page's as the upright sheet
     bool landscape = false;
     QMarginsF marginsMm{10, 10, 10, 10}; // the template's, as page setup shows them
     QStringList warnings; // e.g. an object cut off because it is taller than the page

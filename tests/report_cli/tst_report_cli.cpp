@@ -698,6 +698,28 @@ void TestReportCli::everyPageSetupKeepsEveryText()
     QStringList added = (found - expected).values();
     added.sort();
     QVERIFY2(added.isEmpty(), qPrintable(QStringLiteral("added: ") + added.join(QStringLiteral(" | "))));
+
+    // The PDF's pages are the paper set up, turned or not.
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        QSKIP("pdfinfo is not installed");
+    const QString pdf = dir.filePath(QStringLiteral("set-up.pdf"));
+    const Run written = RunCli(Cli(program),
+                               QStringList{QStringLiteral("report")} + document
+                                   + QStringList{QStringLiteral("--template"), dir.filePath(QStringLiteral("set-up/") + templateName),
+                                                 QStringLiteral("--output"), pdf},
+                               m_home);
+    QVERIFY2(written.exitCode == 0, qPrintable(written.err));
+    const QString info = QString::fromUtf8(RunTool(pdfinfo, {QStringLiteral("-l"), QStringLiteral("1000"), pdf}));
+    static const QRegularExpression pageSize(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts"));
+    int pages = 0;
+    for (auto it = pageSize.globalMatch(info); it.hasNext(); ++pages) {
+        const QRegularExpressionMatch m = it.next();
+        const double w = m.captured(1).toDouble() * 25.4 / 72, h = m.captured(2).toDouble() * 25.4 / 72;
+        QVERIFY2(qAbs(w - (landscape ? height : width)) < 0.5 && qAbs(h - (landscape ? width : height)) < 0.5,
+                 qPrintable(m.captured(0)));
+    }
+    QVERIFY2(pages > 0, qPrintable(info));
 }
 
 // A report with something no page holds whole is written, and the report command says why on
