@@ -229,7 +229,8 @@ private:
     double ChainHeight(const ReportBand *band);
     // Ends the page and starts the next.
     void BreakPage();
-    // Warns, once for each, of objects of `band` reaching beyond the page's margins.
+    // Warns of objects of `band` reaching beyond the page's margins; once for each band, as
+    // its look is taken.
     void CheckWidth(const ReportBand &band);
     // Warns, once for each, of an object cut off because no page holds it.
     void WarnCut(const ReportBand &band, const ReportObject &o);
@@ -280,7 +281,7 @@ private:
     QHash<QString, const ReportBand *> m_children;
     double m_paperW = 0, m_paperH = 0, m_left = 0, m_top = 0, m_limit = 0, m_bottom = 0;
     double m_printWidth = 0; // between the page's left and right margins
-    std::unordered_set<const ReportBand *> m_widthChecked, m_cutBands;
+    std::unordered_set<const ReportBand *> m_cutBands;
     std::unordered_set<const ReportObject *> m_cutObjects;
     double m_y = 0;
     bool m_pageHasBody = false;
@@ -319,6 +320,7 @@ const Layouter::BandLook &Layouter::Look(const ReportBand &band)
             look.infos.push_back(o.type == ReportObjectType::Memo ? &Info(o) : nullptr);
         }
         it = m_looks.emplace(&band, std::move(look)).first;
+        CheckWidth(band);
     }
     return it->second;
 }
@@ -597,8 +599,6 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band, bool heightOnly)
 
 void Layouter::Place(ReadyBand &ready, bool isBody)
 {
-    if (!m_countOnly)
-        CheckWidth(*ready.band);
     if (ready.height > m_limit - m_y + Slack) {
         // A body band no page can hold continues over the pages that follow, starting here.
         if (isBody && ready.height > FreshRoom() + Slack) {
@@ -808,8 +808,6 @@ void Layouter::BreakPage()
 
 void Layouter::CheckWidth(const ReportBand &band)
 {
-    if (!m_widthChecked.insert(&band).second)
-        return;
     const auto mm = [](double px) { return QString::number(px / ReportPixelsPerMm, 'f', 1); };
     for (const ReportObject &o : band.objects) {
         const double left = std::min(o.left, o.left + o.width);

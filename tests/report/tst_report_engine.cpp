@@ -628,18 +628,19 @@ void TestReportEngine::oversizedBandGivesUpItsEmptyRest()
 void TestReportEngine::tallBandContinuesOnTheNextPages_data()
 {
     QTest::addColumn<ReportTemplate>("report");
-    QTest::addColumn<int>("bandPages"); // pages the band is on at least
-    QTest::newRow("two pages") << TallBandTemplate(60) << 2;
-    QTest::newRow("many pages") << TallBandTemplate(200) << 4;
+    QTest::addColumn<int>("bandPages");     // pages the band is on at least
+    QTest::addColumn<QStringList>("inParts"); // objects longer than a page, drawn a page's part at a time
+    QTest::newRow("two pages") << TallBandTemplate(60) << 2 << QStringList();
+    QTest::newRow("many pages") << TallBandTemplate(200) << 4 << QStringList();
     // Started below a title, the band takes what is left of the first page.
-    QTest::newRow("after a title") << TallBandTemplate(60, 300) << 2;
+    QTest::newRow("after a title") << TallBandTemplate(60, 300) << 2 << QStringList();
     ReportTemplate landscape = TallBandTemplate(60);
     landscape.pages[0].landscape = true;
-    QTest::newRow("landscape") << landscape << 2;
+    QTest::newRow("landscape") << landscape << 2 << QStringList();
     ReportTemplate letter = TallBandTemplate(60);
     letter.pages[0].paperWidth = 215.9;
     letter.pages[0].paperHeight = 279.4;
-    QTest::newRow("US Letter") << letter << 2;
+    QTest::newRow("US Letter") << letter << 2 << QStringList();
     // A note whose text makes it many rows high, beside the rows about where the page breaks.
     ReportTemplate stretched = TallBandTemplate(60);
     ReportObject note = Memo(QStringLiteral("Note"), 460, 5 + 17 * 45, 250, 17,
@@ -647,7 +648,7 @@ void TestReportEngine::tallBandContinuesOnTheNextPages_data()
     note.stretch = true;
     BandNamed(stretched, QStringLiteral("Survey")).objects.push_back(note);
     BandNamed(stretched, QStringLiteral("Survey")).stretched = true;
-    QTest::newRow("stretched memo") << stretched << 2;
+    QTest::newRow("stretched memo") << stretched << 2 << QStringList();
     // A frame round some rows about where the page breaks moves with them; rules under rows
     // are placed as objects are.
     ReportTemplate framed = TallBandTemplate(60);
@@ -670,18 +671,49 @@ void TestReportEngine::tallBandContinuesOnTheNextPages_data()
         rule.width = 450;
         BandNamed(framed, QStringLiteral("Survey")).objects.push_back(rule);
     }
-    QTest::newRow("frames and rules") << framed << 2;
+    QTest::newRow("frames and rules") << framed << 2 << QStringList();
+    // A rule and a panel down the whole band, longer than any page.
+    ReportTemplate sided = TallBandTemplate(200, 300);
+    ReportObject side;
+    side.type = ReportObjectType::Line;
+    side.name = QStringLiteral("Side");
+    side.left = 455;
+    side.top = 5;
+    side.height = 17 * 200;
+    BandNamed(sided, QStringLiteral("Survey")).objects.push_back(side);
+    ReportObject panel = side;
+    panel.type = ReportObjectType::Shape;
+    panel.name = QStringLiteral("Panel");
+    panel.left = 460;
+    panel.width = 250;
+    panel.top = 5 + 17 * 10;
+    panel.height = 17 * 150;
+    BandNamed(sided, QStringLiteral("Survey")).objects.push_back(panel);
+    QTest::newRow("rule and panel down the band") << sided << 4 << QStringList{"Side", "Panel"};
 }
 
 void TestReportEngine::tallBandContinuesOnTheNextPages()
 {
     QFETCH(ReportTemplate, report);
     QFETCH(int, bandPages);
+    QFETCH(QStringList, inParts);
     MapProvider p;
     p.values.insert(QStringLiteral("VesselName"), QStringLiteral("MV Example"));
     const PreparedReport r = PrepareReport(report, p);
     QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
     QVERIFY(!r.incomplete);
+    // The first two pages, to be looked at.
+    QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
+    for (size_t i = 0; i < r.pages.size() && i < 2; ++i) {
+        QImage image(QSize(qRound(r.pages[i].width), qRound(r.pages[i].height)), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintReportPage(painter, r.pages[i]);
+        painter.end();
+        image.save(QStringLiteral(SUITE_SCREENSHOT_DIR "/report_tall_band_%1_page%2.png")
+                       .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')))
+                       .arg(i + 1));
+    }
 
     // The same band on paper long enough to hold it on one page, as the band has it.
     ReportTemplate tall = report;
@@ -701,6 +733,8 @@ void TestReportEngine::tallBandContinuesOnTheNextPages()
     std::vector<std::pair<double, int>> pagesInOrder; // reference top, page
     int firstPage = -1, lastPage = -1;
     std::vector<double> shifts(r.pages.size(), std::nan(""));
+    QHash<QString, std::vector<std::pair<int, std::pair<double, double>>>> parts; // page, top and bottom
+    std::vector<double> lowest(r.pages.size(), 0); // the bottom of the band's whole objects
     for (size_t i = 0; i < r.pages.size(); ++i) {
         const PreparedPage &page = r.pages[i];
         const double footerTop = page.height - 10 * ReportPixelsPerMm - 30;
@@ -718,11 +752,16 @@ void TestReportEngine::tallBandContinuesOnTheNextPages()
             const PreparedObject *ref = reference.value(o.style->name);
             QVERIFY2(ref, qPrintable(o.style->name));
             ++seen[o.style->name];
+            if (inParts.contains(o.style->name)) {
+                parts[o.style->name].push_back({int(i), {top, bottom}});
+                continue;
+            }
             // Whole, with every line of its text.
             QCOMPARE(o.rect.size(), ref->rect.size());
             QCOMPARE(LinesText(o), LinesText(*ref));
             QCOMPARE(o.line.length(), ref->line.length());
             // Moved as one with the rest of the band's part on this page.
+            lowest[i] = std::max(lowest[i], bottom);
             const double shift = top - Reach(*ref).first;
             if (std::isnan(shifts[i]))
                 shifts[i] = shift;
@@ -733,9 +772,28 @@ void TestReportEngine::tallBandContinuesOnTheNextPages()
             lastPage = int(i);
         }
     }
-    // Every object once.
-    for (const ReportObject &o : survey.objects)
-        QVERIFY2(seen.value(o.name) == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(o.name).arg(seen.value(o.name))));
+    // Every object once, but for those drawn in parts: a part on each page from where it starts
+    // to where it ends, from the top of each page's part of the band, as long as all it covers
+    // on the page.
+    for (const ReportObject &o : survey.objects) {
+        if (!inParts.contains(o.name)) {
+            QVERIFY2(seen.value(o.name) == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(o.name).arg(seen.value(o.name))));
+            continue;
+        }
+        const auto &pieces = parts.value(o.name);
+        QVERIFY2(pieces.size() >= 2, qPrintable(o.name));
+        const auto [refTop, refBottom] = Reach(*reference.value(o.name));
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const auto &[page, span] = pieces[k];
+            QCOMPARE(page, pieces.front().first + int(k));
+            QVERIFY(!std::isnan(shifts[page]));
+            QCOMPARE(span.first, k == 0 ? refTop + shifts[page] : std::max(bodyTop, refTop + shifts[page]));
+            if (k + 1 == pieces.size())
+                QCOMPARE(span.second, refBottom + shifts[page]);
+            else
+                QCOMPARE(span.second, lowest[page]);
+        }
+    }
     QVERIFY2(lastPage - firstPage + 1 >= bandPages, qPrintable(QString::number(lastPage - firstPage + 1)));
     // In the order of their places.
     std::stable_sort(pagesInOrder.begin(), pagesInOrder.end());
