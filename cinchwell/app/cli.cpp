@@ -41,7 +41,11 @@ const char *const UsageText =
     "        Without --template the report uses the method's template, RepCinchwellAdv.fr3\n"
     "        or RepCinchwellAlt.fr3, in Cinchwell's Templates folder\n"
     "        (<documents>/Orvanto/Cinchwell/Templates/), or the built-in one while that\n"
-    "        folder does not exist.";
+    "        folder does not exist. Exit code 2 when the report is written but something\n"
+    "        in it found no place on its page (wider than the margins allow, or taller\n"
+    "        than a page holds): the warnings on stderr say what.\n"
+    "\n"
+    "Failures print their message on stderr, exit code 1.";
 
 // report CALC.cwf
 int Report(const QStringList &args)
@@ -49,8 +53,7 @@ int Report(const QStringList &args)
     const CompanionReportRequest request = ParseCompanionReport(args, {QString::fromLatin1(UsageText), {}, {}});
     const std::unique_ptr<SecuringDocument> doc = OpenSecuringDocument(request.document);
     // The default template follows the document's method.
-    WriteCompanionReport(*doc, request, SuiteProgram::Cinchwell, doc->TemplateName());
-    return 0;
+    return WriteCompanionReport(*doc, request, SuiteProgram::Cinchwell, doc->TemplateName());
 }
 
 // Subcommands by name.

@@ -126,25 +126,27 @@ CompanionTemplate TemplateOf(const CompanionReportRequest &request, SuiteProgram
     return {folder + defaultTemplate, {}};
 }
 
-void PrintWarnings(const QStringList &warnings)
+// Prints the warnings; a report with an object cut off is not a success, though written.
+int Finish(const PreparedReport &written)
 {
-    for (const QString &warning : warnings)
+    for (const QString &warning : written.warnings)
         PrintLine(stderr, warning);
+    return written.incomplete ? CompanionReportIncomplete : 0;
 }
 
 } // namespace
 
-void WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
-                          SuiteProgram program, const QString &defaultTemplate)
+int WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
+                         SuiteProgram program, const QString &defaultTemplate)
 {
     const CompanionTemplate use = TemplateOf(request, program, defaultTemplate);
     if (!use.notice.isEmpty())
         PrintLine(stderr, use.notice);
-    PrintWarnings(WriteReport(provider, use.path, request.format, request.output));
+    return Finish(WriteReport(provider, use.path, request.format, request.output));
 }
 
-void WriteCompanionReport(const std::function<void()> &read, const ReportDataProvider &provider,
-                          const CompanionReportRequest &request, SuiteProgram program, const QString &defaultTemplate)
+int WriteCompanionReport(const std::function<void()> &read, const ReportDataProvider &provider,
+                         const CompanionReportRequest &request, SuiteProgram program, const QString &defaultTemplate)
 {
     const CompanionTemplate use = TemplateOf(request, program, defaultTemplate);
     std::optional<ReportTemplate> ahead;
@@ -159,7 +161,7 @@ void WriteCompanionReport(const std::function<void()> &read, const ReportDataPro
     read();
     if (!use.notice.isEmpty())
         PrintLine(stderr, use.notice);
-    PrintWarnings(ahead ? WriteReport(provider, *ahead, use.path, request.format, request.output)
+    return Finish(ahead ? WriteReport(provider, *ahead, use.path, request.format, request.output)
                         : WriteReport(provider, use.path, request.format, request.output));
 }
 

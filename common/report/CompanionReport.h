@@ -53,18 +53,23 @@ QString CompanionTemplatesFolder(SuiteProgram program);
 // The template built into the program under `name` (the companion links the templates' resources).
 QString BuiltInTemplatePath(SuiteProgram program, const QString &name);
 
+// The report command's exit status when the report is written but some object of it found no
+// place on its page (wider than the margins allow, or taller than a page holds).
+inline constexpr int CompanionReportIncomplete = 2;
+
 // Writes `provider`'s report as `request` asks, from --template or else `defaultTemplate` in
 // the program's Templates folder (the built-in one, said on stderr, while that folder does not
-// exist), and prints the layout's warnings on stderr, one a line.
+// exist), and prints the layout's warnings on stderr, one a line. Returns the command's exit
+// status: 0, or CompanionReportIncomplete.
 // Throws WriteReport's AppError.
-void WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
-                          SuiteProgram program, const QString &defaultTemplate);
+int WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
+                         SuiteProgram program, const QString &defaultTemplate);
 // The same for a document that `read` reads into `provider` first, or waits for: `read` is
 // called once the template is read and its fonts are loaded, so that a reading the caller
 // started on a thread of its own overlaps them. Its faults come first, as when it is read
 // before.
-void WriteCompanionReport(const std::function<void()> &read, const ReportDataProvider &provider,
-                          const CompanionReportRequest &request, SuiteProgram program, const QString &defaultTemplate);
+int WriteCompanionReport(const std::function<void()> &read, const ReportDataProvider &provider,
+                         const CompanionReportRequest &request, SuiteProgram program, const QString &defaultTemplate);
 
 // Call before the QGuiApplication exists: text layout needs one, and without a display the
 // offscreen platform serves. Keeps the platform's own notices off stderr.

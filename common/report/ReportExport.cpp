@@ -929,8 +929,8 @@ QByteArray ExportReport(const PreparedReport &report, const QString &format, con
     UnknownFormat(format);
 }
 
-QStringList WriteReport(const ReportDataProvider &provider, const QString &templatePath, const QString &format,
-                        const QString &outPath)
+PreparedReport WriteReport(const ReportDataProvider &provider, const QString &templatePath, const QString &format,
+                           const QString &outPath)
 {
     const QFileInfo info(templatePath);
     if (!info.isFile())
@@ -940,8 +940,8 @@ QStringList WriteReport(const ReportDataProvider &provider, const QString &templ
     return WriteReport(provider, ReadReportTemplate(templatePath), templatePath, format, outPath);
 }
 
-QStringList WriteReport(const ReportDataProvider &provider, const ReportTemplate &report, const QString &templatePath,
-                        const QString &format, const QString &outPath)
+PreparedReport WriteReport(const ReportDataProvider &provider, const ReportTemplate &report, const QString &templatePath,
+                           const QString &format, const QString &outPath)
 {
     if (!ReportFormats().contains(format.toLower()))
         UnknownFormat(format);
@@ -951,14 +951,15 @@ QStringList WriteReport(const ReportDataProvider &provider, const ReportTemplate
     const QString kind = format.toLower();
     if (kind == QLatin1String("pdf") || kind == QLatin1String("txt")) {
         ReportRun run(report, provider);
-        return StreamToFile(run, run.Paper(), kind, doc, outPath).warnings;
+        return StreamToFile(run, run.Paper(), kind, doc, outPath);
     }
-    const PreparedReport prepared = PrepareReport(report, provider);
+    PreparedReport prepared = PrepareReport(report, provider);
     const QByteArray bytes = ExportReport(prepared, format, doc);
     try {
         SaveFileAtomic(outPath, bytes);
     } catch (const AppError &) {
         throw AppError(QStringLiteral("Unable to export to the file: ") + outPath);
     }
-    return prepared.warnings;
+    prepared.pages.clear();
+    return prepared;
 }

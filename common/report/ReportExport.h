@@ -60,15 +60,12 @@ void ReportStep(const ReportProgress &progress, size_t done, size_t total);
 // Lays out the template at `templatePath` over `provider` and writes `outPath` in `format`
 // (one of ReportFormats()). Throws AppError: "Unable to find '<name>' file." when the
 // template is missing, the reader's message when it is damaged, the saving error otherwise.
-// Returns the layout's warnings.
-QStringList WriteReport(const ReportDataProvider &provider, const QString &templatePath, const QString &format,
-                        const QString &outPath);
+// Returns the report without its pages: its warnings, and whether every object found its place.
+PreparedReport WriteReport(const ReportDataProvider &provider, const QString &templatePath, const QString &format,
+                           const QString &outPath);
 // The same with the template at `templatePath` already read into `report`.
-QStringList WriteReport(const ReportDataProvider &provider, const ReportTemplate &report, const QString &templatePath,
-                        const QString &format, const QString &outPath);
-// The same with the template at `templatePath` already read into `report`.
-QStringList WriteReport(const ReportDataProvider &provider, const ReportTemplate &report, const QString &templatePath,
-                        const QString &format, const QString &outPath);
+PreparedReport WriteReport(const ReportDataProvider &provider, const ReportTemplate &report, const QString &templatePath,
+                           const QString &format, const QString &outPath);
 
 // The message shown when a standard template is missing; `name` without folder.
 QString MissingTemplateMessage(const QString &name);

@@ -9,7 +9,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 QFont ReportQFont(const ReportFont &f)
 {
@@ -118,6 +120,42 @@ QString StripTags(QString text)
     return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
+// How far apart two positions may be and still count as one, in pixels.
+constexpr double Slack = 1e-6;
+
+// The rows an object takes up on its page, whatever its shape.
+struct Span
+{
+    double top, bottom;
+};
+
+Span VerticalSpan(const PreparedObject &p)
+{
+    if (p.type == ReportObjectType::Line)
+        return {std::min(p.line.y1(), p.line.y2()), std::max(p.line.y1(), p.line.y2())};
+    const QRectF r = p.rect.normalized();
+    return {r.top(), r.bottom()};
+}
+
+// Keeps the part of `p` between `top` and `bottom`: a line as far as it runs there, text
+// lines whose baseline lies there.
+void ClipVertically(PreparedObject &p, double top, double bottom)
+{
+    const QRectF r = p.rect.normalized();
+    const double from = std::clamp(r.top(), top, bottom);
+    const double to = std::clamp(r.bottom(), top, bottom);
+    p.rect = QRectF(p.rect.left(), from, p.rect.width(), to - from);
+    p.lines.removeIf([&](const PreparedTextLine &l) { return l.baseline.y() < top || l.baseline.y() > bottom; });
+    if (p.type == ReportObjectType::Line) {
+        const QLineF l = p.line;
+        const auto within = [&](QPointF end) {
+            const double y = std::clamp(end.y(), top, bottom);
+            return y == end.y() || l.dy() == 0 ? QPointF(end.x(), y) : l.pointAt((y - l.y1()) / l.dy());
+        };
+        p.line = QLineF(within(l.p1()), within(l.p2()));
+    }
+}
+
 class Layouter
 {
 public:
@@ -168,7 +206,9 @@ private:
     static void AddParagraph(const QString &para, FontInfo &fi, double width, bool wrap, bool exact, std::vector<BrokenLine> &lines);
     static void BreakParagraph(const QString &para, FontInfo &fi, double width, bool exact, std::vector<BrokenLine> &lines);
     void PlaceLines(PreparedObject &p, const ReportObject &o, const ObjectInfo &info, const std::vector<BrokenLine> &lines);
-    ReadyBand Ready(const ReportBand &band);
+    ReadyBand Ready(const ReportBand &band) { return Ready(band, m_countOnly); }
+    // `heightOnly`: no more than the band's height.
+    ReadyBand Ready(const ReportBand &band, bool heightOnly);
     // Keeps a placed band's room for the next Ready.
     void Recycle(ReadyBand &&ready);
     // A band's height as Ready finds it, laying out only the memos that stretch it.
@@ -178,6 +218,22 @@ private:
     // The height of a stretching memo whose lines are in m_broken.
     double StretchedHeight(const ReportObject &o, const ObjectInfo &info) const;
     void Place(ReadyBand &ready, bool isBody);
+    // Places a body band taller than the room a page has for it, broken between its objects
+    // over as many pages as it takes.
+    void PlaceSplit(ReadyBand &ready);
+    // Puts `p`, the object `i` of `ready` or a part of it, on the page, moved by `offset`.
+    void PutObject(const ReadyBand &ready, size_t i, PreparedObject &&p, QPointF offset);
+    // The room for body bands on a page yet to be started: between its headers and its footer.
+    double FreshRoom();
+    // The height of `band` with its child bands, as printing it takes.
+    double ChainHeight(const ReportBand *band);
+    // Ends the page and starts the next.
+    void BreakPage();
+    // Warns of objects of `band` reaching beyond the page's margins; once for each band, as
+    // its look is taken.
+    void CheckWidth(const ReportBand &band);
+    // Warns, once for each, of an object cut off because no page holds it.
+    void WarnCut(const ReportBand &band, const ReportObject &o);
     void PrintBand(const ReportBand *band, bool isBody = true, int depth = 0);
     void NewPage();
     void FinishPage();
@@ -224,6 +280,9 @@ private:
     const ReportBand *m_repeatHeader = nullptr;
     QHash<QString, const ReportBand *> m_children;
     double m_paperW = 0, m_paperH = 0, m_left = 0, m_top = 0, m_limit = 0, m_bottom = 0;
+    double m_printWidth = 0; // between the page's left and right margins
+    std::unordered_set<const ReportBand *> m_cutBands;
+    std::unordered_set<const ReportObject *> m_cutObjects;
     double m_y = 0;
     bool m_pageHasBody = false;
     bool m_pageOpen = false;
@@ -261,6 +320,7 @@ const Layouter::BandLook &Layouter::Look(const ReportBand &band)
             look.infos.push_back(o.type == ReportObjectType::Memo ? &Info(o) : nullptr);
         }
         it = m_looks.emplace(&band, std::move(look)).first;
+        CheckWidth(band);
     }
     return it->second;
 }
@@ -464,7 +524,7 @@ double Layouter::CountedHeight(const ReportBand &band)
     return height;
 }
 
-Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
+Layouter::ReadyBand Layouter::Ready(const ReportBand &band, bool heightOnly)
 {
     ReadyBand ready;
     if (!m_spareBands.empty()) {
@@ -472,8 +532,10 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
         m_spareBands.pop_back();
     }
     ready.band = &band;
-    if (m_countOnly) {
-        // Where pages break depends only on the heights of bands.
+    if (heightOnly) {
+        // Where pages break depends only on the heights of bands, but for a band broken over
+        // pages, which PlaceSplit lays out in full.
+        ready.objects.clear();
         ready.height = CountedHeight(band);
         return ready;
     }
@@ -537,22 +599,26 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band)
 
 void Layouter::Place(ReadyBand &ready, bool isBody)
 {
-    if (ready.height > m_limit - m_y + 1e-6 && m_pageHasBody) {
-        // The title's own bands run over the first page: that page still gets its header.
-        if (m_headerAfterTitle) {
-            m_headerAfterTitle = false;
-            ReadyBand header = Ready(*m_pageHeader);
-            if (header.height <= m_limit - m_y + 1e-6)
-                Place(header, false);
-            Recycle(std::move(header));
+    if (ready.height > m_limit - m_y + Slack) {
+        // A body band no page can hold continues over the pages that follow, starting here.
+        if (isBody && ready.height > FreshRoom() + Slack) {
+            PlaceSplit(ready);
+            return;
         }
-        FinishPage();
-        NewPage();
+        if (m_pageHasBody)
+            BreakPage();
     }
     const double available = std::max(0.0, m_limit - m_y);
-    if (ready.height > available + 1e-6) {
-        // Nothing more can be gained from another page: cut it off rather than loop.
-        m_out.warnings << QStringLiteral("The band '%1' is taller than the page and has been cut off.").arg(ready.band->name);
+    if (ready.height > available + Slack) {
+        if (isBody) {
+            PlaceSplit(ready);
+            return;
+        }
+        // A page's own band comes back on every page: nothing can be gained from another
+        // one, so it is cut off rather than loop.
+        m_out.incomplete = true;
+        if (m_cutBands.insert(ready.band).second)
+            m_out.warnings << QStringLiteral("The band '%1' is taller than the page and has been cut off.").arg(ready.band->name);
         ready.height = available;
         for (size_t i = 0; i < ready.objects.size(); ++i) {
             PreparedObject &p = ready.objects[i];
@@ -569,23 +635,200 @@ void Layouter::Place(ReadyBand &ready, bool isBody)
             }
         }
     }
-    PreparedPage &page = m_current;
     const QPointF offset(m_left, m_y);
-    for (size_t i = 0; i < ready.objects.size(); ++i) {
-        if (ready.dropped[i])
-            continue;
-        PreparedObject &p = ready.objects[i];
-        p.rect.translate(offset);
-        p.line.translate(offset);
-        for (PreparedTextLine &l : p.lines)
-            l.baseline += offset;
-        if (ready.deferred[i])
-            m_deferred.push_back({static_cast<size_t>(m_pageCount - 1), page.objects.size(), ready.deferred[i]});
-        page.objects.push_back(std::move(p));
-    }
+    for (size_t i = 0; i < ready.objects.size(); ++i)
+        if (!ready.dropped[i])
+            PutObject(ready, i, std::move(ready.objects[i]), offset);
     m_y += ready.height;
     if (isBody)
         m_pageHasBody = true;
+}
+
+void Layouter::PlaceSplit(ReadyBand &ready)
+{
+    if (ready.objects.size() != ready.band->objects.size()) {
+        // Counting pages: where the band breaks depends on its objects.
+        ReadyBand full = Ready(*ready.band, false);
+        PlaceSplit(full);
+        Recycle(std::move(full));
+        return;
+    }
+    const ReportBand &band = *ready.band;
+    const size_t count = ready.objects.size();
+    std::vector<Span> spans(count);
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) {
+        spans[i] = VerticalSpan(ready.objects[i]);
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a].top < spans[b].top; });
+    const double freshRoom = FreshRoom();
+    // Lines and shapes longer than any page holds are drawn a page's part at a time; all else
+    // is placed whole, on the page where it fits.
+    const auto drawnInParts = [&](size_t i) {
+        const ReportObjectType type = ready.objects[i].type;
+        return (type == ReportObjectType::Line || type == ReportObjectType::Shape) && freshRoom > 1
+               && spans[i].bottom - spans[i].top > freshRoom + Slack;
+    };
+    enum class State { Waiting, Here, InParts, Done };
+    std::vector<State> state(count, State::Waiting);
+    std::vector<size_t> inParts; // begun on an earlier page, still running on
+    double shift = 0;            // the band's position at the top of its part on this page
+    size_t next = 0;             // in `order`, the first object not yet given a page
+    for (;;) {
+        const double room = std::max(0.0, m_limit - m_y);
+        // Nothing better than this page can come for an object at the top of its body.
+        const bool fresh = !m_pageHasBody;
+        const size_t first = next;
+        double breakAt = std::numeric_limits<double>::infinity();
+        for (; next < count; ++next) {
+            const size_t i = order[next];
+            const Span &s = spans[i];
+            if (s.bottom - shift <= room + Slack) {
+                state[i] = State::Here;
+            } else if (drawnInParts(i) && s.top - shift < room - 1) {
+                state[i] = State::InParts;
+            } else if (fresh && s.top - shift <= Slack) {
+                // No page has more room for it: it is cut off here.
+                ClipVertically(ready.objects[i], s.top, shift + room);
+                WarnCut(band, band.objects[i]);
+                state[i] = State::Here;
+            } else {
+                breakAt = s.top;
+                break;
+            }
+        }
+        // Objects level with the one that broke the page go with it, so that a row stays whole.
+        while (next > first && spans[order[next - 1]].top >= breakAt) {
+            --next;
+            state[order[next]] = State::Waiting;
+        }
+        if (fresh && next == first && next < count && spans[order[next]].top > shift + Slack) {
+            // Nothing of the band is on this page yet: it gives up the gap above its first
+            // object rather than leave the page empty, and tries again.
+            shift = spans[order[next]].top;
+            continue;
+        }
+        if (fresh && room <= 1 && !inParts.empty()) {
+            // Pages without room cannot carry on what was begun.
+            for (const size_t i : inParts) {
+                WarnCut(band, band.objects[i]);
+                state[i] = State::Done;
+            }
+            inParts.clear();
+        }
+        for (size_t k = first; k < next; ++k)
+            if (state[order[k]] == State::InParts)
+                inParts.push_back(order[k]);
+        // Where the band's part on this page ends: below what it holds, before what goes on.
+        const bool broken = next < count;
+        double end = shift + room;
+        if (broken) {
+            double lowest = std::min(breakAt, end);
+            for (size_t k = first; k < next; ++k)
+                if (state[order[k]] == State::Here)
+                    lowest = std::max(lowest, std::min(spans[order[k]].bottom, end));
+            end = std::max(shift, lowest);
+        } else {
+            double reach = ready.height;
+            for (const size_t i : inParts)
+                reach = std::max(reach, spans[i].bottom);
+            end = std::clamp(reach, shift, end);
+        }
+        std::sort(inParts.begin(), inParts.end()); // the template's order, which is the order of drawing
+
+        const QPointF offset(m_left, m_y - shift);
+        std::vector<size_t> running;
+        size_t part = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (state[i] == State::Here) {
+                PutObject(ready, i, std::move(ready.objects[i]), offset);
+                state[i] = State::Done;
+            } else if (part < inParts.size() && inParts[part] == i) {
+                ++part;
+                PreparedObject piece = ready.objects[i];
+                ClipVertically(piece, std::max(spans[i].top, shift), end);
+                PutObject(ready, i, std::move(piece), offset);
+                if (spans[i].bottom > end + Slack)
+                    running.push_back(i);
+                else
+                    state[i] = State::Done;
+            }
+        }
+        inParts = std::move(running);
+        m_y += end - shift;
+        m_pageHasBody = true;
+        if (!broken && inParts.empty())
+            return;
+        BreakPage();
+        shift = broken ? breakAt : end;
+    }
+}
+
+void Layouter::PutObject(const ReadyBand &ready, size_t i, PreparedObject &&p, QPointF offset)
+{
+    p.rect.translate(offset);
+    p.line.translate(offset);
+    for (PreparedTextLine &l : p.lines)
+        l.baseline += offset;
+    if (ready.deferred[i])
+        m_deferred.push_back({static_cast<size_t>(m_pageCount - 1), m_current.objects.size(), ready.deferred[i]});
+    m_current.objects.push_back(std::move(p));
+}
+
+double Layouter::FreshRoom()
+{
+    return std::max(0.0, m_limit - m_top - ChainHeight(m_pageHeader) - ChainHeight(m_repeatHeader));
+}
+
+double Layouter::ChainHeight(const ReportBand *band)
+{
+    // As PrintBand follows children, to the same depth.
+    double height = 0;
+    for (int depth = 0; band && depth <= 16; ++depth) {
+        height += CountedHeight(*band);
+        band = band->child.isEmpty() ? nullptr : m_children.value(band->child.toLower());
+    }
+    return height;
+}
+
+void Layouter::BreakPage()
+{
+    // The title's own bands run over the first page: that page still gets its header.
+    if (m_headerAfterTitle) {
+        m_headerAfterTitle = false;
+        ReadyBand header = Ready(*m_pageHeader);
+        if (header.height <= m_limit - m_y + Slack)
+            Place(header, false);
+        Recycle(std::move(header));
+    }
+    FinishPage();
+    NewPage();
+}
+
+void Layouter::CheckWidth(const ReportBand &band)
+{
+    const auto mm = [](double px) { return QString::number(px / ReportPixelsPerMm, 'f', 1); };
+    for (const ReportObject &o : band.objects) {
+        const double left = std::min(o.left, o.left + o.width);
+        const double right = std::max(o.left, o.left + o.width);
+        // Half a pixel for the rounding of sizes given in millimetres.
+        if (left >= -0.5 && right <= m_printWidth + 0.5)
+            continue;
+        m_out.incomplete = true;
+        m_out.warnings << QStringLiteral("The object '%1' of the band '%2' does not fit between the page's margins and may be cut off: "
+                                         "it spans %3 mm to %4 mm from the left margin, which leaves %5 mm.")
+                              .arg(o.name, band.name, mm(left), mm(right), mm(m_printWidth));
+    }
+}
+
+void Layouter::WarnCut(const ReportBand &band, const ReportObject &o)
+{
+    m_out.incomplete = true;
+    if (m_cutObjects.insert(&o).second)
+        m_out.warnings << QStringLiteral("The band '%1' is taller than the page and its object '%2' has been cut off: "
+                                         "the object is taller than the room between the page's header and footer.")
+                              .arg(band.name, o.name);
 }
 
 void Layouter::PrintBand(const ReportBand *band, bool isBody, int depth)
@@ -676,6 +919,7 @@ void Layouter::LayOutPage(const ReportPage &page)
     m_left = page.leftMargin * ReportPixelsPerMm;
     m_top = page.topMargin * ReportPixelsPerMm;
     m_bottom = m_paperH - page.bottomMargin * ReportPixelsPerMm;
+    m_printWidth = m_paperW - m_left - page.rightMargin * ReportPixelsPerMm;
 
     std::vector<const ReportBand *> bands;
     for (const ReportBand &b : page.bands)
@@ -850,6 +1094,8 @@ void Layouter::FillPageNumbers()
 // within reach of the exporters' arithmetic; so is the number of rows a band repeats.
 constexpr double MaxPaperMm = 5000;
 constexpr int MaxRowCount = 100000;
+// The pages of paper a band may reach over.
+constexpr double MaxBandPages = 100;
 
 // Clamps `value` into [low, high] and names it in `changed` when that altered it.
 void Limit(double &value, double low, double high, const char *name, QStringList &changed)
@@ -867,13 +1113,14 @@ void WarnLimited(QStringList &warnings, const QStringList &changed, const QStrin
         warnings << QStringLiteral("%1 of '%2' limited to what the page can hold.").arg(changed.join(QLatin1String(", ")), owner);
 }
 
-void BoundObject(ReportObject &o, double width, double height, QStringList &warnings)
+// `reach`: how far down an object may be placed and extend, no less than the page's height.
+void BoundObject(ReportObject &o, double width, double height, double reach, QStringList &warnings)
 {
     QStringList changed;
     Limit(o.left, -width, width, "Left", changed);
-    Limit(o.top, -height, height, "Top", changed);
+    Limit(o.top, -height, reach, "Top", changed);
     Limit(o.width, -width, width, "Width", changed);
-    Limit(o.height, -height, height, "Height", changed);
+    Limit(o.height, -height, reach, "Height", changed);
     Limit(o.gapX, -width, width, "GapX", changed);
     Limit(o.gapY, -height, height, "GapY", changed);
     Limit(o.frame.width, -height, height, "Frame.Width", changed);
@@ -915,15 +1162,20 @@ ReportTemplate BoundedTemplate(const ReportTemplate &report, QStringList &warnin
         const double width = widthMm * ReportPixelsPerMm;
         const double height = heightMm * ReportPixelsPerMm;
         for (ReportBand &band : page.bands) {
-            // Placing a band taller than the page cuts it off with a warning of its own; a
-            // page footer is placed from the foot up, so its height must be bounded first.
-            band.height = std::clamp(band.height, -height, height);
+            // A body band taller than the page goes on over the next pages, up to a limit; a
+            // page's own bands come back on every page and are held to one, and a page footer
+            // is placed from the foot up, so its height must be bounded first.
+            const bool pageBand = band.type == ReportBandType::PageHeader || band.type == ReportBandType::PageFooter;
+            QStringList bandChanged;
+            Limit(band.height, -height, pageBand ? height : MaxBandPages * height, "Height", bandChanged);
+            WarnLimited(warnings, bandChanged, band.name);
+            const double reach = std::max(height, band.height);
             if (band.rowCount > MaxRowCount) {
                 band.rowCount = MaxRowCount;
                 WarnLimited(warnings, {QStringLiteral("RowCount")}, band.name);
             }
             for (ReportObject &o : band.objects)
-                BoundObject(o, width, height, warnings);
+                BoundObject(o, width, height, reach, warnings);
         }
     }
     return t;
@@ -938,6 +1190,10 @@ PreparedReport EmptyReport(const ReportTemplate &bounded, QStringList warnings)
     out.paperWidthMm = first.paperWidth;
     out.paperHeightMm = first.paperHeight;
     out.landscape = first.landscape;
+    // A turned page may store its paper turned too; printers and PDF pages take the upright
+    // sheet and turn it themselves.
+    if (out.landscape && out.paperWidthMm > out.paperHeightMm)
+        std::swap(out.paperWidthMm, out.paperHeightMm);
     out.marginsMm = QMarginsF(first.leftMargin, first.topMargin, first.rightMargin, first.bottomMargin);
     return out;
 }

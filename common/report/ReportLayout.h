@@ -71,10 +71,13 @@ struct PreparedPage
 struct PreparedReport
 {
     std::vector<PreparedPage> pages;
-    double paperWidthMm = 210, paperHeightMm = 297;
+    double paperWidthMm = 210, paperHeightMm = 297; // a turned page's as the upright sheet
     bool landscape = false;
     QMarginsF marginsMm{10, 10, 10, 10}; // the template's, as page setup shows them
-    QStringList warnings; // e.g. a band cut off because it is taller than the page
+    QStringList warnings; // e.g. an object cut off because it is taller than the page
+    // Some object found no place whole on its page (beyond the margins, or taller than a
+    // page holds): one of the warnings says which.
+    bool incomplete = false;
 };
 
 // Told how far a long job has come (`done` of `total` steps); returning false stops the job,
@@ -84,9 +87,10 @@ struct ReportCancelled
 {
 };
 
-// Lays the template out over the provider's data. Never loops: a band taller than the
-// space of an empty page is cut off and a warning added; a variable nothing answers is
-// warned about once. Positions, sizes, gaps, fonts, margins and paper beyond what a page can
+// Lays the template out over the provider's data. A band taller than the space of an empty
+// page continues on the pages that follow, broken between its objects. Never loops: an object
+// no page can hold goes on a page of its own and is cut off, with a warning, as are a page's
+// own bands when taller than the page; a variable nothing answers is warned about once. Positions, sizes, gaps, fonts, margins and paper beyond what a page can
 // hold are limited to it, each with a warning. Throws AppError for a template with no page or
 // a page with no room between its margins.
 PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataProvider &provider,

@@ -4,7 +4,8 @@
 //   keelmark-cli report SURVEY.kmf --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3] [--data-dir DIR]
 //   keelmark-cli check-ship SHIP.xml
 // Never creates folders or writes the user's files other than the report asked for.
-// Failures print Keelmark's message on stderr, exit code 1.
+// Failures print Keelmark's message on stderr, exit code 1; a report written with something
+// cut off, exit code 2.
 #include "SurveyFile.h"
 #include "TableChecks.h"
 
@@ -33,11 +34,15 @@ const char *const UsageText =
     "        OUT's extension (.pdf, .txt, .html or .htm, .odt, .rtf, .ods, .xlsx).\n"
     "        Without --template the report uses RepKeelmark.fr3 in Keelmark's Templates\n"
     "        folder (<documents>/Orvanto/Keelmark/Templates/), or the built-in one while\n"
-    "        that folder does not exist.\n"
+    "        that folder does not exist. Exit code 2 when the report is written but\n"
+    "        something in it found no place on its page (wider than the margins allow,\n"
+    "        or taller than a page holds): the warnings on stderr say what.\n"
     "check-ship  checks a ship file's hydrostatic table and prints one line per\n"
     "        finding (a table without rows is one); exit code 1 when there is any.\n"
     "--data-dir DIR  where an automatic survey's ship file is looked for\n"
-    "                (default <documents>/Orvanto/Keelmark/Data/).";
+    "                (default <documents>/Orvanto/Keelmark/Data/).\n"
+    "\n"
+    "Other failures print their message on stderr, exit code 1.";
 
 int Usage()
 {
@@ -118,8 +123,7 @@ int Report(const QStringList &args)
         args, {QString::fromLatin1(UsageText), {QStringLiteral("--data-dir")}, QString()});
     const std::unique_ptr<SurveyDocument> doc =
         OpenSurvey(request.document, request.Option(QStringLiteral("--data-dir")));
-    WriteCompanionReport(*doc, request, SuiteProgram::Keelmark, QStringLiteral("RepKeelmark.fr3"));
-    return 0;
+    return WriteCompanionReport(*doc, request, SuiteProgram::Keelmark, QStringLiteral("RepKeelmark.fr3"));
 }
 
 // check-ship SHIP.xml

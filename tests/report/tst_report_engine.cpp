@@ -25,6 +25,7 @@
 #include <random>
 
 Q_DECLARE_METATYPE(ReportTemplate)
+Q_DECLARE_METATYPE(ReportObject)
 
 namespace {
 
@@ -108,6 +109,55 @@ ReportTemplate ListTemplate(double rowHeight = 19)
     return t;
 }
 
+// A page header, a title (when `titleHeight` is not 0), one band of `rows` rows of a label
+// and a value 17 px high, a summary and a page footer with page numbers: some sixty rows make
+// the band taller than an A4 page holds. The rows are listed bottom up, so that only their
+// places tell their order.
+ReportTemplate TallBandTemplate(int rows, double titleHeight = 0)
+{
+    ReportPage page;
+    page.name = QStringLiteral("Page1");
+    ReportBand ph = Band(ReportBandType::PageHeader, QStringLiteral("PageHeader1"), 0, 30);
+    ph.objects.push_back(Memo(QStringLiteral("Caption"), 0, 0, 718, 20, QStringLiteral("Survey of [VesselName]")));
+    ReportBand survey = Band(ReportBandType::MasterData, QStringLiteral("Survey"), 100, 10 + rows * 17.0);
+    survey.rowCount = 1;
+    for (int i = rows; i-- > 0;) {
+        survey.objects.push_back(Memo(QStringLiteral("Label%1").arg(i), 0, 5 + 17.0 * i, 300, 17, QStringLiteral("Item %1").arg(i)));
+        survey.objects.push_back(Memo(QStringLiteral("Value%1").arg(i), 300, 5 + 17.0 * i, 150, 17, QStringLiteral("%1.000").arg(i)));
+    }
+    ReportBand summary = Band(ReportBandType::ReportSummary, QStringLiteral("Summary1"), 200, 20);
+    summary.objects.push_back(Memo(QStringLiteral("End"), 0, 0, 300, 20, QStringLiteral("End of survey")));
+    ReportBand pf = Band(ReportBandType::PageFooter, QStringLiteral("PageFooter1"), 300, 30);
+    ReportObject pageNo = Memo(QStringLiteral("PageNo"), 0, 5, 718, 20, QStringLiteral("Page [Page#] of [TotalPages#]"));
+    pageNo.hAlign = ReportHAlign::Right;
+    pf.objects.push_back(pageNo);
+    page.bands = {pf, summary, survey, ph};
+    if (titleHeight > 0) {
+        ReportBand title = Band(ReportBandType::ReportTitle, QStringLiteral("Title1"), 40, titleHeight);
+        title.objects.push_back(Memo(QStringLiteral("TitleText"), 0, 0, 718, 20, QStringLiteral("Draught survey")));
+        page.bands.push_back(title);
+    }
+    ReportTemplate t;
+    t.pages.push_back(page);
+    return t;
+}
+
+ReportBand &BandNamed(ReportTemplate &t, const QString &name)
+{
+    for (ReportBand &b : t.pages[0].bands)
+        if (b.name == name)
+            return b;
+    qFatal("no band %s", qPrintable(name));
+}
+
+// The top and bottom of what an object covers on its page.
+std::pair<double, double> Reach(const PreparedObject &o)
+{
+    if (o.type == ReportObjectType::Line)
+        return {std::min(o.line.y1(), o.line.y2()), std::max(o.line.y1(), o.line.y2())};
+    return {o.rect.top(), o.rect.bottom()};
+}
+
 MapProvider ListProvider(int rows)
 {
     MapProvider p;
@@ -152,7 +202,11 @@ private slots:
     void everyKindOfLineBreakBreaksALine();
 
     void paginatesWithHeadersFootersAndPageNumbers();
-    void oversizedBandIsCutWithWarning();
+    void oversizedBandGivesUpItsEmptyRest();
+    void tallBandContinuesOnTheNextPages_data();
+    void tallBandContinuesOnTheNextPages();
+    void objectsNoPageHoldsAreWarned_data();
+    void objectsNoPageHoldsAreWarned();
     void stretchedMemoPushesTheNextBandDown();
     void titleComesBeforePageHeader();
     void missingDataSetPrintsNothingAndWarns();
@@ -547,22 +601,282 @@ void TestReportEngine::paginatesWithHeadersFootersAndPageNumbers()
         QVERIFY(Named(last, QStringLiteral("EndOfTanks"))[0]->rect.top() >= lastRows.back()->rect.bottom() - 1e-6);
 }
 
-void TestReportEngine::oversizedBandIsCutWithWarning()
+void TestReportEngine::oversizedBandGivesUpItsEmptyRest()
 {
     const MapProvider p = ListProvider(3);
     const PreparedReport r = PrepareReport(ListTemplate(5000), p);
-    // One cut row per page (the repeated header gives no reason to wait for a later
-    // page), then the footer and summary on a page of their own.
+    // Each row's objects fit on the page it starts on; the rest of the band, empty, ends with
+    // the page: one row per page (the repeated header gives no reason to wait for a later
+    // page), then the footer and summary on a page of their own. Nothing is lost.
     QCOMPARE(r.pages.size(), size_t(4));
-    QCOMPARE(r.warnings.size(), 3);
-    QVERIFY(r.warnings.front().contains(QLatin1String("'MasterData1'")));
+    QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
+    QVERIFY(!r.incomplete);
     for (const PreparedPage &page : r.pages) {
+        for (const PreparedObject *o : Named(page, QStringLiteral("Row")))
+            QCOMPARE(o->rect.height(), 19.0);
         QCOMPARE(Named(page, QStringLiteral("Row")).size(), size_t(&page == &r.pages.back() ? 0 : 1));
         const double footerTop = Named(page, QStringLiteral("PageNo"))[0]->rect.top() - 5;
         for (const PreparedObject &o : page.objects)
             if (o.style->name != QLatin1String("PageNo"))
                 QVERIFY(o.rect.bottom() <= footerTop + 1e-6);
     }
+}
+
+// A band taller than the page's body continues on the next pages, broken between its objects:
+// each object whole, in the order of its place, as close to the last as the band has it, the
+// break before the first object that does not fit, the rest at the top of the next page's body.
+void TestReportEngine::tallBandContinuesOnTheNextPages_data()
+{
+    QTest::addColumn<ReportTemplate>("report");
+    QTest::addColumn<int>("bandPages");     // pages the band is on at least
+    QTest::addColumn<QStringList>("inParts"); // objects longer than a page, drawn a page's part at a time
+    QTest::newRow("two pages") << TallBandTemplate(60) << 2 << QStringList();
+    QTest::newRow("many pages") << TallBandTemplate(200) << 4 << QStringList();
+    // Started below a title, the band takes what is left of the first page.
+    QTest::newRow("after a title") << TallBandTemplate(60, 300) << 2 << QStringList();
+    ReportTemplate landscape = TallBandTemplate(60);
+    landscape.pages[0].landscape = true;
+    QTest::newRow("landscape") << landscape << 2 << QStringList();
+    ReportTemplate letter = TallBandTemplate(60);
+    letter.pages[0].paperWidth = 215.9;
+    letter.pages[0].paperHeight = 279.4;
+    QTest::newRow("US Letter") << letter << 2 << QStringList();
+    // A note whose text makes it many rows high, beside the rows about where the page breaks.
+    ReportTemplate stretched = TallBandTemplate(60);
+    ReportObject note = Memo(QStringLiteral("Note"), 460, 5 + 17 * 45, 250, 17,
+                             QStringLiteral("Soundings were taken twice in every tank. ").repeated(12));
+    note.stretch = true;
+    BandNamed(stretched, QStringLiteral("Survey")).objects.push_back(note);
+    BandNamed(stretched, QStringLiteral("Survey")).stretched = true;
+    QTest::newRow("stretched memo") << stretched << 2 << QStringList();
+    // A frame round some rows about where the page breaks moves with them; rules under rows
+    // are placed as objects are.
+    ReportTemplate framed = TallBandTemplate(60);
+    ReportObject box;
+    box.type = ReportObjectType::Shape;
+    box.name = QStringLiteral("Box");
+    box.left = 0;
+    box.width = 450;
+    box.height = 17 * 8;
+    for (double top = 5 + 17 * 40; top < 5 + 17 * 60; top += 17 * 8) {
+        box.top = top;
+        box.name = QStringLiteral("Box%1").arg(top);
+        BandNamed(framed, QStringLiteral("Survey")).objects.push_back(box);
+    }
+    for (int i = 1; i < 60; i += 3) {
+        ReportObject rule;
+        rule.type = ReportObjectType::Line;
+        rule.name = QStringLiteral("Rule%1").arg(i);
+        rule.top = 5 + 17 * i;
+        rule.width = 450;
+        BandNamed(framed, QStringLiteral("Survey")).objects.push_back(rule);
+    }
+    QTest::newRow("frames and rules") << framed << 2 << QStringList();
+    // A rule and a panel down the whole band, longer than any page.
+    ReportTemplate sided = TallBandTemplate(200, 300);
+    ReportObject side;
+    side.type = ReportObjectType::Line;
+    side.name = QStringLiteral("Side");
+    side.left = 455;
+    side.top = 5;
+    side.height = 17 * 200;
+    BandNamed(sided, QStringLiteral("Survey")).objects.push_back(side);
+    ReportObject panel = side;
+    panel.type = ReportObjectType::Shape;
+    panel.name = QStringLiteral("Panel");
+    panel.left = 460;
+    panel.width = 250;
+    panel.top = 5 + 17 * 10;
+    panel.height = 17 * 150;
+    BandNamed(sided, QStringLiteral("Survey")).objects.push_back(panel);
+    QTest::newRow("rule and panel down the band") << sided << 4 << QStringList{"Side", "Panel"};
+}
+
+void TestReportEngine::tallBandContinuesOnTheNextPages()
+{
+    QFETCH(ReportTemplate, report);
+    QFETCH(int, bandPages);
+    QFETCH(QStringList, inParts);
+    MapProvider p;
+    p.values.insert(QStringLiteral("VesselName"), QStringLiteral("MV Example"));
+    const PreparedReport r = PrepareReport(report, p);
+    QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
+    QVERIFY(!r.incomplete);
+    // The first two pages, to be looked at.
+    QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
+    for (size_t i = 0; i < r.pages.size() && i < 2; ++i) {
+        QImage image(QSize(qRound(r.pages[i].width), qRound(r.pages[i].height)), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintReportPage(painter, r.pages[i]);
+        painter.end();
+        image.save(QStringLiteral(SUITE_SCREENSHOT_DIR "/report_tall_band_%1_page%2.png")
+                       .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')))
+                       .arg(i + 1));
+    }
+
+    // The same band on paper long enough to hold it on one page, as the band has it.
+    ReportTemplate tall = report;
+    ReportPage &tallPage = tall.pages[0];
+    tallPage.paperWidth = r.pages[0].width / ReportPixelsPerMm;
+    tallPage.paperHeight = 4000;
+    tallPage.landscape = false;
+    const PreparedReport whole = PrepareReport(tall, p);
+    QCOMPARE(whole.pages.size(), size_t(1));
+    const ReportBand &survey = BandNamed(report, QStringLiteral("Survey"));
+    QHash<QString, const PreparedObject *> reference;
+    for (const PreparedObject &o : whole.pages[0].objects)
+        reference.insert(o.style->name, &o);
+
+    const double bodyTop = 10 * ReportPixelsPerMm + 30;
+    QHash<QString, int> seen;
+    std::vector<std::pair<double, int>> pagesInOrder; // reference top, page
+    int firstPage = -1, lastPage = -1;
+    std::vector<double> shifts(r.pages.size(), std::nan(""));
+    QHash<QString, std::vector<std::pair<int, std::pair<double, double>>>> parts; // page, top and bottom
+    std::vector<double> lowest(r.pages.size(), 0); // the bottom of the band's whole objects
+    for (size_t i = 0; i < r.pages.size(); ++i) {
+        const PreparedPage &page = r.pages[i];
+        const double footerTop = page.height - 10 * ReportPixelsPerMm - 30;
+        QCOMPARE(Named(page, QStringLiteral("PageNo")).size(), size_t(1));
+        QCOMPARE(Named(page, QStringLiteral("PageNo"))[0]->text, QStringLiteral("Page %1 of %2").arg(i + 1).arg(r.pages.size()));
+        for (const PreparedObject &o : page.objects) {
+            const auto [top, bottom] = Reach(o);
+            if (o.style->name == QLatin1String("PageNo"))
+                continue;
+            // Nothing reaches into the page footer.
+            QVERIFY2(bottom <= footerTop + 1e-6, qPrintable(QStringLiteral("%1 on page %2").arg(o.style->name).arg(i + 1)));
+            QVERIFY(top >= 10 * ReportPixelsPerMm - 1e-6);
+            if (o.style->band != ReportBandType::MasterData)
+                continue;
+            const PreparedObject *ref = reference.value(o.style->name);
+            QVERIFY2(ref, qPrintable(o.style->name));
+            ++seen[o.style->name];
+            if (inParts.contains(o.style->name)) {
+                parts[o.style->name].push_back({int(i), {top, bottom}});
+                continue;
+            }
+            // Whole, with every line of its text.
+            QCOMPARE(o.rect.size(), ref->rect.size());
+            QCOMPARE(LinesText(o), LinesText(*ref));
+            QCOMPARE(o.line.length(), ref->line.length());
+            // Moved as one with the rest of the band's part on this page.
+            lowest[i] = std::max(lowest[i], bottom);
+            const double shift = top - Reach(*ref).first;
+            if (std::isnan(shifts[i]))
+                shifts[i] = shift;
+            QVERIFY2(qAbs(shift - shifts[i]) < 1e-6, qPrintable(o.style->name));
+            pagesInOrder.emplace_back(Reach(*ref).first, int(i));
+            if (firstPage < 0)
+                firstPage = int(i);
+            lastPage = int(i);
+        }
+    }
+    // Every object once, but for those drawn in parts: a part on each page from where it starts
+    // to where it ends, from the top of each page's part of the band, as long as all it covers
+    // on the page.
+    for (const ReportObject &o : survey.objects) {
+        if (!inParts.contains(o.name)) {
+            QVERIFY2(seen.value(o.name) == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(o.name).arg(seen.value(o.name))));
+            continue;
+        }
+        const auto &pieces = parts.value(o.name);
+        QVERIFY2(pieces.size() >= 2, qPrintable(o.name));
+        const auto [refTop, refBottom] = Reach(*reference.value(o.name));
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const auto &[page, span] = pieces[k];
+            QCOMPARE(page, pieces.front().first + int(k));
+            QVERIFY(!std::isnan(shifts[page]));
+            QCOMPARE(span.first, k == 0 ? refTop + shifts[page] : std::max(bodyTop, refTop + shifts[page]));
+            if (k + 1 == pieces.size())
+                QCOMPARE(span.second, refBottom + shifts[page]);
+            else
+                QCOMPARE(span.second, lowest[page]);
+        }
+    }
+    QVERIFY2(lastPage - firstPage + 1 >= bandPages, qPrintable(QString::number(lastPage - firstPage + 1)));
+    // In the order of their places.
+    std::stable_sort(pagesInOrder.begin(), pagesInOrder.end());
+    for (size_t k = 1; k < pagesInOrder.size(); ++k)
+        QVERIFY(pagesInOrder[k].second >= pagesInOrder[k - 1].second);
+    for (int i = firstPage; i < lastPage; ++i) {
+        // The next page's part starts at the top of its body ...
+        double nextTop = std::numeric_limits<double>::max();
+        for (const PreparedObject &o : r.pages[i + 1].objects)
+            if (o.style->band == ReportBandType::MasterData)
+                nextTop = std::min(nextTop, Reach(o).first);
+        QCOMPARE(nextTop, bodyTop);
+        // ... with what would not have fitted on this one.
+        double overflow = 0;
+        for (const PreparedObject &o : r.pages[i + 1].objects)
+            if (o.style->band == ReportBandType::MasterData && qAbs(Reach(o).first - nextTop) < 1e-6)
+                overflow = std::max(overflow, Reach(*reference.value(o.style->name)).second + shifts[i]);
+        QVERIFY2(overflow > r.pages[i].height - 10 * ReportPixelsPerMm - 30 + 1e-6, qPrintable(QString::number(i)));
+    }
+    // The summary follows on the band's last page.
+    QCOMPARE(Named(r.pages.back(), QStringLiteral("End")).size(), size_t(1));
+    QCOMPARE(int(r.pages.size()) - 1, lastPage);
+}
+
+// An object wider than the page's margins allow or taller than any page's body cannot be
+// placed whole: a warning names it, once however often it is printed, and the report says
+// it is incomplete; the layout still ends, the object printed as far as the page goes.
+void TestReportEngine::objectsNoPageHoldsAreWarned_data()
+{
+    QTest::addColumn<ReportObject>("object");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<bool>("alone"); // on a page of its own
+    // Taller than the body of an A4 page, less high than the paper.
+    ReportObject big = Memo(QStringLiteral("Big"), 0, 5 + 17 * 3, 300, 1000, QStringLiteral("line\n").repeated(80));
+    QTest::newRow("taller than a page") << big
+                                        << "The band 'Survey' is taller than the page and its object 'Big' has been cut off: "
+                                           "the object is taller than the room between the page's header and footer."
+                                        << true;
+    QTest::newRow("wider than the margins") << Memo(QStringLiteral("Wide"), 605, 5 + 17 * 3, 300, 17, QStringLiteral("wide"))
+                                            << "The object 'Wide' of the band 'Survey' does not fit between the page's margins "
+                                               "and may be cut off: it spans 160.1 mm to 239.4 mm from the left margin, which "
+                                               "leaves 190.0 mm."
+                                            << false;
+}
+
+void TestReportEngine::objectsNoPageHoldsAreWarned()
+{
+    QFETCH(ReportObject, object);
+    QFETCH(QString, warning);
+    QFETCH(bool, alone);
+    ReportTemplate t = TallBandTemplate(6);
+    ReportBand &survey = BandNamed(t, QStringLiteral("Survey"));
+    survey.rowCount = 2;
+    // The rows below the object start below it.
+    for (ReportObject &o : survey.objects)
+        if (o.top >= object.top)
+            o.top += object.height;
+    survey.height += object.height;
+    survey.objects.push_back(object);
+    MapProvider p;
+    p.values.insert(QStringLiteral("VesselName"), QStringLiteral("MV Example"));
+    const PreparedReport r = PrepareReport(t, p);
+    QCOMPARE(r.warnings, QStringList{warning});
+    QVERIFY(r.incomplete);
+    QVERIFY(r.pages.size() < 12);
+    int printed = 0;
+    for (const PreparedPage &page : r.pages) {
+        const auto found = Named(page, object.name);
+        if (found.empty())
+            continue;
+        printed += int(found.size());
+        const double footerTop = page.height - 10 * ReportPixelsPerMm - 30;
+        QVERIFY(found[0]->rect.bottom() <= footerTop + 1e-6);
+        for (const PreparedTextLine &l : found[0]->lines)
+            QVERIFY(l.baseline.y() <= footerTop);
+        if (alone) {
+            // On a page of its own, down to the footer.
+            QCOMPARE(found[0]->rect.bottom(), footerTop);
+            for (const PreparedObject &o : page.objects)
+                QVERIFY2(o.style->band != ReportBandType::MasterData || &o == found[0], qPrintable(o.style->name));
+        }
+    }
+    QCOMPARE(printed, 2);
 }
 
 void TestReportEngine::stretchedMemoPushesTheNextBandDown()
@@ -892,6 +1206,8 @@ void TestReportEngine::streamedPagesAreThePreparedOnes_data()
     QTest::newRow("unknown variables in the page footer") << unknown << 120 << true;
     ReportTemplate cut = ListTemplate(5000);
     QTest::newRow("bands cut off") << cut << 3 << false;
+    // Where a band taller than a page breaks decides the page count.
+    QTest::newRow("band over pages") << TallBandTemplate(200, 300) << 0 << false;
     // Enough rows that the text export's spools move from memory to files.
     QTest::newRow("spooled to files") << ListTemplate() << 60000 << false;
 }
@@ -941,7 +1257,7 @@ void TestReportEngine::streamedPagesAreThePreparedOnes()
     const QString path = dir.filePath(QStringLiteral("list.fr3"));
     SaveReportTemplate(report, path);
     const QString out = dir.filePath(QStringLiteral("list.txt"));
-    QCOMPARE(WriteReport(p, path, QStringLiteral("txt"), out), kept.warnings);
+    QCOMPARE(WriteReport(p, path, QStringLiteral("txt"), out).warnings, kept.warnings);
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), QString::fromUtf8(ExportReportText(kept)));

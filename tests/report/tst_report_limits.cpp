@@ -78,7 +78,7 @@ void TestReportLimits::valuesBeyondThePageAreLimited_data()
         << QByteArray() << QByteArray("Stretched=\"True\"") << QByteArray("Height=\"1e308\" StretchMode=\"smActualHeight\"") << "Height of 'Memo1' limited";
     QTest::newRow("font INT_MIN") << QByteArray() << QByteArray() << QByteArray("Font.Height=\"-2147483648\"") << "Font.Height of 'Memo1' limited";
     QTest::newRow("font 1e6") << QByteArray() << QByteArray() << QByteArray("Font.Height=\"1000000\"") << "Font.Height of 'Memo1' limited";
-    QTest::newRow("band Height 1e308") << QByteArray() << QByteArray("Height=\"1e308\"") << QByteArray() << "'Title1' is taller than the page";
+    QTest::newRow("band Height 1e308") << QByteArray() << QByteArray("Height=\"1e308\"") << QByteArray() << "Height of 'Title1' limited";
     QTest::newRow("paper 1e308 wide") << QByteArray("PaperWidth=\"1e308\"") << QByteArray() << QByteArray() << "PaperWidth of 'Page1' limited";
     QTest::newRow("paper 1e8 high") << QByteArray("PaperHeight=\"1e8\"") << QByteArray() << QByteArray() << "PaperHeight of 'Page1' limited";
     QTest::newRow("LeftMargin -1e308") << QByteArray("LeftMargin=\"-1e308\"") << QByteArray() << QByteArray() << "LeftMargin of 'Page1' limited";
@@ -111,8 +111,9 @@ void TestReportLimits::valuesBeyondThePageAreLimited()
     QVERIFY(ExportReportPdf(r).startsWith("%PDF"));
 }
 
-// Bands that do not fit are cut off where they are placed; a page footer is placed from the
-// foot of the page upwards, so even the largest stays on its page.
+// A page's own bands that do not fit are cut off where they are placed, and a page footer is
+// placed from the foot of the page upwards, so even the largest stays on its page; a body band
+// continues on the next page, where its objects are placed whole.
 void TestReportLimits::bandsBeyondThePageAreCutOff()
 {
     for (const ReportBandType type : {ReportBandType::PageFooter, ReportBandType::PageHeader, ReportBandType::MasterData}) {
@@ -126,9 +127,18 @@ void TestReportLimits::bandsBeyondThePageAreCutOff()
         t.pages.front().bands = {huge, title};
         const PreparedReport r = PrepareReport(t, Vessel());
         // A footer the height of the page leaves the others no room.
-        const QString cut = type == ReportBandType::PageFooter ? QStringLiteral("'Title1' is taller than the page")
-                                                               : QStringLiteral("'Huge' is taller than the page");
+        const QString cut = type == ReportBandType::PageFooter   ? QStringLiteral("'Title1' is taller than the page")
+                            : type == ReportBandType::PageHeader ? QStringLiteral("'Huge' is taller than the page")
+                                                                 : QStringLiteral("Height of 'Huge' limited");
         QVERIFY2(r.warnings.join('\n').contains(cut), qPrintable(r.warnings.join('\n')));
+        QCOMPARE(r.incomplete, type != ReportBandType::MasterData);
+        if (type == ReportBandType::MasterData) {
+            int inside = 0;
+            for (const PreparedPage &p : r.pages)
+                for (const PreparedObject &o : p.objects)
+                    inside += o.style->name == QLatin1String("InHuge") && o.rect.height() == 20 && !o.lines.isEmpty();
+            QCOMPARE(inside, 2);
+        }
         QVERIFY(r.pages.size() <= 4);
         for (const PreparedPage &p : r.pages)
             for (const PreparedObject &o : p.objects)

@@ -92,6 +92,7 @@ private slots:
     void previewWindow();
     void pageSetupLaysTheReportOutAgain();
     void quickExportWritesTextAndOpensIt();
+    void layoutWarningsAreShown_data();
     void layoutWarningsAreShown();
     void longJobShowsProgressAndCancels();
 };
@@ -394,13 +395,38 @@ void TestReportService::quickExportWritesTextAndOpensIt()
     QCOMPARE(opened.size(), 1);
 }
 
+void TestReportService::layoutWarningsAreShown_data()
+{
+    QTest::addColumn<QByteArrayList>("from");
+    QTest::addColumn<QByteArrayList>("to");
+    QTest::addColumn<QString>("named"); // what the warning names
+    QTest::addColumn<QString>("printed"); // still in the report
+    QTest::newRow("misspelt variable") << QByteArrayList{"Ballast Report of [VesselName]"}
+                                       << QByteArrayList{"Ballast Report of [VesselNme]"} << "'VesselNme'"
+                                       << "Ballast Report of \n";
+    // Objects no page holds whole: in a title taller than the page's body, and beside it.
+    QTest::newRow("taller than a page")
+        << QByteArrayList{"Height=\"60,47244\" Left=\"0\" Top=\"18,89765\"", "Name=\"Remarks\" Left=\"110\" Top=\"34\" Width=\"300\" Height=\"20\""}
+        << QByteArrayList{"Height=\"1110\" Left=\"0\" Top=\"18,89765\"", "Name=\"Remarks\" Left=\"110\" Top=\"34\" Width=\"300\" Height=\"1100\""}
+        << "'Remarks' has been cut off" << "Line two\n";
+    QTest::newRow("beyond the margins") << QByteArrayList{"Name=\"Odd\" Left=\"420\""} << QByteArrayList{"Name=\"Odd\" Left=\"700\""}
+                                        << "'Odd' of the band 'ReportTitle1' does not fit between the page's margins" << "x\n";
+}
+
 void TestReportService::layoutWarningsAreShown()
 {
+    QFETCH(QByteArrayList, from);
+    QFETCH(QByteArrayList, to);
+    QFETCH(QString, named);
+    QFETCH(QString, printed);
     Fixture f;
     QFile own(OwnTemplate());
     QVERIFY(own.open(QIODevice::ReadOnly));
     QByteArray bytes = own.readAll();
-    bytes.replace("Ballast Report of [VesselName]", "Ballast Report of [VesselNme]");
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        QVERIFY(bytes.contains(from[i]));
+        bytes.replace(from[i], to[i]);
+    }
     QFile bad(f.Templates() + QStringLiteral("RepRoute.fr3"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write(bytes);
@@ -408,10 +434,10 @@ void TestReportService::layoutWarningsAreShown()
     f.service.PreviewReport(f.document, QStringLiteral("RepRoute.fr3"));
     QCOMPARE(f.prompts.Shown().size(), size_t(1));
     QCOMPARE(f.prompts.Last().messageKind, MessageKind::Warning);
-    QVERIFY2(f.prompts.Last().text.contains(QLatin1String("'VesselNme'")), qPrintable(f.prompts.Last().text));
-    // The report is still shown, the misspelt name printing empty.
+    QVERIFY2(f.prompts.Last().text.contains(named), qPrintable(f.prompts.Last().text));
+    // The report is still shown, with what could be printed.
     QCOMPARE(f.previews.size(), size_t(1));
-    QVERIFY(LastLines(f.previews[0]).contains(QLatin1String("Ballast Report of \n")));
+    QVERIFY(LastLines(f.previews[0]).contains(printed));
 }
 
 void TestReportService::longJobShowsProgressAndCancels()

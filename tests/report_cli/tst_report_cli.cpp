@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +153,39 @@ QString WithoutTimeOfPrinting(QString text)
     return text.replace(stamp, QStringLiteral("YYYY-MM-DD hh:mm"));
 }
 
+// `templ` with the paper of its pages set to `width` by `height` mm, turned when `landscape`
+// (a turned page stores its paper turned too), as page setup leaves it.
+QByteArray WithPaper(QByteArray templ, double width, double height, bool landscape, int paperSize)
+{
+    if (landscape)
+        std::swap(width, height);
+    const auto set = [&](const char *name, const QString &value) {
+        const QRegularExpression attribute(QStringLiteral("(<TfrxReportPage\\b[^>]*\\b%1=\")[^\"]*\"").arg(QLatin1String(name)));
+        templ = QString::fromUtf8(templ).replace(attribute, QStringLiteral("\\1") + value + QLatin1Char('"')).toUtf8();
+    };
+    set("PaperWidth", QString::number(width));
+    set("PaperHeight", QString::number(height));
+    set("Orientation", landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
+    set("PaperSize", QString::number(paperSize));
+    return templ;
+}
+
+// The texts of a report's text export, each text standing apart by two or more blanks one
+// item; the page numbers and the time of printing, which differ with the pages, left out.
+QSet<QString> TextItems(const QString &text)
+{
+    static const QRegularExpression apart(QStringLiteral("\\s{2,}"));
+    static const QRegularExpression pageNumber(QStringLiteral("\\bPage \\d+ of \\d+\\b"));
+    QSet<QString> items;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        for (QString item : line.split(apart, Qt::SkipEmptyParts)) {
+            item = WithoutTimeOfPrinting(item.trimmed()).replace(pageNumber, QStringLiteral("Page # of #"));
+            if (!item.isEmpty())
+                items.insert(item);
+        }
+    return items;
+}
+
 QStringList FilesUnder(const QString &folder)
 {
     QStringList found;
@@ -183,6 +217,10 @@ private slots:
     void missingTemplate();
     void refused_data();
     void refused();
+    void everyPageSetupKeepsEveryText_data();
+    void everyPageSetupKeepsEveryText();
+    void objectWithoutPlaceExitsWithTwo_data();
+    void objectWithoutPlaceExitsWithTwo();
 
 private:
     // The document's own figures, as the companion prints them: what its report must show.
@@ -573,6 +611,170 @@ void TestReportCli::refused()
     QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
     QCOMPARE(run.out, QString());
     QVERIFY(!QFileInfo::exists(out));
+}
+
+// Every standard template laid out on A4 or US Letter, upright or turned, prints every text
+// it prints on upright A4, the page's own texts aside: a band taller than the turned page goes
+// on over the next page rather than lose its lower rows.
+void TestReportCli::everyPageSetupKeepsEveryText_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("document");
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("paperSize");
+    const QList<ReportCase> cases{
+        {"survey", "Keelmark", {Fixture(QStringLiteral("keelmark"), QStringLiteral("auto_metric.kmf")), QStringLiteral("--data-dir"),
+                                QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark")}, "RepKeelmark.fr3"},
+        {"manual survey", "Keelmark", {Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_imperial.kmf"))}, "RepKeelmark.fr3"},
+        {"route", "Wayloft", {Fixture(QStringLiteral("report"), QStringLiteral("long_route.wlf"))}, "RepRoute.fr3"},
+        {"library", "Wayloft", {QStringLiteral("--library"), Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))},
+         "RepLibrary.fr3"},
+        {"advanced", "Cinchwell", {Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))}, "RepCinchwellAdv.fr3"},
+        {"alternative", "Cinchwell", {Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))},
+         "RepCinchwellAlt.fr3"}};
+    struct Setup
+    {
+        const char *tag;
+        double width, height;
+        bool landscape;
+        int paperSize;
+    };
+    const Setup setups[] = {{"A4 portrait", 210, 297, false, 9},
+                            {"A4 landscape", 210, 297, true, 9},
+                            {"Letter portrait", 215.9, 279.4, false, 1},
+                            {"Letter landscape", 215.9, 279.4, true, 1}};
+    for (const ReportCase &c : cases)
+        for (const Setup &setup : setups)
+            QTest::addRow("%s %s", c.tag, setup.tag) << c.program << c.document << c.templateName << setup.width
+                                                     << setup.height << setup.landscape << setup.paperSize;
+}
+
+void TestReportCli::everyPageSetupKeepsEveryText()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, document);
+    QFETCH(QString, templateName);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(bool, landscape);
+    QFETCH(int, paperSize);
+    QFile original(DefaultTemplate(program, templateName));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const QByteArray turned = WithPaper(bytes, width, height, landscape, paperSize);
+    QVERIFY(turned.contains(landscape ? "poLandscape" : "poPortrait"));
+
+    QTemporaryDir dir;
+    const auto report = [&](const QByteArray &templ, const QString &name) {
+        QDir().mkpath(dir.filePath(name));
+        const QString path = dir.filePath(name + QLatin1Char('/') + templateName);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(templ) != templ.size())
+            return Run{};
+        f.close();
+        const QString out = dir.filePath(name + QStringLiteral(".txt"));
+        Run run = RunCli(Cli(program),
+                         QStringList{QStringLiteral("report")} + document
+                             + QStringList{QStringLiteral("--template"), path, QStringLiteral("--output"), out},
+                         m_home);
+        run.out = ReadAll(out);
+        return run;
+    };
+    const Run upright = report(bytes, QStringLiteral("upright"));
+    QVERIFY2(upright.exitCode == 0 && upright.err.isEmpty(), qPrintable(upright.err));
+    const Run setUp = report(turned, QStringLiteral("set-up"));
+    // Nothing cut off, nothing to warn of.
+    QVERIFY2(setUp.exitCode == 0 && setUp.err.isEmpty(), qPrintable(setUp.err));
+
+    const QSet<QString> expected = TextItems(upright.out);
+    QVERIFY(expected.size() > 10);
+    const QSet<QString> found = TextItems(setUp.out);
+    QStringList missing = (expected - found).values();
+    missing.sort();
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing: ") + missing.join(QStringLiteral(" | ")) + QStringLiteral("\n") + setUp.out));
+    QStringList added = (found - expected).values();
+    added.sort();
+    QVERIFY2(added.isEmpty(), qPrintable(QStringLiteral("added: ") + added.join(QStringLiteral(" | "))));
+
+    // The PDF's pages are the paper set up, turned or not.
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        QSKIP("pdfinfo is not installed");
+    const QString pdf = dir.filePath(QStringLiteral("set-up.pdf"));
+    const Run written = RunCli(Cli(program),
+                               QStringList{QStringLiteral("report")} + document
+                                   + QStringList{QStringLiteral("--template"), dir.filePath(QStringLiteral("set-up/") + templateName),
+                                                 QStringLiteral("--output"), pdf},
+                               m_home);
+    QVERIFY2(written.exitCode == 0, qPrintable(written.err));
+    const QString info = QString::fromUtf8(RunTool(pdfinfo, {QStringLiteral("-l"), QStringLiteral("1000"), pdf}));
+    static const QRegularExpression pageSize(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts"));
+    int pages = 0;
+    for (auto it = pageSize.globalMatch(info); it.hasNext(); ++pages) {
+        const QRegularExpressionMatch m = it.next();
+        const double w = m.captured(1).toDouble() * 25.4 / 72, h = m.captured(2).toDouble() * 25.4 / 72;
+        QVERIFY2(qAbs(w - (landscape ? height : width)) < 0.5 && qAbs(h - (landscape ? width : height)) < 0.5,
+                 qPrintable(m.captured(0)));
+    }
+    QVERIFY2(pages > 0, qPrintable(info));
+}
+
+// A report with something no page holds whole is written, and the report command says why on
+// stderr and ends with exit code 2, as its help tells.
+void TestReportCli::objectWithoutPlaceExitsWithTwo_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("document");
+    QTest::addColumn<QByteArray>("band"); // the band's height and its memo's place and size
+    QTest::addColumn<QString>("warning");
+    const QStringList survey{Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_metric.kmf"))};
+    const QStringList route{Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))};
+    const QStringList calc{Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))};
+    const QByteArray tall = R"(Height="1110"><TfrxMemoView Name="Memo1" Left="0" Top="40" Width="600" Height="1100")";
+    const QByteArray wide = R"(Height="40"><TfrxMemoView Name="Memo1" Left="500" Top="0" Width="300" Height="20")";
+    const QString cut = QStringLiteral("The band 'Title' is taller than the page and its object 'Memo1' has been cut off: "
+                                       "the object is taller than the room between the page's header and footer.\n");
+    const QString beyond = QStringLiteral("The object 'Memo1' of the band 'Title' does not fit between the page's margins");
+    QTest::newRow("Keelmark, taller than a page") << "Keelmark" << survey << tall << cut;
+    QTest::newRow("Keelmark, wider than the margins") << "Keelmark" << survey << wide << beyond;
+    QTest::newRow("Wayloft, taller than a page") << "Wayloft" << route << tall << cut;
+    QTest::newRow("Wayloft, wider than the margins") << "Wayloft" << route << wide << beyond;
+    QTest::newRow("Cinchwell, taller than a page") << "Cinchwell" << calc << tall << cut;
+    QTest::newRow("Cinchwell, wider than the margins") << "Cinchwell" << calc << wide << beyond;
+}
+
+void TestReportCli::objectWithoutPlaceExitsWithTwo()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, document);
+    QFETCH(QByteArray, band);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    const QString templ = dir.filePath(QStringLiteral("Own.fr3"));
+    QFile own(templ);
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297">
+<TfrxReportTitle Name="Title" Top="0" Width="718" )" + band + R"( Text="Report [Page#] of [TotalPages#]"/>
+</TfrxReportTitle></TfrxReportPage></TfrxReport>
+)");
+    own.close();
+    for (const QString &format : {QStringLiteral("txt"), QStringLiteral("pdf"), QStringLiteral("odt")}) {
+        const QString out = dir.filePath(QStringLiteral("report.") + format);
+        const Run run = RunCli(Cli(program),
+                               QStringList{QStringLiteral("report")} + document
+                                   + QStringList{QStringLiteral("--template"), templ, QStringLiteral("--output"), out},
+                               m_home);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+        QVERIFY(QFileInfo(out).size() > 0);
+    }
+    const Run help = RunCli(Cli(program), {QStringLiteral("--help")}, m_home);
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY2(Squeezed(help.out).contains(QStringLiteral("Exit code 2 when the report is written but")), qPrintable(help.out));
 }
 
 QTEST_GUILESS_MAIN(TestReportCli)

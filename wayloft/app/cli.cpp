@@ -137,7 +137,10 @@ const char *const UsageText =
     "library's report (RepLibrary.fr3) to OUT. Without --format the format follows OUT's\n"
     "extension (.pdf, .txt, .html or .htm, .odt, .rtf, .ods, .xlsx). Without --template\n"
     "the template is taken from Wayloft's Templates folder\n"
-    "(<documents>/Orvanto/Wayloft/Templates/), or built in while that folder does not exist.\n";
+    "(<documents>/Orvanto/Wayloft/Templates/), or built in while that folder does not exist.\n"
+    "Exit code 2 when the report is written but something in it found no place on its page\n"
+    "(wider than the margins allow, or taller than a page holds): the warnings on stderr say\n"
+    "what. Other failures print their message on stderr, exit code 1.\n";
 
 const QString LibraryOption = QStringLiteral("--library");
 
@@ -216,10 +219,8 @@ int Report(const QStringList &args, ReportDocument &document)
     const CompanionReportRequest request = ReportRequest(args);
     const auto take = [&] { document.Take(request); };
     if (request.Option(LibraryOption).isEmpty())
-        WriteCompanionReport(take, document.Plan(), request, SuiteProgram::Wayloft, QStringLiteral("RepRoute.fr3"));
-    else
-        WriteCompanionReport(take, document.Library(), request, SuiteProgram::Wayloft, QStringLiteral("RepLibrary.fr3"));
-    return 0;
+        return WriteCompanionReport(take, document.Plan(), request, SuiteProgram::Wayloft, QStringLiteral("RepRoute.fr3"));
+    return WriteCompanionReport(take, document.Library(), request, SuiteProgram::Wayloft, QStringLiteral("RepLibrary.fr3"));
 }
 
 } // namespace
