@@ -726,12 +726,33 @@ void XmlElement::SetAttribute(const QString &name, const QString &value)
 
 namespace {
 
+// C1 controls and DEL are valid XML but no document text: a name holding ESC would reach a
+// terminal through the companions' output, or a spreadsheet cell, as a command.
 bool IsCarriable(char16_t c)
 {
-    return c >= 0x20 ? c < 0xFFFE : c == u'\t' || c == u'\n' || c == u'\r';
+    if (c < 0x20)
+        return c == u'\t' || c == u'\n' || c == u'\r';
+    return c < 0x7F || (c > 0x9F && c < 0xFFFE);
 }
 
 } // namespace
+
+bool IsCarriableText(QStringView text)
+{
+    const qsizetype n = text.size();
+    const char16_t *p = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (IsCarriable(c) && !QChar::isSurrogate(c))
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
 
 QString XmlCarriableText(const QString &text)
 {
@@ -1040,7 +1061,9 @@ void XmlWriter::EscapeUtf16(QStringView text, bool attribute)
     char *o = Room(n * 6);
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i];
-        if (c < 0x80) {
+        if (c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
+            continue; // DEL and the C1 controls
+        } else if (c < 0x80) {
             const char ch = static_cast<char>(c);
             const char *escape = c < 0x20 ? ControlEscape(ch, attribute) : MarkupEscape(ch, attribute);
             if (c >= 0x20 && !escape) {

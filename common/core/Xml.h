@@ -217,11 +217,14 @@ private:
     std::vector<std::unique_ptr<XmlElement>> m_children;
 };
 
-// Texts are written, and read, without the characters XML 1.0 cannot carry (control
-// characters other than tab, LF and CR, U+FFFE, U+FFFF, and halves of surrogate pairs
-// standing alone), so that every file written reads back, here and in any other program,
-// to what was read or typed. The one rule for every reader and writer of XML in the suite.
+// Texts are written, and read, without the characters XML 1.0 cannot carry (U+FFFE, U+FFFF,
+// halves of surrogate pairs standing alone) and without the C0 and C1 controls other than
+// tab, LF and CR (DEL included), so that every file written reads back, here and in any other
+// program, to what was read or typed, and no document text reaches an output as a control.
+// The one rule for every reader, writer and export of the suite.
 QString XmlCarriableText(const QString &text);
+// True when XmlCarriableText would leave the text as it is.
+bool IsCarriableText(QStringView text);
 
 // The suite's readable layout: declaration line (optional), a tab per level below the
 // root, CR LF, empty-element tags, UTF-8 without byte-order mark.

@@ -1,6 +1,7 @@
 #include "ReportBinding.h"
 
 #include "Utils.h"
+#include "Xml.h"
 
 #include <QDate>
 #include <QHash>
@@ -33,7 +34,8 @@ QString ReportValueText(const QVariant &value)
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     default:
-        return value.toString();
+        // Whatever a document holds prints under the same text rule as its file.
+        return XmlCarriableText(value.toString());
     }
 }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -319,6 +320,7 @@ public:
     {
         double top = std::numeric_limits<double>::infinity();
         m_pageItems.clear();
+        std::deque<QString> cleaned; // texts with what no output may carry, nearly never any
         for (const PreparedObject &o : page.objects) {
             for (qsizetype i = 1; i < o.lines.size(); ++i)
                 if (const double step = o.lines[i].baseline.y() - o.lines[i - 1].baseline.y(); step > 1e-3)
@@ -327,7 +329,11 @@ public:
                 continue;
             const PreparedStyle &look = *o.style;
             for (const PreparedTextLine &l : o.lines) {
-                const QStringView text = Trimmed(l.text);
+                QStringView text = Trimmed(l.text);
+                if (!IsCarriableText(text)) {
+                    cleaned.push_back(XmlCarriableText(text.toString()));
+                    text = Trimmed(cleaned.back());
+                }
                 if (text.isEmpty())
                     continue;
                 const double y = m_pageTop + l.baseline.y();
@@ -777,7 +783,7 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
             const QFontMetricsF m(ReportQFont(look.font));
             for (const PreparedTextLine &l : o.lines)
                 text += QStringLiteral("<div style=\"left:%1;top:%2;%3\">%4</div>\n")
-                            .arg(Px(l.baseline.x()), Px(l.baseline.y() - m.ascent()), style, l.text.toHtmlEscaped());
+                            .arg(Px(l.baseline.x()), Px(l.baseline.y() - m.ascent()), style, XmlCarriableText(l.text).toHtmlEscaped());
         }
         if (!svg.isEmpty())
             h += QStringLiteral("<svg width=\"%1\" height=\"%2\" style=\"left:0;top:0\">\n").arg(page.width).arg(page.height) + svg

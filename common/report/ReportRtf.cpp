@@ -1,5 +1,7 @@
 #include "ReportExport.h"
 
+#include "Xml.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
@@ -21,7 +23,7 @@ int Tw(double px)
 QByteArray Escaped(const QString &text)
 {
     QByteArray out;
-    for (const QChar c : text) {
+    for (const QChar c : XmlCarriableText(text)) {
         const ushort u = c.unicode();
         if (u == '\\' || u == '{' || u == '}') {
             out += '\\';

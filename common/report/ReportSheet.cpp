@@ -1,6 +1,7 @@
 #include "ReportSheet.h"
 
 #include "ReportExport.h"
+#include "Xml.h"
 
 #include <QRegularExpression>
 
@@ -83,9 +84,9 @@ ReportSheet BuildReportSheet(const PreparedReport &report, const ReportProgress 
                 cell.row = row;
                 cell.column = column;
                 cell.source = &o;
-                cell.text = lines.join(QLatin1Char('\n'));
+                cell.text = XmlCarriableText(lines.join(QLatin1Char('\n')));
             } else {
-                cell.text += QLatin1Char(' ') + lines.join(QLatin1Char('\n'));
+                cell.text += QLatin1Char(' ') + XmlCarriableText(lines.join(QLatin1Char('\n')));
             }
         }
         for (auto &[key, cell] : cells) {

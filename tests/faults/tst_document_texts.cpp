@@ -8,6 +8,7 @@
 #include "ReportLayout.h"
 #include "ReportTemplate.h"
 #include "RouteFiles.h"
+#include "RouteRtz.h"
 #include "RoutePlan.h"
 #include "SecuringDocument.h"
 #include "SurveyFile.h"
@@ -69,10 +70,48 @@ QString StrictXmlFault(const QByteArray &bytes)
     return {};
 }
 
-// Every character a text can hold that XML 1.0 cannot, between letters.
+// Every character a text can hold that XML 1.0 cannot, and the controls no output may
+// carry (ESC, BEL, DEL, C1), between letters.
 const QString Dirty = QStringLiteral("A") + QChar(0x01) + QStringLiteral("B") + QChar(0x1F) + QChar(0xFFFE) + QStringLiteral("C")
-                       + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral("D") + QChar(0xDC00) + QChar(0x0B) + QStringLiteral("E");
-const QString Clean = QStringLiteral("ABCDE");
+                       + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral("D") + QChar(0xDC00) + QChar(0x0B) + QStringLiteral("E")
+                       + QChar(0x1B) + QStringLiteral("]0;title") + QChar(0x07) + QChar(0x7F) + QChar(0x80) + QChar(0x9B)
+                       + QChar(0x9F) + QString::fromUcs4(U"\U0001F6A2");
+const QString Clean = QStringLiteral("ABCDE]0;title") + QString::fromUcs4(U"\U0001F6A2");
+
+// Why `bytes` hold a control character other than tab, LF and CR; empty when they do not.
+QString ControlFault(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F))
+            return QStringLiteral("U+%1 at %2").arg(quint32(c), 4, 16, QLatin1Char('0')).arg(i);
+    }
+    return {};
+}
+
+// A one-page prepared report whose memo holds `text`, as any report's layout hands it on.
+PreparedReport ReportHolding(const QString &text)
+{
+    PreparedReport report;
+    PreparedPage page;
+    page.width = 794;
+    page.height = 1123;
+    PreparedObject memo;
+    memo.text = text;
+    memo.rect = QRectF(10, 10, 300, 20);
+    memo.lines.push_back({QPointF(10, 25), 100, text});
+    page.objects.push_back(memo);
+    report.pages.push_back(page);
+    return report;
+}
+
+QByteArray Unzipped(const QString &package, const char *entry)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), package, QLatin1String(entry)});
+    return unzip.waitForFinished(60000) ? unzip.readAllStandardOutput() : QByteArray();
+}
 
 // A writer with what it wrote and what its reader reads back of the text.
 struct Writer
@@ -176,27 +215,51 @@ const std::vector<Writer> &Writers()
          [](const QByteArray &b, const QDir &) {
              return ReadReportTemplateBytes(b).pages.front().bands.front().objects.front().text;
          }},
+        {"RTZ", [](const QString &t, const QDir &) { return RtzXml(RouteNamed(t), RtzVersion::V11); },
+         [](const QByteArray &b, const QDir &dir) {
+             TRoutePlan r;
+             ImportRtzFile(r, Saved(dir, "r.rtz", b));
+             return r.At(0).WpName;
+         }},
         {"ODT report",
          [](const QString &t, const QDir &dir) {
-             PreparedReport report;
-             PreparedPage page;
-             page.width = 794;
-             page.height = 1123;
-             PreparedObject memo;
-             memo.text = t;
-             memo.rect = QRectF(10, 10, 300, 20);
-             memo.lines.push_back({QPointF(10, 25), 100, t});
-             page.objects.push_back(memo);
-             report.pages.push_back(page);
-             // The document's own text, where a reader of the package meets the memo.
-             const QString package = Saved(dir, "r.odt", ExportReportOdt(report, {t, t, QStringLiteral("Orvanto"), QString()}));
-             QProcess unzip;
-             unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), package, QStringLiteral("content.xml")});
-             return unzip.waitForFinished(60000) ? unzip.readAllStandardOutput() : QByteArray();
+             const QString package = Saved(dir, "r.odt", ExportReportOdt(ReportHolding(t), {t, t, QStringLiteral("Orvanto"), QString()}));
+             return Unzipped(package, "content.xml");
          },
          [](const QByteArray &b, const QDir &) {
              const XmlDocument doc = XmlDocument::LoadBytes(b);
              return NodeText(FindFirst(doc.Node(), "text:span"));
+         }},
+        {"ODS report",
+         [](const QString &t, const QDir &dir) {
+             return Unzipped(Saved(dir, "r.ods", ExportReportOds(ReportHolding(t))), "content.xml");
+         },
+         [](const QByteArray &b, const QDir &) {
+             const XmlDocument doc = XmlDocument::LoadBytes(b);
+             return NodeText(FindFirst(doc.Node(), "text:p"));
+         }},
+        {"XLSX report",
+         [](const QString &t, const QDir &dir) {
+             return Unzipped(Saved(dir, "r.xlsx", ExportReportXlsx(ReportHolding(t))), "xl/sharedStrings.xml");
+         },
+         [](const QByteArray &b, const QDir &) {
+             const XmlDocument doc = XmlDocument::LoadBytes(b);
+             return NodeText(FindFirst(doc.Node(), "t"));
+         }},
+        {"HTML report", [](const QString &t, const QDir &) { return ExportReportHtml(ReportHolding(t)); },
+         [](const QByteArray &b, const QDir &) {
+             // The memo's text stands alone in its positioned element.
+             static const QRegularExpression memo(QStringLiteral(">([^<>]*title[^<>]*)<"));
+             return memo.match(QString::fromUtf8(b)).captured(1);
+         }},
+        {"text report", [](const QString &t, const QDir &) { return ExportReportText(ReportHolding(t)); },
+         [](const QByteArray &b, const QDir &) { return QString::fromUtf8(b).trimmed(); }},
+        {"RTF report", [](const QString &t, const QDir &) { return ExportReportRtf(ReportHolding(t)); },
+         [](const QByteArray &b, const QDir &) {
+             // Letters are written as they are, the ship as its two UTF-16 halves.
+             static const QRegularExpression text(QStringLiteral("(ABCDE\\]0;title)\\\\u-10179\\?\\\\u-8542\\?\\\\par"));
+             const QRegularExpressionMatch m = text.match(QString::fromLatin1(b));
+             return m.hasMatch() ? m.captured(1) + QString::fromUcs4(U"\U0001F6A2") : QString::fromLatin1(b);
          }},
     };
     return writers;
@@ -225,6 +288,8 @@ private slots:
         QVERIFY(!bytes.isEmpty());
         const QString fault = StrictXmlFault(bytes);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QString control = ControlFault(bytes);
+        QVERIFY2(control.isEmpty(), qPrintable(control));
         QCOMPARE(w.readBack(bytes, QDir(dir.path())), Clean);
     }
 
@@ -235,7 +300,8 @@ private slots:
         QTest::addColumn<QString>("kept");
         QTest::newRow("plain") << QStringLiteral("Cape Horn") << QStringLiteral("Cape Horn");
         QTest::newRow("tab, LF, CR") << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a\tb\nc\rd");
-        QTest::newRow("NUL and DEL") << (QString(QChar(0)) + QStringLiteral("x") + QChar(0x7F)) << (QStringLiteral("x") + QChar(0x7F));
+        QTest::newRow("NUL and DEL") << (QString(QChar(0)) + QStringLiteral("x") + QChar(0x7F)) << QStringLiteral("x");
+        QTest::newRow("C1 controls") << (QString(QChar(0x80)) + QStringLiteral("x") + QChar(0x9F) + QChar(0xA0)) << (QStringLiteral("x") + QChar(0xA0));
         QTest::newRow("pair kept") << QString::fromUcs4(U"\U0001F6A2 ship") << QString::fromUcs4(U"\U0001F6A2 ship");
         QTest::newRow("pair reversed") << (QString(QChar(0xDC00)) + QChar(0xD800)) << QString();
         QTest::newRow("U+FFFD kept") << QString(QChar(0xFFFD)) << QString(QChar(0xFFFD));

@@ -108,7 +108,7 @@ private:
 
 QString Text(pugi::xml_node node, const char *attribute)
 {
-    return QString::fromUtf8(node.attribute(attribute).value());
+    return XmlValueText(node.attribute(attribute).value());
 }
 
 double Coordinate(pugi::xml_node position, const char *name, double limit)
