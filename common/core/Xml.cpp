@@ -58,6 +58,7 @@ namespace {
 // What reads content (NodeText, PlainContent, template extras) looks there first.
 constexpr unsigned ParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+constexpr unsigned WholeOptions = ParseOptions | pugi::parse_fragment;
 
 // The bytes as UTF-8 when they declare another 8-bit encoding; nothing when the parser
 // takes them as they are.
@@ -77,12 +78,41 @@ std::optional<QByteArray> DecodedInput(const QByteArray &bytes)
     return QString(decoder.decode(bytes)).toUtf8();
 }
 
+[[noreturn]] void Fail(std::ptrdiff_t offset, const QString &why)
+{
+    throw AppError(QStringLiteral("XML error at offset %1: %2").arg(offset).arg(why));
+}
+
 void Check(const pugi::xml_parse_result &res)
 {
     if (!res)
-        throw AppError(QStringLiteral("XML error at offset %1: %2")
-                           .arg(res.offset)
-                           .arg(QString::fromUtf8(res.description())));
+        Fail(res.offset, QString::fromUtf8(res.description()));
+}
+
+// Whole documents are parsed as fragments so that what stands beside the root is seen: the
+// parser alone drops text there and takes a second element as a second root, whose content a
+// reader would then take as the document's.
+void CheckWhole(const pugi::xml_parse_result &res, const pugi::xml_document &doc, size_t size)
+{
+    Check(res);
+    bool root = false;
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        switch (n.type()) {
+        case pugi::node_element:
+            if (root)
+                Fail(n.offset_debug(), QStringLiteral("A second root element ('%1') after the first").arg(QString::fromUtf8(n.name())));
+            root = true;
+            break;
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            Fail(n.offset_debug(), root ? QStringLiteral("Text after the root element")
+                                        : QStringLiteral("Text before the root element"));
+        default:
+            break;
+        }
+    }
+    if (!root)
+        Fail(static_cast<std::ptrdiff_t>(size), QStringLiteral("No document element found"));
 }
 
 struct PugiBuffer
@@ -100,7 +130,8 @@ struct PugiBuffer
 XmlDocument XmlDocument::Parse(const QByteArray &input, pugi::xml_encoding encoding)
 {
     XmlDocument doc;
-    Check(doc.m_doc->load_buffer(input.constData(), static_cast<size_t>(input.size()), ParseOptions, encoding));
+    const size_t size = static_cast<size_t>(input.size());
+    CheckWhole(doc.m_doc->load_buffer(input.constData(), size, WholeOptions, encoding), *doc.m_doc, size);
     return doc;
 }
 
@@ -136,7 +167,8 @@ XmlDocument XmlDocument::Read(QIODevice &device)
         return Parse(*decoded, pugi::encoding_utf8);
     XmlDocument doc;
     void *owned = std::exchange(buffer.data, nullptr); // the document frees it, even on failure
-    Check(doc.m_doc->load_buffer_inplace_own(owned, static_cast<size_t>(got), ParseOptions, pugi::encoding_auto));
+    CheckWhole(doc.m_doc->load_buffer_inplace_own(owned, static_cast<size_t>(got), WholeOptions, pugi::encoding_auto),
+               *doc.m_doc, static_cast<size_t>(got));
     return doc;
 }
 
@@ -544,9 +576,14 @@ private:
             prolog += "</" + m_rootName + '>';
             if (prolog.find('\0') != std::string::npos)
                 return false;
+            // Checked as a whole file is, text before the root included.
             pugi::xml_document check;
-            if (!check.load_buffer(prolog.data(), prolog.size(), ParseOptions, pugi::encoding_auto))
+            try {
+                CheckWhole(check.load_buffer(prolog.data(), prolog.size(), WholeOptions, pugi::encoding_auto), check,
+                           prolog.size());
+            } catch (const AppError &) {
                 return false;
+            }
             m_begin = m_pos = after;
             return true;
         }

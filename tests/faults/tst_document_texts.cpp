@@ -293,6 +293,60 @@ private slots:
         QCOMPARE(w.readBack(bytes, QDir(dir.path())), Clean);
     }
 
+    // Only well-formed documents are read: what follows the root element may be comments,
+    // processing instructions and white space, and nothing stands before it but those and
+    // the declaration. Small files are read whole, large ones a piece at a time.
+    void notWellFormedIsRefused_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("large");
+        for (size_t w = 0; w < Writers().size(); ++w) {
+            if (QByteArray(Writers()[w].name).endsWith("report"))
+                continue; // exports are written, never read
+            for (const char *fault : {"element after the root", "text after the root", "text before the root",
+                                      "document twice"})
+                QTest::addRow("%s, %s", Writers()[w].name, fault) << int(w) << QString::fromLatin1(fault) << false;
+        }
+        for (const char *fault : {"element after the root", "text after the root", "text before the root",
+                                  "document twice"})
+            QTest::addRow("large route plan, %s", fault) << 2 << QString::fromLatin1(fault) << true;
+    }
+
+    void notWellFormedIsRefused()
+    {
+        QFETCH(int, writer);
+        QFETCH(QString, fault);
+        QFETCH(bool, large);
+        const Writer &w = Writers()[size_t(writer)];
+        QTemporaryDir dir;
+        QByteArray good = w.write(QStringLiteral("Name"), QDir(dir.path()));
+        if (large) {
+            // Enough waypoints that the file is read a piece at a time.
+            const qsizetype start = good.lastIndexOf("\t<Waypoints>");
+            const qsizetype end = good.indexOf("</Waypoints>\r\n", start) + int(strlen("</Waypoints>\r\n"));
+            good.insert(start, good.mid(start, end - start).repeated(4000));
+            QVERIFY(good.size() > 300 << 10);
+        }
+        QCOMPARE(w.readBack(good, QDir(dir.path())), QStringLiteral("Name"));
+        QByteArray bad = good;
+        const qsizetype rootStart = good.indexOf('<', good.startsWith("<?xml") ? good.indexOf("?>") : 0);
+        if (fault == QLatin1String("element after the root"))
+            bad += "<Extra>1</Extra>\r\n";
+        else if (fault == QLatin1String("text after the root"))
+            bad += "left over\r\n";
+        else if (fault == QLatin1String("text before the root"))
+            bad.insert(rootStart, "stray ");
+        else
+            bad += good;
+        try {
+            w.readBack(bad, QDir(dir.path()));
+            QFAIL("read as if it were well-formed");
+        } catch (const AppError &e) {
+            QVERIFY2(!e.message().isEmpty(), "no reason given");
+        }
+    }
+
     // The rule itself: what is left out, what is kept.
     void carriableText_data()
     {
