@@ -399,6 +399,17 @@ void TestReportEngine::bindsValues_data()
     QTest::newRow("number value") << "[Ratio]" << 0 << "0.5";
     QTest::newRow("unbalanced") << "a [b" << 0 << "a [b";
     QTest::newRow("nested") << "[IIF(a,[VesselName],'')]!" << 0 << "!";
+    QTest::newRow("choice, label kept") << "[VesselName][IIF(<VesselName> <> '', '  Voy. ' + <VesselName>, '')]" << 0
+                                        << "MV Example  Voy. MV Example";
+    QTest::newRow("choice, label dropped") << "[Empty][IIF(<Empty> <> '', 'Voy. ' + <Empty>, '')]|" << 0 << "|";
+    QTest::newRow("choice, equal") << "[iif( <Empty>='' , 'none' , 'some' )]" << 0 << "none";
+    QTest::newRow("choice on a field") << "[IIF(<frxDsBallast.\"Tank\"> = 'Tank 00002', 'second', 'other')]" << 1
+                                       << "second";
+    QTest::newRow("choice on a number") << "[IIF(<Ratio> = '0.5', 'half', 'whole')]" << 0 << "half";
+    QTest::newRow("choice, quotes doubled") << "[IIF(<Empty> = '', 'O''Brien', '')]" << 0 << "O'Brien";
+    QTest::newRow("choice, nested") << "[IIF(<Empty> <> '', 'a', IIF(<Ratio> <> '', 'b' + 'c', 'd'))]" << 0 << "bc";
+    QTest::newRow("choice unreadable") << "x[IIF(<Empty> <> '', 'a')]y" << 0 << "xy";
+    QTest::newRow("choice, unclosed quote") << "x[IIF(<Empty> = '', 'a, 'b')]y" << 0 << "xy";
 }
 
 void TestReportEngine::bindsValues()
@@ -408,6 +419,7 @@ void TestReportEngine::bindsValues()
     QFETCH(QString, expected);
     MapProvider p = ListProvider(3);
     p.values.insert(QStringLiteral("Ratio"), 0.5);
+    p.values.insert(QStringLiteral("Empty"), QString());
     const ReportTemplate t;
     const ReportContext context(p, t, QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
     QCOMPARE(context.Expand(context.Compile(text), {row}), expected);
