@@ -213,6 +213,7 @@ public:
     ReportDataSet BallastDataSet() const;
     std::optional<QVariant> ReportValue(const QString &name) const override;
     std::vector<ReportDataSet> ReportDataSets() const override;
+    QString ReportSubject() const override { return QStringLiteral("Draught survey report"); }
 
     // ---- Owner hooks ----
     std::function<void(bool)> SetDirty;              // the main window's SetDirty
