@@ -210,6 +210,7 @@ public:
     std::vector<std::pair<QString, QVariant>> ReportVariables() const;
     std::optional<QVariant> ReportValue(const QString &name) const override;
     std::vector<ReportDataSet> ReportDataSets() const override;
+    QString ReportSubject() const override { return QStringLiteral("Cinchwell report"); }
     // The lashing data set "frxDBDataset".
     virtual ReportDataSet LashingDataSet() const = 0;
 

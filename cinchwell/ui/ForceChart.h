@@ -66,6 +66,7 @@ public:
     ForceReportData(const SecuringDocument &document, const ForceChart &chart) : m_document(document), m_chart(chart) {}
     std::optional<QVariant> ReportValue(const QString &name) const override;
     std::vector<ReportDataSet> ReportDataSets() const override { return m_document.ReportDataSets(); }
+    QString ReportSubject() const override { return m_document.ReportSubject(); }
 
 private:
     const SecuringDocument &m_document;

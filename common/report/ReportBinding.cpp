@@ -274,6 +274,173 @@ bool ReportContext::ReadField(const QString &expr, ReportTextPart &part) const
     return true;
 }
 
+// Reads IIF(condition, then, else) as the class comment of ReportTextPart gives it.
+class ChoiceReader
+{
+public:
+    ChoiceReader(const ReportContext &context, QStringView text) : m_context(context), m_text(text) {}
+
+    // The whole text as one IIF; nullopt when it is anything else.
+    std::optional<ReportTextPart> Whole()
+    {
+        std::optional<ReportTextPart> part = Choice();
+        SkipSpace();
+        if (!part || m_at != m_text.size())
+            return std::nullopt;
+        return part;
+    }
+
+    bool usesPageNumbers = false;
+
+private:
+    const ReportContext &m_context;
+    QStringView m_text;
+    qsizetype m_at = 0;
+
+    void SkipSpace()
+    {
+        while (m_at < m_text.size() && m_text[m_at].isSpace())
+            ++m_at;
+    }
+    bool Take(QLatin1StringView token)
+    {
+        SkipSpace();
+        if (!m_text.mid(m_at).startsWith(token, Qt::CaseInsensitive))
+            return false;
+        m_at += token.size();
+        return true;
+    }
+
+    std::optional<ReportTextPart> Choice()
+    {
+        if (!Take(QLatin1StringView("IIF")) || !Take(QLatin1StringView("(")))
+            return std::nullopt;
+        auto choice = std::make_shared<ReportChoice>();
+        std::optional<ReportText> left = Joined();
+        if (!left)
+            return std::nullopt;
+        if (Take(QLatin1StringView("<>")))
+            choice->equal = false;
+        else if (!Take(QLatin1StringView("=")))
+            return std::nullopt;
+        std::optional<ReportText> right, then, otherwise;
+        if (!(right = Joined()) || !Take(QLatin1StringView(",")) || !(then = Joined()) || !Take(QLatin1StringView(","))
+            || !(otherwise = Joined()) || !Take(QLatin1StringView(")")))
+            return std::nullopt;
+        choice->left = std::move(*left);
+        choice->right = std::move(*right);
+        choice->then = std::move(*then);
+        choice->otherwise = std::move(*otherwise);
+        ReportTextPart part;
+        part.kind = ReportTextPart::Choice;
+        part.choice = std::move(choice);
+        return part;
+    }
+
+    // Operands joined with +.
+    std::optional<ReportText> Joined()
+    {
+        ReportText text;
+        do {
+            std::optional<ReportTextPart> part = Operand();
+            if (!part)
+                return std::nullopt;
+            text.parts.push_back(std::move(*part));
+        } while (Take(QLatin1StringView("+")));
+        return text;
+    }
+
+    std::optional<ReportTextPart> Operand()
+    {
+        SkipSpace();
+        if (m_at >= m_text.size())
+            return std::nullopt;
+        if (m_text[m_at] == QLatin1Char('\'')) {
+            QString literal;
+            for (++m_at; m_at < m_text.size(); ++m_at) {
+                if (m_text[m_at] != QLatin1Char('\'')) {
+                    literal += m_text[m_at];
+                } else if (m_at + 1 < m_text.size() && m_text[m_at + 1] == QLatin1Char('\'')) {
+                    literal += m_text[++m_at];
+                } else {
+                    ++m_at;
+                    return ReportTextPart{ReportTextPart::Literal, literal};
+                }
+            }
+            return std::nullopt; // unclosed quote
+        }
+        if (m_text[m_at] == QLatin1Char('<')) {
+            // To the closing '>' outside the field's quotes.
+            bool quoted = false;
+            for (qsizetype end = m_at + 1; end < m_text.size(); ++end) {
+                if (m_text[end] == QLatin1Char('"'))
+                    quoted = !quoted;
+                else if (m_text[end] == QLatin1Char('>') && !quoted) {
+                    const QString inner = m_text.mid(m_at + 1, end - m_at - 1).trimmed().toString();
+                    m_at = end + 1;
+                    if (inner.isEmpty())
+                        return std::nullopt;
+                    bool pages = false;
+                    ReportTextPart part = m_context.Classify(inner, pages);
+                    usesPageNumbers = usesPageNumbers || pages;
+                    return part;
+                }
+            }
+            return std::nullopt;
+        }
+        return Choice();
+    }
+};
+
+ReportTextPart ReportContext::Classify(QString expr, bool &pages) const
+{
+    if (expr.startsWith(QLatin1Char('<')) && expr.endsWith(QLatin1Char('>')))
+        expr = expr.mid(1, expr.size() - 2).trimmed();
+
+    ReportTextPart part;
+    static const QRegularExpression aggregate(QStringLiteral("^(SUM|COUNT|MIN|MAX|AVG)\\s*\\((.*)\\)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression choice(QStringLiteral("^IIF\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0
+        || expr.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0) {
+        part.kind = ReportTextPart::Page;
+        pages = true;
+    } else if (const QRegularExpressionMatch m = aggregate.match(expr); m.hasMatch()) {
+        part.kind = ReportTextPart::Aggregate;
+        static const QStringList names = {QStringLiteral("SUM"), QStringLiteral("COUNT"), QStringLiteral("MIN"),
+                                          QStringLiteral("MAX"), QStringLiteral("AVG")};
+        part.function = static_cast<ReportTextPart::Function>(names.indexOf(m.captured(1).toUpper()));
+        // The first argument names the field; a band name after the comma only says which
+        // data band, and the footer printing the text knows that already.
+        QString argument = m.captured(2).section(QLatin1Char(','), 0, 0).trimmed();
+        if (argument.startsWith(QLatin1Char('<')) && argument.endsWith(QLatin1Char('>')))
+            argument = argument.mid(1, argument.size() - 2).trimmed();
+        ReadField(argument, part);
+    } else if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0
+               || expr.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0) {
+        part.kind = ReportTextPart::TotalPages;
+        pages = true;
+    } else if (expr.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) {
+        part.kind = ReportTextPart::Date;
+    } else if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) {
+        part.kind = ReportTextPart::Time;
+    } else if (ReadField(expr, part)) {
+        part.kind = ReportTextPart::Field;
+    } else {
+        // An IIF the reader cannot take is a name nothing answers, as any other expression.
+        if (choice.match(expr).hasMatch()) {
+            ChoiceReader reader(*this, expr);
+            if (std::optional<ReportTextPart> read = reader.Whole()) {
+                pages = pages || reader.usesPageNumbers;
+                return std::move(*read);
+            }
+        }
+        part.kind = ReportTextPart::Variable;
+        part.text = expr;
+    }
+    return part;
+}
+
 ReportText ReportContext::Compile(const QString &source) const
 {
     ReportText out;
@@ -302,44 +469,9 @@ ReportText ReportContext::Compile(const QString &source) const
             break;
         }
         flush();
-        QString expr = source.mid(i + 1, end - i - 1).trimmed();
+        const QString expr = source.mid(i + 1, end - i - 1).trimmed();
         i = end + 1;
-        if (expr.startsWith(QLatin1Char('<')) && expr.endsWith(QLatin1Char('>')))
-            expr = expr.mid(1, expr.size() - 2).trimmed();
-
-        ReportTextPart part;
-        static const QRegularExpression aggregate(QStringLiteral("^(SUM|COUNT|MIN|MAX|AVG)\\s*\\((.*)\\)$"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-        if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0
-            || expr.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0) {
-            part.kind = ReportTextPart::Page;
-            out.usesPageNumbers = true;
-        } else if (const QRegularExpressionMatch m = aggregate.match(expr); m.hasMatch()) {
-            part.kind = ReportTextPart::Aggregate;
-            static const QStringList names = {QStringLiteral("SUM"), QStringLiteral("COUNT"), QStringLiteral("MIN"),
-                                              QStringLiteral("MAX"), QStringLiteral("AVG")};
-            part.function = static_cast<ReportTextPart::Function>(names.indexOf(m.captured(1).toUpper()));
-            // The first argument names the field; a band name after the comma only says which
-            // data band, and the footer printing the text knows that already.
-            QString argument = m.captured(2).section(QLatin1Char(','), 0, 0).trimmed();
-            if (argument.startsWith(QLatin1Char('<')) && argument.endsWith(QLatin1Char('>')))
-                argument = argument.mid(1, argument.size() - 2).trimmed();
-            ReadField(argument, part);
-        } else if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0
-                   || expr.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0) {
-            part.kind = ReportTextPart::TotalPages;
-            out.usesPageNumbers = true;
-        } else if (expr.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) {
-            part.kind = ReportTextPart::Date;
-        } else if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) {
-            part.kind = ReportTextPart::Time;
-        } else if (ReadField(expr, part)) {
-            part.kind = ReportTextPart::Field;
-        } else {
-            part.kind = ReportTextPart::Variable;
-            part.text = expr;
-        }
-        out.parts.push_back(part);
+        out.parts.push_back(Classify(expr, out.usesPageNumbers));
     }
     flush();
     return out;
@@ -378,6 +510,12 @@ QString ReportContext::Expand(const ReportText &text, const std::vector<int> &ro
         case ReportTextPart::Time:
             out += m_now.time().toString(QStringLiteral("HH:mm"));
             break;
+        case ReportTextPart::Choice: {
+            const ReportChoice &c = *p.choice;
+            const bool same = Expand(c.left, rows, pageNumber, totalPages) == Expand(c.right, rows, pageNumber, totalPages);
+            out += Expand(same == c.equal ? c.then : c.otherwise, rows, pageNumber, totalPages, numberFormat);
+            break;
+        }
         }
     }
     return out;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // Memo text with its bracketed expressions resolved to what they name, parsed once per
@@ -17,16 +18,22 @@
 //   [Date] [Time]           when the report was prepared
 //   [SUM(<frxDsBallast."Weight">, MasterData1)]   SUM, COUNT, MIN, MAX or AVG of a field over
 //                           the rows of the group or data band a footer closes (all rows elsewhere)
+//   [IIF(<VoyageNumber> <> '', 'Voy. ' + <VoyageNumber>, '')]   one text or the other as two texts
+//                           compare (= or <>); the texts are 'quoted' ('' for a quote), <Name> as
+//                           between brackets, or a nested IIF, joined with +
 // Anything else, and a name nothing answers, prints empty.
+struct ReportChoice;
+
 struct ReportTextPart
 {
-    enum Kind { Literal, Variable, Field, Page, TotalPages, Date, Time, Aggregate };
+    enum Kind { Literal, Variable, Field, Page, TotalPages, Date, Time, Aggregate, Choice };
     enum Function { Sum, Count, Min, Max, Avg };
     Kind kind = Literal;
     QString text;  // literal text, or the variable name
     int dataSet = -1; // Field, Aggregate: index into ReportContext::DataSets()
     int field = -1;   // Field, Aggregate: index into that data set's fields; -1 when unknown
     Function function = Sum;
+    std::shared_ptr<const ReportChoice> choice = nullptr; // Choice
 };
 
 struct ReportText
@@ -34,6 +41,13 @@ struct ReportText
     std::vector<ReportTextPart> parts;
     bool usesPageNumbers = false;
     bool IsPlain() const { return parts.size() == 1 && parts.front().kind == ReportTextPart::Literal; }
+};
+
+struct ReportChoice
+{
+    ReportText left, right; // compared as they print
+    bool equal = true;      // "=", else "<>"
+    ReportText then, otherwise;
 };
 
 // The data a report is prepared from: the document's variables and data sets, the
@@ -93,6 +107,9 @@ private:
     QString FieldText(const ReportTextPart &part, const std::vector<int> &rows, const QString &numberFormat) const;
     // `DataSet."Field"` into part's data set and field; false when expr is not of that form.
     bool ReadField(const QString &expr, ReportTextPart &part) const;
+    // What a bracketed expression names; `pages` is set when it is a page number.
+    ReportTextPart Classify(QString expr, bool &pages) const;
+    friend class ChoiceReader;
 };
 
 // Text of a value as a report prints it: numbers without locale, dates in ISO form.

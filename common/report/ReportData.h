@@ -40,4 +40,7 @@ public:
     // std::nullopt when the document does not know the name; the engine then prints nothing.
     virtual std::optional<QVariant> ReportValue(const QString &name) const = 0;
     virtual std::vector<ReportDataSet> ReportDataSets() const { return {}; }
+    // What the report is ("Draught survey report"), for the subject of exported documents;
+    // empty leaves it to whoever exports.
+    virtual QString ReportSubject() const { return {}; }
 };

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -166,12 +167,92 @@ void PaintReportPage(QPainter &painter, const PreparedPage &page)
 
 namespace {
 
+// What QPdfWriter leaves out of the document information dictionary, the one viewers show:
+// the author and the subject. The writer's output passes through here to its device, and
+// an incremental update is appended to it: the dictionary again with both added, a
+// cross-reference section for it and a trailer pointing back to the writer's own.
+class PdfInfoUpdate : public QIODevice
+{
+public:
+    explicit PdfInfoUpdate(QIODevice *target) : m_target(target) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    // False when the writer's output is not of the form looked for; nothing is appended then.
+    bool Append(const QString &author, const QString &subject)
+    {
+        const qsizetype trailerAt = m_tail.lastIndexOf("trailer");
+        if (trailerAt < 0)
+            return false;
+        const QByteArray trailer = m_tail.mid(trailerAt);
+        static const QRegularExpression size(QStringLiteral("/Size\\s+(\\d+)")),
+            info(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R")), root(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R")),
+            xref(QStringLiteral("startxref\\s+(\\d+)"));
+        const QString text = QString::fromLatin1(trailer);
+        const QRegularExpressionMatch sizeMatch = size.match(text), infoMatch = info.match(text),
+                                      rootMatch = root.match(text), xrefMatch = xref.match(text);
+        if (!sizeMatch.hasMatch() || !infoMatch.hasMatch() || !rootMatch.hasMatch() || !xrefMatch.hasMatch())
+            return false;
+        const QByteArray number = infoMatch.captured(1).toLatin1();
+        // The writer puts the dictionary first, before any page.
+        const qsizetype objectAt = m_head.indexOf("\n" + number + " 0 obj");
+        const qsizetype open = objectAt < 0 ? -1 : m_head.indexOf("<<", objectAt);
+        const qsizetype end = open < 0 ? -1 : m_head.indexOf("endobj", open);
+        const qsizetype close = end < 0 ? -1 : m_head.lastIndexOf(">>", end);
+        if (close <= open)
+            return false;
+
+        QByteArray update = "\n";
+        const qint64 objectOffset = m_size + update.size();
+        update += number + " 0 obj\n" + m_head.mid(open, close - open) + "/Author " + PdfText(author) + "\n/Subject "
+                  + PdfText(subject) + "\n>>\nendobj\n";
+        const qint64 xrefOffset = m_size + update.size();
+        update += "xref\n" + number + " 1\n" + QByteArray::number(objectOffset).rightJustified(10, '0') + " 00000 n \n";
+        update += "trailer\n<<\n/Size " + sizeMatch.captured(1).toLatin1() + "\n/Root " + rootMatch.captured(1).toLatin1()
+                  + " 0 R\n/Info " + number + " 0 R\n/Prev " + xrefMatch.captured(1).toLatin1() + "\n>>\nstartxref\n"
+                  + QByteArray::number(xrefOffset) + "\n%%EOF\n";
+        return write(update) == update.size();
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 written = m_target->write(data, size);
+        if (written <= 0)
+            return written;
+        if (m_head.size() < HeadSize)
+            m_head.append(data, std::min<qint64>(written, HeadSize - m_head.size()));
+        m_tail.append(data, written);
+        if (m_tail.size() > 2 * TailSize)
+            m_tail.remove(0, m_tail.size() - TailSize);
+        m_size += written;
+        return written;
+    }
+
+private:
+    static constexpr qsizetype HeadSize = 16 << 10; // the dictionary, with a title of any sensible length
+    static constexpr qsizetype TailSize = 4 << 10;  // the trailer
+
+    // A text string as UTF-16 in hexadecimal, which needs no escaping.
+    static QByteArray PdfText(const QString &text)
+    {
+        QByteArray hex = "<FEFF";
+        for (const QChar c : text)
+            hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+        return hex + ">";
+    }
+
+    QIODevice *m_target;
+    QByteArray m_head, m_tail;
+    qint64 m_size = 0;
+};
+
 // A PDF drawn page by page onto a device, so that a long report never has to be whole in
 // memory.
 class PdfPages
 {
 public:
-    PdfPages(QIODevice *device, const PreparedReport &paper, const ReportDocumentInfo &info) : m_writer(device)
+    PdfPages(QIODevice *device, const PreparedReport &paper, const ReportDocumentInfo &info)
+        : m_info(info), m_output(device), m_writer(&m_output)
     {
         m_writer.setTitle(info.title);
         m_writer.setCreator(info.creator);
@@ -183,7 +264,7 @@ public:
             "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
             "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + esc(info.title) + "</rdf:li></rdf:Alt></dc:title>"
             "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + esc(info.subject) + "</rdf:li></rdf:Alt></dc:description>"
-            "<dc:creator><rdf:Seq><rdf:li>" + esc(info.creator) + "</rdf:li></rdf:Seq></dc:creator>"
+            "<dc:creator><rdf:Seq><rdf:li>" + esc(info.author) + "</rdf:li></rdf:Seq></dc:creator>"
             "<xmp:CreatorTool>" + esc(info.creator) + "</xmp:CreatorTool>"
             "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>");
         m_writer.setResolution(600);
@@ -205,9 +286,17 @@ public:
         PaintReportPage(m_painter, page);
     }
 
-    void Finish() { m_painter.end(); }
+    // An output not of the form looked for keeps the writer's own document information; a
+    // failed write is the device's to report.
+    void Finish()
+    {
+        m_painter.end();
+        m_output.Append(m_info.author, m_info.subject);
+    }
 
 private:
+    const ReportDocumentInfo m_info;
+    PdfInfoUpdate m_output;
     QPdfWriter m_writer;
     QPainter m_painter;
     double m_scale = 1;
@@ -720,8 +809,14 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
     QString h;
     h += QLatin1String("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>")
          + info.title.toHtmlEscaped() + QLatin1String("</title>\n");
-    if (!info.creator.isEmpty())
-        h += QLatin1String("<meta name=\"generator\" content=\"") + info.creator.toHtmlEscaped() + QLatin1String("\">\n");
+    const auto meta = [&h](const char *name, const QString &content) {
+        if (!content.isEmpty())
+            h += QLatin1String("<meta name=\"") + QLatin1String(name) + QLatin1String("\" content=\"")
+                 + content.toHtmlEscaped() + QLatin1String("\">\n");
+    };
+    meta("author", info.author);
+    meta("description", info.subject);
+    meta("generator", info.creator);
     h += QLatin1String(
         "<style>\n"
         "body { margin: 8px; }\n"
@@ -935,6 +1030,16 @@ QByteArray ExportReport(const PreparedReport &report, const QString &format, con
     UnknownFormat(format);
 }
 
+ReportDocumentInfo ReportInfoFor(const ReportDataProvider &provider, const QString &templatePath, const QString &subject)
+{
+    ReportDocumentInfo info;
+    info.title = QFileInfo(templatePath).completeBaseName();
+    info.subject = provider.ReportSubject();
+    if (info.subject.isEmpty())
+        info.subject = subject.isEmpty() ? info.title : subject;
+    return info;
+}
+
 PreparedReport WriteReport(const ReportDataProvider &provider, const QString &templatePath, const QString &format,
                            const QString &outPath)
 {
@@ -951,9 +1056,7 @@ PreparedReport WriteReport(const ReportDataProvider &provider, const ReportTempl
 {
     if (!ReportFormats().contains(format.toLower()))
         UnknownFormat(format);
-    ReportDocumentInfo doc;
-    doc.title = QFileInfo(templatePath).completeBaseName();
-    doc.subject = doc.title;
+    const ReportDocumentInfo doc = ReportInfoFor(provider, templatePath);
     const QString kind = format.toLower();
     if (kind == QLatin1String("pdf") || kind == QLatin1String("txt")) {
         ReportRun run(report, provider);

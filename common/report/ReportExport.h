@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgramEnvironment.h"
 #include "ReportLayout.h"
 
 #include <QByteArray>
@@ -12,10 +13,16 @@ struct ReportDocumentInfo
 {
     QString title;
     QString subject;
-    QString creator = QStringLiteral("Orvanto");
+    QString creator = Maker::Name;
     // Where an export of the report is proposed: folder and name, without extension.
     QString fileBase;
+    QString author = Maker::Name;
 };
+
+// The particulars of `provider`'s report from the template at `templatePath`: titled by the
+// template's name, about what the document says its report is, else `subject`, else the title.
+ReportDocumentInfo ReportInfoFor(const ReportDataProvider &provider, const QString &templatePath,
+                                 const QString &subject = QString());
 
 // Draws one prepared page. The painter's units must be pixels at 96 per inch from the
 // paper's top-left corner (scale the painter for the device first).

@@ -119,9 +119,9 @@ QByteArray OdfPackage(const char *mediaType, const QString &content, const QStri
     const QString meta =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta %1><office:meta>"
                        "<dc:title>%2</dc:title><dc:subject>%3</dc:subject><meta:initial-creator>%4</meta:initial-creator>"
-                       "<dc:creator>%4</dc:creator><dc:language>en</dc:language><meta:generator>%4</meta:generator>"
+                       "<dc:creator>%4</dc:creator><dc:language>en</dc:language><meta:generator>%5</meta:generator>"
                        "</office:meta></office:document-meta>\n")
-            .arg(QLatin1String(OfficeNamespaces), Esc(info.title), Esc(info.subject), Esc(info.creator));
+            .arg(QLatin1String(OfficeNamespaces), Esc(info.title), Esc(info.subject), Esc(info.author), Esc(info.creator));
     const QByteArray manifest =
         QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"

@@ -273,7 +273,7 @@ QByteArray ExportReportRtf(const PreparedReport &report, const ReportDocumentInf
         std::swap(w, h);
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n" + tables.FontTable() + "\n" + tables.ColorTable() + "\n";
     out += "{\\info{\\title " + Escaped(info.title) + "}{\\subject " + Escaped(info.subject) + "}{\\author "
-           + Escaped(info.creator) + "}{\\operator " + Escaped(info.creator) + "}}\n";
+           + Escaped(info.author) + "}{\\operator " + Escaped(info.creator) + "}}\n";
     out += "\\paperw" + QByteArray::number(std::lround(w * 1440 / 25.4)) + "\\paperh" + QByteArray::number(std::lround(h * 1440 / 25.4))
            + "\\margl0\\margr0\\margt0\\margb0" + (report.landscape ? "\\landscape" : "") + "\n";
     return out + body + "}\n";

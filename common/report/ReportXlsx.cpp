@@ -59,11 +59,12 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
     lxw_workbook *book = x.workbook_new(path.constData());
     if (!book)
         throw AppError(QStringLiteral("The spreadsheet could not be started."));
-    const QByteArray title = info.title.toUtf8(), subject = info.subject.toUtf8(), creator = info.creator.toUtf8();
+    const QByteArray title = info.title.toUtf8(), subject = info.subject.toUtf8(), author = info.author.toUtf8(),
+                     creator = info.creator.toUtf8();
     lxw_doc_properties properties{};
     properties.title = const_cast<char *>(title.constData());
     properties.subject = const_cast<char *>(subject.constData());
-    properties.author = const_cast<char *>(creator.constData());
+    properties.author = const_cast<char *>(author.constData());
     properties.company = const_cast<char *>(creator.constData());
     x.workbook_set_properties(book, &properties);
 

@@ -48,11 +48,9 @@ QString ReportService::ChooseTemplate()
     return m_prompts.OpenFileDialog(request);
 }
 
-ReportDocumentInfo ReportService::InfoFor(const QString &path) const
+ReportDocumentInfo ReportService::InfoFor(const ReportDataProvider &document, const QString &path) const
 {
-    ReportDocumentInfo info;
-    info.title = QFileInfo(path).completeBaseName();
-    info.subject = m_subject.isEmpty() ? info.title : m_subject;
+    ReportDocumentInfo info = ReportInfoFor(document, path, m_subject);
     if (m_exportBase)
         info.fileBase = m_exportBase();
     return info;
@@ -88,7 +86,7 @@ void ReportService::Run(const ReportDataProvider &document, const QString &path,
     if (!Prepare(document, path, prepared, &report))
         return;
     if (action == Action::Preview) {
-        TFormPreview preview(std::move(prepared), m_prompts, InfoFor(path), m_window);
+        TFormPreview preview(std::move(prepared), m_prompts, InfoFor(document, path), m_window);
         preview.choosePrinter = choosePrinter;
         preview.openFile = openFile;
         // Page setup lays the same template out again over the document's current values.
@@ -103,7 +101,7 @@ void ReportService::Run(const ReportDataProvider &document, const QString &path,
     }
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(printer, prepared);
-    printer.setDocName(InfoFor(path).title);
+    printer.setDocName(InfoFor(document, path).title);
     if (choosePrinter) {
         if (!choosePrinter(printer))
             return;
@@ -128,7 +126,7 @@ void ReportService::ExportAsText(const ReportDataProvider &document, const QStri
     PreparedReport prepared;
     if (!Prepare(document, path, prepared))
         return;
-    const QString target = ExportPreparedReport(prepared, QStringLiteral("txt"), InfoFor(path), m_prompts, m_window);
+    const QString target = ExportPreparedReport(prepared, QStringLiteral("txt"), InfoFor(document, path), m_prompts, m_window);
     if (target.isEmpty())
         return;
     try {

@@ -27,7 +27,7 @@ public:
     const QString &TemplatesFolder() const { return m_folder; }
     QString TemplatePath(const QString &templateName) const;
 
-    // PDF subject and the other document particulars of exports ("Cinchwell report").
+    // The subject of exported documents when the document does not say what its report is.
     void SetSubject(const QString &subject) { m_subject = subject; }
     // Where exports are proposed (folder and name without extension), asked at each export;
     // without it the template's name is proposed.
@@ -62,7 +62,7 @@ private:
     QString StandardTemplate(const QString &templateName);
     QString ChooseTemplate();
     void Run(const ReportDataProvider &document, const QString &path, Action action);
-    ReportDocumentInfo InfoFor(const QString &path) const;
+    ReportDocumentInfo InfoFor(const ReportDataProvider &document, const QString &path) const;
 
     Prompts &m_prompts;
     QWidget *m_window;

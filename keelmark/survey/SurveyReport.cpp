@@ -1,4 +1,5 @@
-// The survey's answers to the report engine: the 82 variables and the ballast data set.
+// The survey's answers to the report engine: the 82 variables of its values, the units and
+// method that go with them, and the ballast data set.
 #include "UnitBase.h"
 
 #include <QHash>
@@ -44,6 +45,52 @@ const ReportIndex &Index()
     return index;
 }
 
+// Texts a template prints beside the figures, which are not values of the survey: the units
+// of the figures, which follow the unit system, and how the survey was made.
+struct CaptionVariable
+{
+    const char *name;
+    QString (*value)(const SurveyDocument &survey);
+};
+
+const CaptionVariable CaptionVariables[] = {
+    {"UnitLength", [](const SurveyDocument &d) { return d.IsMetric() ? QStringLiteral("m") : QStringLiteral("ft"); }},
+    {"UnitWeight", [](const SurveyDocument &) { return QStringLiteral("t"); }},
+    {"UnitTPC", [](const SurveyDocument &d) { return d.IsMetric() ? QStringLiteral("t/cm") : QStringLiteral("t/in"); }},
+    // As the M.C.T. figures are typed or tabled: per centimetre or metre, per inch or foot.
+    {"UnitMCT",
+     [](const SurveyDocument &d) {
+         if (d.IsMetric())
+             return d.MctType == mtMeters ? QStringLiteral("t\u00B7m/m") : QStringLiteral("t\u00B7m/cm");
+         return d.MctType == mtFeet ? QStringLiteral("t\u00B7ft/ft") : QStringLiteral("t\u00B7ft/in");
+     }},
+    {"UnitDensity", [](const SurveyDocument &) { return QStringLiteral("t/m\u00B3"); }},
+    {"UnitVolume", [](const SurveyDocument &d) { return d.IsMetric() ? QStringLiteral("m\u00B3") : QStringLiteral("ft\u00B3"); }},
+    // The names the main window's status bar gives the kind of survey and its condition.
+    {"SurveyMethod",
+     [](const SurveyDocument &d) {
+         switch (d.MState) {
+         case psManualMetric: return QStringLiteral("Manual Metric");
+         case psManualImperial: return QStringLiteral("Manual Imperial");
+         case psAutoMetric: return QStringLiteral("Auto Metric");
+         case psAutoImperial: return QStringLiteral("Auto Imperial");
+         case psEmpty: break;
+         }
+         return QString();
+     }},
+    {"Condition", [](const SurveyDocument &d) { return d.IsLoading ? QStringLiteral("Loading") : QStringLiteral("Discharging"); }},
+    // The figures a surveyor would question, one a line; empty when there are none.
+    {"Checks", [](const SurveyDocument &d) { return d.Checks().join(QLatin1Char('\n')); }},
+};
+
+const CaptionVariable *FindCaption(const QString &folded)
+{
+    for (const CaptionVariable &c : CaptionVariables)
+        if (FoldAscii(QString::fromLatin1(c.name)) == folded)
+            return &c;
+    return nullptr;
+}
+
 } // namespace
 
 const std::vector<QString> &SurveyDocument::ReportVariableNames()
@@ -51,18 +98,30 @@ const std::vector<QString> &SurveyDocument::ReportVariableNames()
     return Index().names;
 }
 
+const std::vector<QString> &SurveyDocument::ReportCaptionNames()
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> out;
+        for (const CaptionVariable &c : CaptionVariables)
+            out.push_back(QString::fromLatin1(c.name));
+        return out;
+    }();
+    return names;
+}
+
 bool SurveyDocument::frxRepGetValue(const QString &varName, QString &value) const
 {
+    const QString folded = FoldAscii(varName);
     const auto &map = Index().fieldByName;
-    const auto it = map.constFind(FoldAscii(varName));
-    if (it == map.constEnd()) {
-        if (varName.compare(QLatin1String("Checks"), Qt::CaseInsensitive) != 0)
-            return false;
-        value = Checks().join(QLatin1Char('\n'));
+    if (const auto it = map.constFind(folded); it != map.constEnd()) {
+        value = DisplayText(it.value());
         return true;
     }
-    value = DisplayText(it.value());
-    return true;
+    if (const CaptionVariable *caption = FindCaption(folded)) {
+        value = caption->value(*this);
+        return true;
+    }
+    return false;
 }
 
 std::optional<QVariant> SurveyDocument::ReportValue(const QString &name) const

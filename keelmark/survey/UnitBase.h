@@ -218,11 +218,16 @@ public:
     // ---- Report values (SurveyReport.cpp) ----
     // Answers a report variable (name without case); false when the name is not one.
     bool frxRepGetValue(const QString &varName, QString &value) const;
-    // The variable names in report order, 82 of them.
+    // The variable names of the survey's values in report order, 82 of them.
     static const std::vector<QString> &ReportVariableNames();
+    // The variables a template prints beside the figures: "UnitLength", "UnitWeight", "UnitTPC",
+    // "UnitMCT", "UnitDensity", "UnitVolume" (units of this survey's unit system and M.C.T. type),
+    // "SurveyMethod" ("Auto Metric" ...) and "Condition" ("Loading" or "Discharging").
+    static const std::vector<QString> &ReportCaptionNames();
     ReportDataSet BallastDataSet() const;
     std::optional<QVariant> ReportValue(const QString &name) const override;
     std::vector<ReportDataSet> ReportDataSets() const override;
+    QString ReportSubject() const override { return QStringLiteral("Draught survey report"); }
 
     // ---- Owner hooks ----
     std::function<void(bool)> SetDirty;              // the main window's SetDirty

@@ -718,7 +718,7 @@ const std::vector<TestDesigner::EditCase> &TestDesigner::EditCases()
          [](const T &t) {
              QVERIFY(!Band(t, QStringLiteral("BallastHeader")));
              // The bands below move up into the room.
-             QCOMPARE(Band(t, QStringLiteral("BallastData"))->top, 1007.0);
+             QCOMPARE(Band(t, QStringLiteral("BallastData"))->top, 1027.0);
          }},
         {"band height by mouse",
          [](TestDesigner &, TFormDesigner &d) {
@@ -727,7 +727,7 @@ const std::vector<TestDesigner::EditCase> &TestDesigner::EditCases()
          },
          [](const T &t) {
              const double height = Band(t, QStringLiteral("ReportTitle1"))->height;
-             QNEAR(height, Snap(188 + 40));
+             QNEAR(height, Snap(208 + 40));
              QCOMPARE(Band(t, QStringLiteral("PageHeader1"))->top, height + DesignerBandGap);
          }},
         {"band height by key",

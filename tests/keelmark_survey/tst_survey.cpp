@@ -135,6 +135,8 @@ private slots:
     void reportCaseInsensitive();
     void reportFormats();
     void reportBallastDataSet();
+    void reportCaptions_data();
+    void reportCaptions();
 };
 
 // ---- automatic method ------------------------------------------------------------------
@@ -996,6 +998,52 @@ void TestSurvey::reportBallastDataSet()
     QFUZZY(s.rows[0][5].toDouble(), 29.02476775475, 1e-10);
     QVERIFY(s.rows[1][5].isNull()); // no density, no weight
     QVERIFY(s.rows[1][2].isNull());
+}
+
+
+void TestSurvey::reportCaptions_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("mctType");
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<QStringList>("expected"); // UnitLength ... UnitVolume, SurveyMethod, Condition
+    QTest::newRow("manual metric, t.m per cm, loading")
+        << int(psManualMetric) << int(mtSantimeters) << true
+        << QStringList{"m", "t", "t/cm", "t\u00B7m/cm", "t/m\u00B3", "m\u00B3", "Manual Metric", "Loading"};
+    QTest::newRow("auto metric, t.m per m, discharging")
+        << int(psAutoMetric) << int(mtMeters) << false
+        << QStringList{"m", "t", "t/cm", "t\u00B7m/m", "t/m\u00B3", "m\u00B3", "Auto Metric", "Discharging"};
+    QTest::newRow("manual imperial, t.ft per inch, discharging")
+        << int(psManualImperial) << int(mtInches) << false
+        << QStringList{"ft", "t", "t/in", "t\u00B7ft/in", "t/m\u00B3", "ft\u00B3", "Manual Imperial", "Discharging"};
+    QTest::newRow("auto imperial, t.ft per foot, loading")
+        << int(psAutoImperial) << int(mtFeet) << true
+        << QStringList{"ft", "t", "t/in", "t\u00B7ft/ft", "t/m\u00B3", "ft\u00B3", "Auto Imperial", "Loading"};
+}
+
+void TestSurvey::reportCaptions()
+{
+    QFETCH(int, state);
+    QFETCH(int, mctType);
+    QFETCH(bool, loading);
+    QFETCH(QStringList, expected);
+    const std::unique_ptr<SurveyDocument> d = CreateSurvey(TProgramState(state));
+    d->MctType = TMctType(mctType);
+    d->IsLoading = loading;
+    const std::vector<QString> &names = SurveyDocument::ReportCaptionNames();
+    QCOMPARE(QStringList(names.begin(), names.end()),
+             (QStringList{"UnitLength", "UnitWeight", "UnitTPC", "UnitMCT", "UnitDensity", "UnitVolume", "SurveyMethod", "Condition",
+                          "Checks"}));
+    expected << QString(); // a fresh survey gives nothing to question
+    for (size_t i = 0; i < names.size(); ++i) {
+        QString value;
+        QVERIFY2(d->frxRepGetValue(names[i].toUpper(), value), qPrintable(names[i])); // without case, as the others
+        QCOMPARE(value, expected[qsizetype(i)]);
+    }
+    // Not values of the survey: the companion's list of them stays the survey's own.
+    for (const QString &n : names)
+        QVERIFY(std::find(SurveyDocument::ReportVariableNames().begin(), SurveyDocument::ReportVariableNames().end(), n)
+                == SurveyDocument::ReportVariableNames().end());
 }
 
 QTEST_GUILESS_MAIN(TestSurvey)

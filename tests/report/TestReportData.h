@@ -10,6 +10,7 @@ class MapProvider : public ReportDataProvider
 public:
     QHash<QString, QVariant> values;
     std::vector<ReportDataSet> sets;
+    QString subject;
     mutable int asked = 0;
 
     std::optional<QVariant> ReportValue(const QString &name) const override
@@ -21,6 +22,7 @@ public:
         return std::nullopt;
     }
     std::vector<ReportDataSet> ReportDataSets() const override { return sets; }
+    QString ReportSubject() const override { return subject; }
 };
 
 inline ReportDataSet NumberedRows(const QString &name, int count)

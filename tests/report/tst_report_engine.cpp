@@ -240,6 +240,8 @@ private slots:
     void writeReportMissingTemplate();
     void writeReportWritesEachFormat_data();
     void writeReportWritesEachFormat();
+    void exportsNameTheirAuthorAndSubject_data();
+    void exportsNameTheirAuthorAndSubject();
     void writeReportOnAFullDiskKeepsTheOldFile_data();
     void writeReportOnAFullDiskKeepsTheOldFile();
 };
@@ -453,6 +455,17 @@ void TestReportEngine::bindsValues_data()
     QTest::newRow("number value") << "[Ratio]" << 0 << "0.5";
     QTest::newRow("unbalanced") << "a [b" << 0 << "a [b";
     QTest::newRow("nested") << "[IIF(a,[VesselName],'')]!" << 0 << "!";
+    QTest::newRow("choice, label kept") << "[VesselName][IIF(<VesselName> <> '', '  Voy. ' + <VesselName>, '')]" << 0
+                                        << "MV Example  Voy. MV Example";
+    QTest::newRow("choice, label dropped") << "[Empty][IIF(<Empty> <> '', 'Voy. ' + <Empty>, '')]|" << 0 << "|";
+    QTest::newRow("choice, equal") << "[iif( <Empty>='' , 'none' , 'some' )]" << 0 << "none";
+    QTest::newRow("choice on a field") << "[IIF(<frxDsBallast.\"Tank\"> = 'Tank 00002', 'second', 'other')]" << 1
+                                       << "second";
+    QTest::newRow("choice on a number") << "[IIF(<Ratio> = '0.5', 'half', 'whole')]" << 0 << "half";
+    QTest::newRow("choice, quotes doubled") << "[IIF(<Empty> = '', 'O''Brien', '')]" << 0 << "O'Brien";
+    QTest::newRow("choice, nested") << "[IIF(<Empty> <> '', 'a', IIF(<Ratio> <> '', 'b' + 'c', 'd'))]" << 0 << "bc";
+    QTest::newRow("choice unreadable") << "x[IIF(<Empty> <> '', 'a')]y" << 0 << "xy";
+    QTest::newRow("choice, unclosed quote") << "x[IIF(<Empty> = '', 'a, 'b')]y" << 0 << "xy";
 }
 
 void TestReportEngine::bindsValues()
@@ -462,6 +475,7 @@ void TestReportEngine::bindsValues()
     QFETCH(QString, expected);
     MapProvider p = ListProvider(3);
     p.values.insert(QStringLiteral("Ratio"), 0.5);
+    p.values.insert(QStringLiteral("Empty"), QString());
     const ReportTemplate t;
     const ReportContext context(p, t, QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
     QCOMPARE(context.Expand(context.Compile(text), {row}), expected);
@@ -1704,6 +1718,73 @@ void TestReportEngine::writeReportWritesEachFormat()
     const QByteArray bytes = f.readAll();
     const bool text = format.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
     QVERIFY2(text ? bytes.contains(start) && bytes.contains("Tank 00005\n") : bytes.startsWith(start), bytes.left(200).constData());
+}
+
+// The author and subject an exported file carries, as a reader of its format finds them.
+std::pair<QString, QString> AuthorAndSubject(const QString &format, const QString &path)
+{
+    const auto element = [](const QString &xml, const QString &name) {
+        QXmlStreamReader r(xml);
+        while (r.readNextStartElement() || !r.atEnd())
+            if (r.isStartElement() && r.qualifiedName() == name)
+                return r.readElementText();
+        return QString();
+    };
+    const auto first = [](const QString &text, const QString &pattern) {
+        return QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text).captured(1);
+    };
+    if (format == QLatin1String("pdf")) {
+        const QString info = RunTool(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {path});
+        return {first(info, QStringLiteral("^Author:\\s+(.*)$")), first(info, QStringLiteral("^Subject:\\s+(.*)$"))};
+    }
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (format == QLatin1String("odt") || format == QLatin1String("ods")) {
+        const QString meta = RunTool(unzip, {QStringLiteral("-p"), path, QStringLiteral("meta.xml")});
+        return {element(meta, QStringLiteral("meta:initial-creator")), element(meta, QStringLiteral("dc:subject"))};
+    }
+    if (format == QLatin1String("xlsx")) {
+        const QString core = RunTool(unzip, {QStringLiteral("-p"), path, QStringLiteral("docProps/core.xml")});
+        return {element(core, QStringLiteral("dc:creator")), element(core, QStringLiteral("dc:subject"))};
+    }
+    QFile f(path);
+    const QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    if (format == QLatin1String("rtf"))
+        return {first(text, QStringLiteral("\\{\\\\author ([^}]*)\\}")), first(text, QStringLiteral("\\{\\\\subject ([^}]*)\\}"))};
+    return {first(text, QStringLiteral("<meta name=\"author\" content=\"([^\"]*)\"")),
+            first(text, QStringLiteral("<meta name=\"description\" content=\"([^\"]*)\""))};
+}
+
+void TestReportEngine::exportsNameTheirAuthorAndSubject_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("subject");  // what the document says its report is
+    QTest::addColumn<QString>("expected"); // the subject exported
+    for (const char *format : {"pdf", "odt", "ods", "xlsx", "rtf", "html"}) {
+        QTest::addRow("%s", format) << format << "Ballast report" << "Ballast report";
+        QTest::addRow("%s, subject unsaid", format) << format << "" << "own";
+    }
+    QTest::newRow("pdf, no Latin-1") << "pdf" << "Осадка – report" << "Осадка – report";
+}
+
+void TestReportEngine::exportsNameTheirAuthorAndSubject()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, subject);
+    QFETCH(QString, expected);
+    const bool pdf = format == QLatin1String("pdf");
+    if (QStandardPaths::findExecutable(pdf ? QStringLiteral("pdfinfo") : QStringLiteral("unzip")).isEmpty())
+        QSKIP("pdfinfo or unzip not installed");
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.") + format);
+    MapProvider p = ListProvider(5);
+    p.subject = subject;
+    WriteReport(p, OwnPath(), format, out);
+    const auto [author, exported] = AuthorAndSubject(format, out);
+    QCOMPARE(author, Maker::Name);
+    QCOMPARE(exported, expected);
+    if (pdf) // the pages are still there after the document information is completed
+        QVERIFY(RunTool(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {out, QStringLiteral("-")})
+                    .contains(QLatin1String("Tank 00005")));
 }
 
 // PDF and text are written straight to the output; a full disk must still leave the file

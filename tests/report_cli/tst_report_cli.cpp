@@ -221,6 +221,12 @@ private slots:
     void everyPageSetupKeepsEveryText();
     void objectWithoutPlaceExitsWithTwo_data();
     void objectWithoutPlaceExitsWithTwo();
+    void surveyReportStatesUnitsMethodAndCondition_data();
+    void surveyReportStatesUnitsMethodAndCondition();
+    void voyageLabelOnlyWithAVoyageNumber_data();
+    void voyageLabelOnlyWithAVoyageNumber();
+    void exportsNameTheirReport_data();
+    void exportsNameTheirReport();
 
 private:
     // The document's own figures, as the companion prints them: what its report must show.
@@ -775,6 +781,170 @@ void TestReportCli::objectWithoutPlaceExitsWithTwo()
     const Run help = RunCli(Cli(program), {QStringLiteral("--help")}, m_home);
     QCOMPARE(help.exitCode, 0);
     QVERIFY2(Squeezed(help.out).contains(QStringLiteral("Exit code 2 when the report is written but")), qPrintable(help.out));
+}
+
+void TestReportCli::surveyReportStatesUnitsMethodAndCondition_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("tpc");
+    QTest::addColumn<QString>("mct");
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("auto metric") << "auto_metric.kmf" << "m" << "t/cm" << "t\u00B7m/cm" << "m\u00B3" << "Auto Metric" << "Loading";
+    QTest::newRow("auto imperial") << "auto_imperial.kmf" << "ft" << "t/in" << "t\u00B7ft/in" << "ft\u00B3" << "Auto Imperial"
+                                   << "Discharging";
+    QTest::newRow("manual metric") << "manual_metric.kmf" << "m" << "t/cm" << "t\u00B7m/cm" << "m\u00B3" << "Manual Metric"
+                                   << "Loading";
+    QTest::newRow("manual imperial") << "manual_imperial.kmf" << "ft" << "t/in" << "t\u00B7ft/in" << "ft\u00B3"
+                                     << "Manual Imperial" << "Loading";
+}
+
+// Every figure of the survey report with its unit, in the text a user exports.
+void TestReportCli::surveyReportStatesUnitsMethodAndCondition()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, length);
+    QFETCH(QString, tpc);
+    QFETCH(QString, mct);
+    QFETCH(QString, volume);
+    QFETCH(QString, method);
+    QFETCH(QString, condition);
+    const QStringList document{Fixture(QStringLiteral("keelmark"), file), QStringLiteral("--data-dir"),
+                               QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark")};
+    const QMap<QString, QString> v = NameValues(RunCli(Cli(QStringLiteral("Keelmark")), QStringList{QStringLiteral("values")} + document, m_home).out);
+    QVERIFY(!v.isEmpty());
+    const QString out = m_dir.filePath(QStringLiteral("units ") + file + QStringLiteral(".txt"));
+    const Run run = RunCli(Cli(QStringLiteral("Keelmark")),
+                           QStringList{QStringLiteral("report")} + document
+                               + QStringList{QStringLiteral("--template"), DefaultTemplate(QStringLiteral("Keelmark"), QStringLiteral("RepKeelmark.fr3")),
+                                             QStringLiteral("--output"), out},
+                           m_home);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString text = Squeezed(ReadAll(out));
+
+    // Label (unit) initial final, for every figure of the survey table.
+    const QStringList lengths{"Forward draft, port", "Forward draft, starboard", "Forward perpendicular correction",
+                              "Forward draft, corrected", "Aft draft, port", "Aft draft, starboard", "Aft perpendicular correction",
+                              "Aft draft, corrected", "Midships draft, port", "Midships draft, starboard", "Midships correction",
+                              "Midships draft, corrected", "True trim", "Mean of means draft", "L.C.F."};
+    const QStringList weights{"Displacement at mean of means", "List correction", "First trim correction", "Second trim correction",
+                              "Density correction", "Corrected displacement", "Fuel oil", "Diesel and gas oil", "Lubricating oil",
+                              "Sludge", "Ballast water", "Fresh water", "Other", "Total deductibles", "Net displacement"};
+    const QStringList variables{"FwdPort", "FwdStbd", "FwdCorrection", "FwdCorrected", "AftPort", "AftStbd", "AftCorrection",
+                                "AftCorrected", "MidPort", "MidStbd", "MidCorrection", "MidCorrected", "Trim", "MeanOfMeans", "LCF",
+                                "Displacement", "ListCorrection", "FirstCorrection", "SecondCorrection", "DensityCorrection",
+                                "DisplCorrected", "FO", "DO", "LO", "Sludge", "BW", "FW", "Other", "TotalStores", "NetDesplacement",
+                                "TPC", "MCTCPlus", "MCTCMinus", "Density"};
+    QStringList labels;
+    for (const QString &l : lengths)
+        labels << l + QStringLiteral(" (%1)").arg(length);
+    for (const QString &w : weights)
+        labels << w + QStringLiteral(" (t)");
+    labels << QStringLiteral("T.P.C. (%1)").arg(tpc) << QStringLiteral("M.C.T. at mean of means + 0.5 %1 (%2)").arg(length, mct)
+           << QStringLiteral("M.C.T. at mean of means - 0.5 %1 (%2)").arg(length, mct) << QStringLiteral("Water density (t/m\u00B3)");
+    QCOMPARE(labels.size(), variables.size());
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QString line = QStringLiteral("\n%1 %2 %3\n").arg(labels[i], v.value(variables[i]), v.value(variables[i] + QLatin1Char('2')));
+        QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
+    }
+    for (const QString &line : {QStringLiteral("L.B.P. %1 %2").arg(v.value(QStringLiteral("LBP")), length),
+                                QStringLiteral("Light ship %1 t").arg(v.value(QStringLiteral("LightShip"))),
+                                QStringLiteral("Ship's constant: %1 t").arg(v.value(QStringLiteral("Constant"))),
+                                QStringLiteral("TOTAL CARGO: %1 t").arg(v.value(QStringLiteral("TotalCargo"))),
+                                QStringLiteral("Ballast water total (t)"), QStringLiteral("Condition %1\n").arg(condition),
+                                QStringLiteral("Survey method %1\n").arg(method),
+                                // the ballast table's units, under its captions
+                                QStringLiteral("\n %1 t/m\u00B3 %2 %1 t %2 %1 t\n").arg(volume, length)})
+        QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
+}
+
+void TestReportCli::voyageLabelOnlyWithAVoyageNumber_data()
+{
+    QTest::addColumn<QByteArray>("voyage"); // as the survey file holds it
+    QTest::addColumn<QString>("header");    // the page header's right-hand text
+    QTest::newRow("with a number") << QByteArray("<VoyageNumber>V-12</VoyageNumber>") << "Example Bulker Voy. V-12";
+    QTest::newRow("empty") << QByteArray("<VoyageNumber></VoyageNumber>") << "Example Bulker";
+    QTest::newRow("empty element") << QByteArray("<VoyageNumber/>") << "Example Bulker";
+}
+
+void TestReportCli::voyageLabelOnlyWithAVoyageNumber()
+{
+    QFETCH(QByteArray, voyage);
+    QFETCH(QString, header);
+    QByteArray bytes = ReadAll(Fixture(QStringLiteral("keelmark"), QStringLiteral("auto_metric.kmf"))).toUtf8();
+    QVERIFY(bytes.contains("<VoyageNumber>V-12</VoyageNumber>"));
+    bytes.replace("<VoyageNumber>V-12</VoyageNumber>", voyage);
+    QTemporaryDir dir;
+    const QString survey = dir.filePath(QStringLiteral("survey.kmf"));
+    QFile f(survey);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+    for (const QString format : {QStringLiteral("txt"), QStringLiteral("pdf")}) {
+        if (format == QLatin1String("pdf") && QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            continue;
+        const QString out = dir.filePath(QStringLiteral("report.") + format);
+        const Run run = RunCli(Cli(QStringLiteral("Keelmark")),
+                               {QStringLiteral("report"), survey, QStringLiteral("--data-dir"), QStringLiteral(SUITE_TEST_DATA_DIR "/keelmark"),
+                                QStringLiteral("--template"), DefaultTemplate(QStringLiteral("Keelmark"), QStringLiteral("RepKeelmark.fr3")),
+                                QStringLiteral("--output"), out},
+                               m_home);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString text = Squeezed(format == QLatin1String("pdf")
+                                          ? QString::fromUtf8(RunTool(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+                                                                      {QStringLiteral("-layout"), out, QStringLiteral("-")}))
+                                          : ReadAll(out));
+        // On every page, and no "Voy." anywhere without a number.
+        const QString line = QStringLiteral("Keelmark - Draught survey %1\n").arg(header);
+        QCOMPARE(text.count(line), text.count(QStringLiteral("Page ")));
+        QCOMPARE(text.contains(QLatin1String("Voy.")), header.contains(QLatin1String("Voy.")));
+    }
+}
+
+void TestReportCli::exportsNameTheirReport_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("document");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("subject");
+    const struct
+    {
+        const char *tag, *program;
+        QStringList document;
+        const char *subject;
+    } reports[] = {
+        {"survey", "Keelmark", {Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_metric.kmf"))}, "Draught survey report"},
+        {"route", "Wayloft", {Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))}, "Route report"},
+        {"library", "Wayloft", {QStringLiteral("--library"), Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))},
+         "Waypoint library report"},
+        {"advanced", "Cinchwell", {Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))}, "Cinchwell report"},
+        {"alternative", "Cinchwell", {Fixture(QStringLiteral("cinchwell"), QStringLiteral("alternative-example.cwf"))}, "Cinchwell report"}};
+    for (const char *format : {"pdf", "odt"})
+        for (const auto &r : reports)
+            QTest::addRow("%s %s", r.tag, format) << r.program << r.document << format << r.subject;
+}
+
+// What the companions' exports say of themselves: the maker as author, the report as subject.
+void TestReportCli::exportsNameTheirReport()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, document);
+    QFETCH(QString, format);
+    QFETCH(QString, subject);
+    const bool pdf = format == QLatin1String("pdf");
+    const QString reader = QStandardPaths::findExecutable(pdf ? QStringLiteral("pdfinfo") : QStringLiteral("unzip"));
+    if (reader.isEmpty())
+        QSKIP("pdfinfo or unzip is not installed");
+    const QString out = m_dir.filePath(QStringLiteral("particulars ") + QTest::currentDataTag() + QLatin1Char('.') + format);
+    const Run run = RunCli(Cli(program), QStringList{QStringLiteral("report")} + document + QStringList{QStringLiteral("--output"), out}, m_home);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString meta = QString::fromUtf8(pdf ? RunTool(reader, {out}) : RunTool(reader, {QStringLiteral("-p"), out, QStringLiteral("meta.xml")}));
+    const QStringList expected = pdf ? QStringList{QStringLiteral("\nAuthor: Orvanto\n"), QStringLiteral("\nSubject: %1\n").arg(subject)}
+                                     : QStringList{QStringLiteral("<meta:initial-creator>Orvanto</meta:initial-creator>"),
+                                                   QStringLiteral("<dc:subject>%1</dc:subject>").arg(subject)};
+    for (const QString &e : expected)
+        QVERIFY2(Squeezed(meta).contains(e), qPrintable(e + QStringLiteral(" not in:\n") + meta));
 }
 
 QTEST_GUILESS_MAIN(TestReportCli)

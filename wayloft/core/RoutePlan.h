@@ -131,6 +131,7 @@ public:
     // Report data: "frxDsRoute" (the header) and "frxDsRouteWaypoints"; no variables.
     std::optional<QVariant> ReportValue(const QString &name) const override;
     std::vector<ReportDataSet> ReportDataSets() const override;
+    QString ReportSubject() const override { return QStringLiteral("Route report"); }
 
 private:
     void MarkChanged();

@@ -67,6 +67,7 @@ public:
     // Report data: the data set "frxDsLibrary"; no variables.
     std::optional<QVariant> ReportValue(const QString &name) const override;
     std::vector<ReportDataSet> ReportDataSets() const override;
+    QString ReportSubject() const override { return QStringLiteral("Waypoint library report"); }
     ReportDataSet LibraryDataSet() const;
 
 private:

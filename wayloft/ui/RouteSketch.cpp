@@ -388,3 +388,5 @@ std::optional<QVariant> RouteReportData::ReportValue(const QString &name) const
 }
 
 std::vector<ReportDataSet> RouteReportData::ReportDataSets() const { return m_route.ReportDataSets(); }
+
+QString RouteReportData::ReportSubject() const { return m_route.ReportSubject(); }

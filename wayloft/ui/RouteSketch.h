@@ -91,6 +91,7 @@ public:
     explicit RouteReportData(const TRoutePlan &route) : m_route(route) {}
     std::optional<QVariant> ReportValue(const QString &name) const override;
     std::vector<ReportDataSet> ReportDataSets() const override;
+    QString ReportSubject() const override;
 
 private:
     const TRoutePlan &m_route;

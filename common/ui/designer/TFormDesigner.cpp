@@ -394,9 +394,7 @@ void TFormDesigner::Preview()
         m_prompts.ShowMessage(e.message(), MessageKind::Error);
         return;
     }
-    ReportDocumentInfo info;
-    info.title = m_path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_path).completeBaseName();
-    info.subject = info.title;
+    ReportDocumentInfo info = ReportInfoFor(m_document, m_path.isEmpty() ? QStringLiteral("Untitled") : m_path);
     TFormPreview preview(std::move(prepared), m_prompts, info, this);
     if (showPreview)
         showPreview(preview);
