@@ -24,7 +24,7 @@ int Values(const QStringList &args)
     // Opens as the main window's Open does, which also recalculates.
     const std::unique_ptr<SecuringDocument> doc = OpenSecuringDocument(args[0]);
     for (const auto &[name, value] : doc->ReportVariables())
-        PrintLine(stdout, name + QLatin1Char('=') + value.toString());
+        PrintLine(stdout, name + QLatin1Char('=') + EscapeLineValue(value.toString()));
     PrintLine(stdout, QString());
     for (const QString &line : doc->ResultLines())
         PrintLine(stdout, line);
@@ -35,7 +35,7 @@ const char *const UsageText =
     "usage: cinchwell-cli values CALC.cwf\n"
     "       cinchwell-cli report CALC.cwf --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3]\n"
     "\n"
-    "values  prints the report variables, an empty line and the result text.\n"
+    "values  prints the report variables as NAME=VALUE, an empty line and the result text.\n"
     "report  writes the calculation's report to OUT. Without --format the format follows\n"
     "        OUT's extension (.pdf, .txt, .html or .htm, .odt, .rtf, .ods, .xlsx).\n"
     "        Without --template the report uses the method's template, RepCinchwellAdv.fr3\n"
@@ -76,7 +76,7 @@ int Run(int argc, char *argv[])
     UseInvariantNumberFormat();
     QStringList args = app->arguments().mid(1);
     if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
-        PrintLine(stdout, QString::fromLatin1(UsageText));
+        PrintLine(stdout, QString::fromLatin1(UsageText) + QLatin1Char('\n') + QString::fromLatin1(LineValueHelp));
         return 0;
     }
     try {

@@ -547,7 +547,11 @@ void SecuringDocument::SaveVoyage(const QString &newFileName) const
 
 void SecuringDocument::OpenVoyage(const QString &newFileName)
 {
-    const XmlDocument doc = XmlDocument::LoadFile(newFileName);
+    OpenVoyage(XmlDocument::LoadFile(newFileName), newFileName);
+}
+
+void SecuringDocument::OpenVoyage(const XmlDocument &doc, const QString &newFileName)
+{
     if (!doc.Root())
         throw AppError(QStringLiteral("Unable to load the file: ") + newFileName);
     const pugi::xml_node top = doc.Node();
@@ -912,9 +916,21 @@ TSecuringMethod ReadSecuringMethod(const QString &path)
 
 std::unique_ptr<SecuringDocument> OpenSecuringDocument(const QString &path, QObject *parent)
 {
-    std::unique_ptr<SecuringDocument> doc = SecuringDocument::Create(ReadSecuringMethod(path), parent);
+    // Read once: the method and the values come from the same reading, and a pipe, which can
+    // be read only once, opens like a file.
+    std::optional<XmlDocument> xml;
+    std::optional<TSecuringMethod> method;
     try {
-        doc->OpenVoyage(path);
+        xml = XmlDocument::LoadFile(path);
+        if (xml->Root())
+            method = SecuringMethodOf(*xml);
+    } catch (const AppError &) {
+    }
+    if (!method)
+        throw AppError(OpenFailure(path));
+    std::unique_ptr<SecuringDocument> doc = SecuringDocument::Create(*method, parent);
+    try {
+        doc->OpenVoyage(*xml, path);
     } catch (const AppError &) {
         throw AppError(OpenFailure(path));
     }

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class XmlDocument;
+
 // A Cinchwell document: one securing calculation by the advanced or the alternative method
 // of CSS Code Annex 13. It holds the inputs and the lashing rows, recalculates after every
 // change, writes and reads its ".cwf" file and answers the report engine. The windows only
@@ -204,6 +206,8 @@ public:
     // ---- File. Both throw AppError.
     void SaveVoyage(const QString &newFileName) const;
     void OpenVoyage(const QString &newFileName);
+    // The same from the file already read into `doc`; `newFileName` names it in messages.
+    void OpenVoyage(const XmlDocument &doc, const QString &newFileName);
 
     // ---- Report values.
     // Every report variable in the order of the reports' table.

@@ -4,6 +4,7 @@
 #include "XmlValue.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -16,6 +17,12 @@
 #include <new>
 #include <optional>
 #include <string>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 XmlDocument XmlDocument::LoadFile(const QString &path)
 {
@@ -1165,6 +1172,34 @@ QByteArray WriteXml(const XmlElement &root, bool declaration)
     return out.Finish();
 }
 
+namespace {
+
+// The rename that replaced the file is only lasting once its folder is written out: after a
+// power cut the folder could still name the old file, or none.
+void SyncFolderOf(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    // A link's target was replaced, in the target's folder.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString folderPath = QFileInfo(target.isEmpty() ? path : target).absolutePath();
+    const QByteArray folder = QFile::encodeName(folderPath);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return; // a folder we may write in but not read: the save stands, as lasting as the system makes it
+    // Some file systems cannot sync a folder (EINVAL): the rename is then as lasting as they make it.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int error = errno;
+    ::close(fd);
+    if (!synced)
+        throw AppError(QStringLiteral("The folder %1 could not be written out after the save: %2")
+                           .arg(folderPath, QString::fromLocal8Bit(std::strerror(error))));
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+} // namespace
+
 AtomicFile::AtomicFile(const QString &path) : m_file(std::make_unique<QSaveFile>(path))
 {
     // Unbuffered, so that a full disk fails the write itself: with a buffer Qt 6.4 reports
@@ -1197,8 +1232,10 @@ void AtomicFile::Commit()
 {
     if (m_file->error() != QFileDevice::NoError || !m_file->flush())
         Fail();
+    const QString path = m_file->fileName();
     if (!m_file->commit())
         throw AppError(m_file->errorString());
+    SyncFolderOf(path);
 }
 
 void SaveFileAtomic(const QString &path, const QByteArray &data)

@@ -3,8 +3,10 @@
 #include "AppError.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
+#include "SuiteProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -14,7 +16,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -55,6 +62,9 @@ CompanionReportRequest ParseCompanionReport(const QStringList &args, const Compa
         }
     }
     request.output = options[output];
+    for (const QString &file : {request.document, syntax.documentOption.isEmpty() ? QString() : options[syntax.documentOption]})
+        if (!file.isEmpty())
+            request.inputs << file;
     // One document per report: DOCUMENT, or the document option instead.
     const bool named = syntax.documentOption.isEmpty()
                            ? !request.document.isEmpty()
@@ -134,15 +144,37 @@ int Finish(const PreparedReport &written)
     return written.incomplete ? CompanionReportIncomplete : 0;
 }
 
+// The template read from one open file, so that a pipe serves as a file does; a path that
+// names no file is the missing template WriteReport would report.
+ReportTemplate ReadCompanionTemplate(const QString &path)
+{
+    try {
+        return ReadReportTemplate(path);
+    } catch (const AppError &) {
+        const QFileInfo info(path);
+        if (!info.exists() || info.isDir())
+            throw AppError(MissingTemplateMessage(info.fileName()));
+        throw;
+    }
+}
+
+void RefuseOutputOverInputs(const CompanionReportRequest &request, const CompanionTemplate &use)
+{
+    RefuseOutputOverInput(request.output, request.inputs + QStringList{use.path},
+                          QStringLiteral("Unable to export to the file: ") + request.output);
+}
+
 } // namespace
 
 int WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
                          SuiteProgram program, const QString &defaultTemplate)
 {
     const CompanionTemplate use = TemplateOf(request, program, defaultTemplate);
+    RefuseOutputOverInputs(request, use);
+    const ReportTemplate report = ReadCompanionTemplate(use.path);
     if (!use.notice.isEmpty())
         PrintLine(stderr, use.notice);
-    return Finish(WriteReport(provider, use.path, request.format, request.output));
+    return Finish(WriteReport(provider, report, use.path, request.format, request.output));
 }
 
 int WriteCompanionReport(const std::function<void()> &read, const ReportDataProvider &provider,
@@ -150,19 +182,78 @@ int WriteCompanionReport(const std::function<void()> &read, const ReportDataProv
 {
     const CompanionTemplate use = TemplateOf(request, program, defaultTemplate);
     std::optional<ReportTemplate> ahead;
+    std::exception_ptr templateFault; // told after the document's own faults
     try {
-        if (QFileInfo(use.path).isFile()) {
-            ahead = ReadReportTemplate(use.path);
-            PreloadReportFonts(*ahead);
-        }
+        ahead = ReadCompanionTemplate(use.path);
     } catch (const AppError &) {
-        ahead.reset(); // the report meets the fault again and tells it in its own order
+        templateFault = std::current_exception();
+    }
+    if (ahead) {
+        try {
+            PreloadReportFonts(*ahead);
+        } catch (const AppError &) {
+            // the fonts are loaded when the report needs them, and a fault is told then
+        }
     }
     read();
+    RefuseOutputOverInputs(request, use);
+    if (templateFault)
+        std::rethrow_exception(templateFault);
     if (!use.notice.isEmpty())
         PrintLine(stderr, use.notice);
-    return Finish(ahead ? WriteReport(provider, *ahead, use.path, request.format, request.output)
-                        : WriteReport(provider, use.path, request.format, request.output));
+    return Finish(WriteReport(provider, *ahead, use.path, request.format, request.output));
+}
+
+void RefuseOutputOverInput(const QString &output, const QStringList &inputs, const QString &failure)
+{
+    const QFileInfo out(output);
+    if (!out.exists())
+        return; // what does not exist yet is no input
+    const QString outPath = out.canonicalFilePath();
+#ifdef Q_OS_UNIX
+    struct stat outStat;
+    const bool outKnown = ::stat(QFile::encodeName(output).constData(), &outStat) == 0;
+#endif
+    for (const QString &input : inputs) {
+        bool same = !outPath.isEmpty() && QFileInfo(input).canonicalFilePath() == outPath;
+#ifdef Q_OS_UNIX
+        struct stat inStat;
+        same = same
+               || (outKnown && ::stat(QFile::encodeName(input).constData(), &inStat) == 0
+                   && inStat.st_dev == outStat.st_dev && inStat.st_ino == outStat.st_ino);
+#endif
+        if (same)
+            throw AppError(failure
+                           + QStringLiteral("\nIt is the same file as the input %1: writing it would destroy that input.")
+                                 .arg(QDir::toNativeSeparators(input)));
+    }
+}
+
+const char *const LineValueHelp =
+    "In printed values a backslash, tab, carriage return and line feed are written as\n"
+    "\\\\, \\t, \\r and \\n, so that each value stays on its own line.";
+
+void AppendLineValue(QString &out, QStringView value)
+{
+    qsizetype plain = 0; // the start of the run not yet appended
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        const char *escape = c == u'\\' ? "\\\\" : c == u'\t' ? "\\t" : c == u'\r' ? "\\r" : c == u'\n' ? "\\n" : nullptr;
+        if (!escape)
+            continue;
+        out += value.mid(plain, i - plain);
+        out += QLatin1StringView(escape);
+        plain = i + 1;
+    }
+    out += value.mid(plain);
+}
+
+QString EscapeLineValue(QStringView value)
+{
+    QString out;
+    out.reserve(value.size());
+    AppendLineValue(out, value);
+    return out;
 }
 
 void UseOffscreenWithoutDisplay()
@@ -223,6 +314,7 @@ void UseHugePagesForHeap()
 
 std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv, const std::function<void()> &starting)
 {
+    StartSuiteProcess();
     UseHugePagesForHeap();
     UseOffscreenWithoutDisplay();
     if (starting)

@@ -34,6 +34,9 @@ struct CompanionReportRequest
     QString format;       // one of ReportFormats()
     QString templatePath; // --template as given; empty for the program's own template
     std::map<QString, QString> ownOptions; // by name; empty when not given
+    // The files the report is made from (DOCUMENT or the document option's file; the caller
+    // may add more), which OUT must not be.
+    QStringList inputs;
 
     QString Option(const QString &name) const;
 };
@@ -59,9 +62,10 @@ inline constexpr int CompanionReportIncomplete = 2;
 
 // Writes `provider`'s report as `request` asks, from --template or else `defaultTemplate` in
 // the program's Templates folder (the built-in one, said on stderr, while that folder does not
-// exist), and prints the layout's warnings on stderr, one a line. Returns the command's exit
-// status: 0, or CompanionReportIncomplete.
-// Throws WriteReport's AppError.
+// exist), and prints the layout's warnings on stderr, one a line. The template is read once,
+// from one open file. Returns the command's exit status: 0, or CompanionReportIncomplete.
+// Throws WriteReport's AppError, and refuses (AppError) an OUT that is one of the request's
+// inputs or the template.
 int WriteCompanionReport(const ReportDataProvider &provider, const CompanionReportRequest &request,
                          SuiteProgram program, const QString &defaultTemplate);
 // The same for a document that `read` reads into `provider` first, or waits for: `read` is
@@ -81,6 +85,19 @@ void UseOffscreenWithoutDisplay();
 // `starting` runs just before the application object is made, which takes a while: e.g. to
 // start reading a document on another thread.
 std::unique_ptr<QCoreApplication> CompanionApplication(int &argc, char **argv, const std::function<void()> &starting = {});
+
+// Throws AppError `failure` followed by the reason when `output` names the same file as one
+// of `inputs` (by its canonical path, or its device and inode through another name): writing
+// it would replace what it is made from.
+void RefuseOutputOverInput(const QString &output, const QStringList &inputs, const QString &failure);
+
+// A value for the companions' line-based output (NAME=VALUE lines, tab-separated rows):
+// backslash, tab, CR and LF become \\, \t, \r and \n, so that a value never starts another
+// line or field and each key appears once. Everything else is left as it is.
+QString EscapeLineValue(QStringView value);
+void AppendLineValue(QString &out, QStringView value);
+// What the companions' --help says about it.
+extern const char *const LineValueHelp;
 
 // `text` and a line break on `stream`, as UTF-8.
 void PrintLine(FILE *stream, const QString &text);

@@ -1,6 +1,7 @@
 #include "ReportExport.h"
 
 #include "AppError.h"
+#include "SuiteProcess.h"
 #include "Xml.h"
 
 #include <QBuffer>
@@ -378,7 +379,7 @@ private:
 
     bool Spill()
     {
-        auto file = std::make_unique<QTemporaryFile>();
+        auto file = std::make_unique<QTemporaryFile>(SuiteTempTemplate());
         // Unbuffered, so that a full disk fails the write itself rather than a later flush
         // whose failure Qt 6.4 may not report.
         QIODevice &device = *file;
@@ -920,6 +921,12 @@ public:
         m_file.Commit();
     }
 
+    // Why a write failed, once one has.
+    std::optional<QString> Failure() const
+    {
+        return m_failure ? std::optional<QString>(m_failure->message()) : std::nullopt;
+    }
+
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
@@ -960,12 +967,14 @@ constexpr qint64 SpoolInMemory = 4 << 20;
 PreparedReport StreamToFile(ReportRun &run, const PreparedReport &paper, const QString &kind, const ReportDocumentInfo &doc,
                             const QString &outPath)
 {
-    const auto failed = [&outPath] { return AppError(QStringLiteral("Unable to export to the file: ") + outPath); };
+    const auto failed = [&outPath](const QString &why) {
+        return AppError(QStringLiteral("Unable to export to the file: ") + outPath + QLatin1Char('\n') + why);
+    };
     std::unique_ptr<ExportFile> file;
     try {
         file = std::make_unique<ExportFile>(outPath);
-    } catch (const AppError &) {
-        throw failed();
+    } catch (const AppError &e) {
+        throw failed(e.message());
     }
     PreparedReport result;
     if (kind == QLatin1String("pdf")) {
@@ -976,13 +985,15 @@ PreparedReport StreamToFile(ReportRun &run, const PreparedReport &paper, const Q
         SpillDevice items(SpoolInMemory), spool(SpoolInMemory);
         TextPages text(items, spool);
         result = run.Stream([&](PreparedPage &&page) { text.Add(page); });
-        if (!text.Compose() || !text.WriteOut(*file))
-            throw failed();
+        if (!text.Compose() || !text.WriteOut(*file)) {
+            // The output's own fault, if that is what stopped it; else the spools'.
+            throw failed(file->Failure().value_or(QStringLiteral("The text could not be set aside in a temporary file.")));
+        }
     }
     try {
         file->Commit();
-    } catch (const AppError &) {
-        throw failed();
+    } catch (const AppError &e) {
+        throw failed(e.message());
     }
     return result;
 }
@@ -1063,11 +1074,10 @@ PreparedReport WriteReport(const ReportDataProvider &provider, const ReportTempl
         return StreamToFile(run, run.Paper(), kind, doc, outPath);
     }
     PreparedReport prepared = PrepareReport(report, provider);
-    const QByteArray bytes = ExportReport(prepared, format, doc);
     try {
-        SaveFileAtomic(outPath, bytes);
-    } catch (const AppError &) {
-        throw AppError(QStringLiteral("Unable to export to the file: ") + outPath);
+        SaveFileAtomic(outPath, ExportReport(prepared, format, doc));
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("Unable to export to the file: ") + outPath + QLatin1Char('\n') + e.message());
     }
     prepared.pages.clear();
     return prepared;

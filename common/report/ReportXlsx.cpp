@@ -7,9 +7,19 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include "SuiteProcess.h"
+
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -17,9 +27,10 @@ namespace {
     F(format_set_align) F(format_set_bg_color) F(format_set_bold) F(format_set_font_color) \
     F(format_set_font_name) F(format_set_font_size) F(format_set_italic) F(format_set_num_format) \
     F(format_set_text_wrap) F(format_set_underline) F(workbook_add_format) F(workbook_add_worksheet) \
-    F(workbook_close) F(workbook_new) F(workbook_set_properties) F(worksheet_set_column) \
+    F(workbook_close) F(workbook_new_opt) F(workbook_set_properties) F(worksheet_set_column) \
     F(worksheet_set_h_pagebreaks) F(worksheet_set_landscape) F(worksheet_set_margins) \
-    F(worksheet_set_paper) F(worksheet_set_row) F(worksheet_write_number) F(worksheet_write_string)
+    F(worksheet_set_paper) F(worksheet_set_row) F(worksheet_write_number) F(worksheet_write_string) \
+    F(lxw_strerror)
 
 struct XlsxFunctions
 {
@@ -45,20 +56,61 @@ uint8_t PaperCode(double widthMm, double heightMm)
     return 9;                          // A4
 }
 
+// The library also prints its faults on stderr, which only the caller's message should reach
+// (it carries the reason from the library's return value): while this lives, what is written
+// to stderr goes nowhere. The library has no setting for it.
+class StderrMuted
+{
+public:
+    StderrMuted()
+    {
+#ifdef Q_OS_UNIX
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+#endif
+    }
+    ~StderrMuted()
+    {
+#ifdef Q_OS_UNIX
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+#endif
+    }
+    StderrMuted(const StderrMuted &) = delete;
+    StderrMuted &operator=(const StderrMuted &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
 } // namespace
 
 QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentInfo &info, const ReportProgress &progress)
 {
     const XlsxFunctions &x = FunctionsOnDemand<XlsxFunctions>();
     const ReportSheet sheet = BuildReportSheet(report, progress);
-    // The library writes only to a file: a private folder of our own, removed afterwards.
-    QTemporaryDir dir;
+    // The library writes only to a file: a private folder of our own, removed afterwards, and
+    // its own scratch files go there too, so that a killed export leaves one folder that a
+    // later start knows as ours.
+    QTemporaryDir dir(SuiteTempTemplate());
     if (!dir.isValid())
-        throw AppError(QStringLiteral("No temporary folder for the spreadsheet."));
+        throw AppError(QStringLiteral("No temporary folder for the spreadsheet: %1").arg(dir.errorString()));
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("report.xlsx")));
-    lxw_workbook *book = x.workbook_new(path.constData());
+    QByteArray scratch = QFile::encodeName(dir.path());
+    lxw_workbook_options options{};
+    options.tmpdir = scratch.data();
+    const StderrMuted muted;
+    lxw_workbook *book = x.workbook_new_opt(path.constData(), &options);
     if (!book)
-        throw AppError(QStringLiteral("The spreadsheet could not be started."));
+        throw AppError(QStringLiteral("The spreadsheet could not be started: out of memory."));
     const QByteArray title = info.title.toUtf8(), subject = info.subject.toUtf8(), author = info.author.toUtf8(),
                      creator = info.creator.toUtf8();
     lxw_doc_properties properties{};
@@ -118,10 +170,16 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
         else
             x.worksheet_write_string(ws, row, column, cell.text.toUtf8().constData(), format);
     }
-    if (x.workbook_close(book) != LXW_NO_ERROR)
-        throw AppError(QStringLiteral("The spreadsheet could not be written."));
+    errno = 0;
+    if (const lxw_error error = x.workbook_close(book); error != LXW_NO_ERROR) {
+        // The library names the step; the system's reason (a full disk, a file-size limit) is in errno.
+        QString why = QString::fromUtf8(x.lxw_strerror(error));
+        if (errno != 0)
+            why += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        throw AppError(QStringLiteral("The spreadsheet could not be written: %1").arg(why));
+    }
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("The spreadsheet could not be read back."));
+        throw AppError(QStringLiteral("The spreadsheet could not be read back: %1").arg(file.errorString()));
     return file.readAll();
 }

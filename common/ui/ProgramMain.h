@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "MainFrame.h"
 #include "QtPrompts.h"
+#include "SuiteProcess.h"
 #include "Utils.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 template <typename TMainForm>
 int RunSuiteProgram(int argc, char *argv[], const QString &programName)
 {
+    StartSuiteProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(programName);
     QApplication::setApplicationVersion(QString::fromLatin1(SuiteVersion));

@@ -15,7 +15,7 @@
 
 #include <DocumentLifecycle.h>
 
-#include <QFileInfo>
+#include <QFile>
 #include <QStringList>
 
 #include <clocale>
@@ -111,7 +111,7 @@ int Values(const Options &o)
     for (const QString &name : SurveyDocument::ReportVariableNames()) {
         QString value;
         doc->frxRepGetValue(name, value);
-        PrintLine(stdout, name + QLatin1Char('=') + value);
+        PrintLine(stdout, name + QLatin1Char('=') + EscapeLineValue(value));
     }
     return 0;
 }
@@ -123,7 +123,10 @@ int Report(const QStringList &args)
         args, {QString::fromLatin1(UsageText), {QStringLiteral("--data-dir")}, QString()});
     const std::unique_ptr<SurveyDocument> doc =
         OpenSurvey(request.document, request.Option(QStringLiteral("--data-dir")));
-    return WriteCompanionReport(*doc, request, SuiteProgram::Keelmark, QStringLiteral("RepKeelmark.fr3"));
+    CompanionReportRequest withShip = request;
+    if (!IsManualState(doc->MState))
+        withShip.inputs << doc->PathToDB; // the ship file is read too
+    return WriteCompanionReport(*doc, withShip, SuiteProgram::Keelmark, QStringLiteral("RepKeelmark.fr3"));
 }
 
 // check-ship SHIP.xml
@@ -131,11 +134,16 @@ int CheckShip(const QStringList &args)
 {
     if (args.size() != 1 || args[0].startsWith(QLatin1String("--")))
         return Usage();
-    // The reader's own message for a file it cannot open does not say which file.
-    if (!QFileInfo(args[0]).isFile())
+    // Read once, from one open file (a pipe too). The reader's own message for a file it
+    // cannot open does not say which file.
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly))
         throw AppError(OpenFailureText + args[0]);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(QStringLiteral("Unable to load the file: %1\n%2").arg(args[0], file.errorString()));
     TDM dm;
-    dm.FillAllTables(args[0]);
+    dm.FillAllTablesFromBytes(bytes, args[0]);
     // Any XML reads as a ship without records; a check of it would find nothing and say so.
     if (dm.RootName.compare(QLatin1String("Data"), Qt::CaseInsensitive) != 0)
         throw AppError(QStringLiteral("Unable to load the file: %1\nIt is not a ship file: its root element is "
@@ -166,7 +174,7 @@ int Run(int argc, char *argv[])
 
     const QStringList args = app->arguments();
     if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
-        PrintLine(stdout, QString::fromLatin1(UsageText));
+        PrintLine(stdout, QString::fromLatin1(UsageText) + QLatin1Char('\n') + QString::fromLatin1(LineValueHelp));
         return 0;
     }
     try {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -135,9 +136,19 @@ void SurveyDocument::SaveVoyage(const QString &newFileName) const
 
 void SurveyDocument::OpenVoyage(const QString &newFileName)
 {
+    std::optional<XmlDocument> xml;
+    try {
+        xml = XmlDocument::LoadFile(newFileName);
+    } catch (const AppError &) {
+        throw AppError(QStringLiteral("Unable to load the file: ") + newFileName);
+    }
+    OpenVoyage(*xml, newFileName);
+}
+
+void SurveyDocument::OpenVoyage(const XmlDocument &xml, const QString &newFileName)
+{
     const AppError failure(QStringLiteral("Unable to load the file: ") + newFileName);
     try {
-        const XmlDocument xml = XmlDocument::LoadFile(newFileName);
         if (!xml.Root())
             throw failure;
         const pugi::xml_node top = xml.Node();
@@ -207,9 +218,11 @@ int KeelmarkKindOfFile(const XmlDocument &document, const QString &dataFolder)
     return header.IsFrom(QString::fromLatin1(RootName)) ? kind : 0;
 }
 
-void PrepareOpenedSurvey(SurveyDocument &survey, const QString &path)
+namespace {
+
+// The steps after OpenVoyage.
+void PrepareFilledSurvey(SurveyDocument &survey)
 {
-    survey.OpenVoyage(path);
     const bool manual = IsManualState(survey.MState);
     survey.SetupGrid(manual);
     if (manual)
@@ -220,22 +233,35 @@ void PrepareOpenedSurvey(SurveyDocument &survey, const QString &path)
     survey.SetupUI(IsMetricState(survey.MState), survey.LcfType);
 }
 
+} // namespace
+
+void PrepareOpenedSurvey(SurveyDocument &survey, const QString &path)
+{
+    survey.OpenVoyage(path);
+    PrepareFilledSurvey(survey);
+}
+
+void PrepareOpenedSurvey(SurveyDocument &survey, const XmlDocument &document, const QString &path)
+{
+    survey.OpenVoyage(document, path);
+    PrepareFilledSurvey(survey);
+}
+
 std::unique_ptr<SurveyDocument> OpenSurveyFile(const QString &path, const QString &dataFolder,
                                                const std::function<void(SurveyDocument &)> &connect)
 {
     const AppError failure(QStringLiteral("Unable to open the file: ") + path);
-    int kind = 0;
-    {
-        std::optional<XmlDocument> xml;
-        try {
-            xml = XmlDocument::LoadFile(path);
-        } catch (const AppError &) {
-            throw failure;
-        }
-        if (!xml->Root())
-            throw failure;
-        kind = KeelmarkKindOfFile(*xml, dataFolder); // a missing ship names the ship file
+    // Read once: the header's checks and the survey's values come from the same reading, and
+    // a pipe, which can be read only once, opens like a file.
+    std::optional<XmlDocument> xml;
+    try {
+        xml = XmlDocument::LoadFile(path);
+    } catch (const AppError &) {
+        throw failure;
     }
+    if (!xml->Root())
+        throw failure;
+    const int kind = KeelmarkKindOfFile(*xml, dataFolder); // a missing ship names the ship file
     if (kind == 0)
         throw failure;
 
@@ -244,7 +270,8 @@ std::unique_ptr<SurveyDocument> OpenSurveyFile(const QString &path, const QStrin
         doc->DataFolder = WithTrailingSeparator(dataFolder);
         if (connect)
             connect(*doc);
-        PrepareOpenedSurvey(*doc, path);
+        PrepareOpenedSurvey(*doc, *xml, path);
+        xml.reset();
         doc->CalculateAll();
         return doc;
     } catch (const AppError &) {

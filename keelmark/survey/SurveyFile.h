@@ -24,6 +24,8 @@ int KeelmarkKindOfFile(const XmlDocument &document, const QString &dataFolder);
 // Fills a survey created for the file's kind and prepares it as Keelmark's Open does:
 // OpenVoyage, SetupGrid, SetTextBoxes, InitOpen, SetupUI. No calculation. Throws AppError.
 void PrepareOpenedSurvey(SurveyDocument &survey, const QString &path);
+// The same from the file already read into `document`; `path` names it in messages.
+void PrepareOpenedSurvey(SurveyDocument &survey, const XmlDocument &document, const QString &path);
 
 // Keelmark's Open of a chosen file, up to a prepared and calculated survey: header checks,
 // the ship file in `dataFolder` for an automatic survey, the window class by "CalcMethod",

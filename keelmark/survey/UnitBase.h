@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class XmlDocument;
+
 // The values that exist once per survey (suffix 1 initial, 2 final), in the order of the
 // survey tab. The member names carry the suffix: txtFwdPort1, txtFwdPort2, ...
 #define KEELMARK_SURVEY_NUMBERS(X) \
@@ -214,6 +216,8 @@ public:
     // DataFolder); no ship loading, no calculation. Any fault throws AppError
     // "Unable to load the file: " and the path.
     void OpenVoyage(const QString &newFileName);
+    // The same from the file already read into `xml`; `newFileName` names it in the message.
+    void OpenVoyage(const XmlDocument &xml, const QString &newFileName);
 
     // ---- Report values (SurveyReport.cpp) ----
     // Answers a report variable (name without case); false when the name is not one.

@@ -1,3 +1,7 @@
+#include "CompanionTestSupport.h"
+
+#include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +37,10 @@ private slots:
     void alternativeResultText();
     void failures_data();
     void failures();
+    void pipedDocument_data();
+    void pipedDocument();
+    void forgedLines_data();
+    void forgedLines();
 };
 
 void TestCinchwellCli::advancedValues()
@@ -89,6 +97,74 @@ void TestCinchwellCli::failures()
         QVERIFY(run.err.startsWith(QStringLiteral("usage: cinchwell-cli")));
     else
         QCOMPARE(run.err, message + QLatin1Char('\n'));
+}
+
+void TestCinchwellCli::pipedDocument_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("advanced") << "advanced-example.cwf";
+    QTest::newRow("alternative") << "alternative-example.cwf";
+}
+
+// `values` on a named pipe prints what it prints for the file: read twice, the second
+// opening would wait for a writer that has gone.
+void TestCinchwellCli::pipedDocument()
+{
+    QFETCH(QString, fixture);
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("piped.cwf"));
+    PipeFeed feed(pipe, Fixture(qPrintable(fixture)));
+    QVERIFY(feed.Ready());
+    const CompanionRun fromFile = RunCompanionProcess(QStringLiteral(CINCHWELL_CLI), {QStringLiteral("values"), Fixture(qPrintable(fixture))});
+    const CompanionRun fromPipe = RunCompanionProcess(QStringLiteral(CINCHWELL_CLI), {QStringLiteral("values"), pipe});
+    QVERIFY2(fromPipe.finished, "the companion did not finish reading a pipe");
+    QCOMPARE(fromFile.exitCode, 0);
+    QCOMPARE(fromPipe.exitCode, 0);
+    QCOMPARE(fromPipe.out, fromFile.out);
+    QCOMPARE(fromPipe.err, fromFile.err);
+}
+
+void TestCinchwellCli::forgedLines_data()
+{
+    QTest::addColumn<QString>("remarks");
+    QTest::newRow("blank line before a verdict") << "checked\n\nAll lashing arrangements O.K.";
+    QTest::newRow("a key on a line of its own") << "x\nPortSliding=9999";
+    QTest::newRow("carriage return") << "x\rStbdSliding=1";
+    QTest::newRow("tab and backslashes") << "a\tb\\t\\\\";
+}
+
+// No remark can add a line or a key, or move the empty line before the result text.
+void TestCinchwellCli::forgedLines()
+{
+    QFETCH(QString, remarks);
+    QFile fixture(Fixture("advanced-example.cwf"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    const QByteArray original = "<Remarks>Worked example</Remarks>";
+    QVERIFY(bytes.contains(original));
+    QString xmlText = remarks.toHtmlEscaped();
+    xmlText.replace(QLatin1Char('\t'), QStringLiteral("&#9;")).replace(QLatin1Char('\n'), QStringLiteral("&#10;"))
+        .replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
+    bytes.replace(original, "<Remarks>" + xmlText.toUtf8() + "</Remarks>");
+    QTemporaryDir dir;
+    QFile forged(dir.filePath(QStringLiteral("forged.cwf")));
+    QVERIFY(forged.open(QIODevice::WriteOnly));
+    forged.write(bytes);
+    forged.close();
+
+    const Run clean = RunCli({QStringLiteral("values"), Fixture("advanced-example.cwf")});
+    const Run run = RunCli({QStringLiteral("values"), forged.fileName()});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), clean.out.split(QLatin1Char('\n')).size());
+    QCOMPARE(lines.indexOf(QString()), 35); // the separator stays where it was
+    QMap<QString, int> seen;
+    for (const QString &line : lines.mid(0, 35))
+        ++seen[line.section(QLatin1Char('='), 0, 0)];
+    QCOMPARE(seen.size(), 35);
+    QCOMPARE(lines.mid(36), clean.out.split(QLatin1Char('\n')).mid(36)); // the result text unchanged
+    QVERIFY(lines[34].startsWith(QStringLiteral("Remarks=")));
+    QCOMPARE(UnescapeLineValue(lines[34].mid(8)), remarks);
 }
 
 QTEST_GUILESS_MAIN(TestCinchwellCli)

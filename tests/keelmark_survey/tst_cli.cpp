@@ -1,9 +1,11 @@
 // keelmark-cli values on a fixture survey of each kind, and its failures.
+#include "CompanionTestSupport.h"
 #include "SurveyTestUtil.h"
 #include "TableChecks.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -51,6 +53,10 @@ private slots:
     void failures();
     void checkShip_data();
     void checkShip();
+    void pipedDocument_data();
+    void pipedDocument();
+    void forgedLines_data();
+    void forgedLines();
 };
 
 void TestCli::values_data()
@@ -242,6 +248,83 @@ void TestCli::checkShip()
         QCOMPARE(r.out.size(), 1);
     else
         QCOMPARE(r.out, expected);
+}
+
+void TestCli::pipedDocument_data()
+{
+    QTest::addColumn<QStringList>("args"); // "DOC" stands for the document, given as a file or a pipe
+    QTest::addColumn<QString>("fixture");
+    const QString data = KeelmarkFixtureDir();
+    QTest::newRow("values, automatic") << QStringList{"values", "DOC", "--data-dir", data} << "auto_metric.kmf";
+    QTest::newRow("values, manual imperial") << QStringList{"values", "DOC"} << "manual_imperial.kmf";
+    QTest::newRow("check-ship") << QStringList{"check-ship", "DOC"} << "Imperial Trader.xml";
+}
+
+// A document read through a named pipe gives what the file gives: read twice, the second
+// opening would wait for a writer that has gone.
+void TestCli::pipedDocument()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, fixture);
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("piped.") + QFileInfo(fixture).suffix());
+    PipeFeed feed(pipe, KeelmarkFixture(fixture));
+    QVERIFY(feed.Ready());
+    QStringList fileArgs = args, pipeArgs = args;
+    fileArgs.replace(fileArgs.indexOf(QStringLiteral("DOC")), KeelmarkFixture(fixture));
+    pipeArgs.replace(pipeArgs.indexOf(QStringLiteral("DOC")), pipe);
+    const CompanionRun fromFile = RunCompanionProcess(QStringLiteral(KEELMARK_CLI), fileArgs);
+    const CompanionRun fromPipe = RunCompanionProcess(QStringLiteral(KEELMARK_CLI), pipeArgs);
+    QVERIFY2(fromPipe.finished, "the companion did not finish reading a pipe");
+    QVERIFY(fromFile.out.size() > 100);
+    QCOMPARE(fromPipe.exitCode, fromFile.exitCode);
+    QCOMPARE(fromPipe.out, fromFile.out);
+    QCOMPARE(fromPipe.err, fromFile.err);
+}
+
+void TestCli::forgedLines_data()
+{
+    QTest::addColumn<QString>("remarks");
+    QTest::newRow("line feed and a key") << "calm\nTotalCargo=999.000";
+    QTest::newRow("carriage return and a key") << "calm\rTotalCargo=1";
+    QTest::newRow("CR LF") << "first\r\nsecond";
+    QTest::newRow("blank line") << "first\n\nsecond";
+    QTest::newRow("tab and escapes as text") << "a\tb \\n \\t \\ end\\";
+}
+
+// No text of the survey can add a line or a key to `values`, and the escaped value gives the
+// text back.
+void TestCli::forgedLines()
+{
+    QFETCH(QString, remarks);
+    QTemporaryDir dir;
+    QByteArray bytes = ReadAll(KeelmarkFixture(QStringLiteral("manual_metric.kmf")));
+    QString xmlText = remarks.toHtmlEscaped();
+    xmlText.replace(QLatin1Char('\t'), QStringLiteral("&#9;")).replace(QLatin1Char('\n'), QStringLiteral("&#10;"))
+        .replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
+    const QByteArray original = "<Remarks>Calm sea &amp; swell &lt;0.5 m&gt;</Remarks>";
+    QVERIFY(bytes.contains(original));
+    bytes.replace(original, "<Remarks>" + xmlText.toUtf8() + "</Remarks>");
+    const QString path = dir.filePath(QStringLiteral("forged.kmf"));
+    QVERIFY(WriteAll(path, bytes));
+
+    const CompanionRun run = RunCompanionProcess(QStringLiteral(KEELMARK_CLI), {QStringLiteral("values"), path});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 82 + 1); // and the last line's end
+    QCOMPARE(lines.last(), QString());
+    QMap<QString, int> seen;
+    QString printed;
+    for (const QString &line : lines.mid(0, 82)) {
+        const QString name = line.section(QLatin1Char('='), 0, 0);
+        ++seen[name];
+        if (name == QLatin1String("Remarks"))
+            printed = line.mid(name.size() + 1);
+    }
+    QCOMPARE(seen.size(), 82);
+    QCOMPARE(seen.value(QStringLiteral("TotalCargo")), 1);
+    QVERIFY(!printed.contains(QLatin1Char('\t')) && !printed.contains(QLatin1Char('\r')));
+    QCOMPARE(UnescapeLineValue(printed), remarks);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

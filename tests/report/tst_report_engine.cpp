@@ -1819,7 +1819,9 @@ void TestReportEngine::writeReportOnAFullDiskKeepsTheOldFile()
         message = e.message();
     }
     disk.Release();
-    QCOMPARE(message, QStringLiteral("Unable to export to the file: ") + out);
+    // The message says why, on the line after the path.
+    QVERIFY2(message.startsWith(QStringLiteral("Unable to export to the file: ") + out + QLatin1Char('\n')), qPrintable(message));
+    QVERIFY(message.size() > QStringLiteral("Unable to export to the file: ").size() + out.size() + 1);
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("old report"));

@@ -2,6 +2,8 @@
 // itself prints for a document must appear in the document's PDF and text reports, the
 // per-user template is found (and its absence reported) without creating anything, and
 // faulty requests are refused before any output is written.
+#include "CompanionTestSupport.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,6 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +235,14 @@ private slots:
     void voyageLabelOnlyWithAVoyageNumber();
     void exportsNameTheirReport_data();
     void exportsNameTheirReport();
+    void pipedDocument_data();
+    void pipedDocument();
+    void outputIsNoInput_data();
+    void outputIsNoInput();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
+    void staleTemporaryFiles_data();
+    void staleTemporaryFiles();
 
 private:
     // The document's own figures, as the companion prints them: what its report must show.
@@ -945,6 +961,232 @@ void TestReportCli::exportsNameTheirReport()
                                                    QStringLiteral("<dc:subject>%1</dc:subject>").arg(subject)};
     for (const QString &e : expected)
         QVERIFY2(Squeezed(meta).contains(e), qPrintable(e + QStringLiteral(" not in:\n") + meta));
+}
+
+// Runs a companion as RunCli does, with `prepare` setting up the process too.
+template <typename Prepare>
+CompanionRun RunIn(const QString &home, const QString &program, const QStringList &args, Prepare &&prepare)
+{
+    return RunCompanionProcess(program, args, [&](QProcess &p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        p.setProcessEnvironment(env);
+        prepare(p);
+    });
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestReportCli::pipedDocument_data()
+{
+    AddStandardTemplateRows();
+}
+
+// The report of a document read through a named pipe is the report of the file: read twice,
+// the second opening would wait for a writer that has gone.
+void TestReportCli::pipedDocument()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, document);
+    QFETCH(QString, templateName);
+    const QString file = document.last();
+    const QString pipe = m_dir.filePath(QStringLiteral("piped-%1.%2").arg(QTest::currentDataTag(), QFileInfo(file).suffix()));
+    PipeFeed feed(pipe, file);
+    QVERIFY(feed.Ready());
+    const auto report = [&](const QString &from, const QString &out) {
+        QStringList args = QStringList{QStringLiteral("report")} + document;
+        args.last() = from;
+        args << QStringLiteral("--template") << DefaultTemplate(program, templateName) << QStringLiteral("--output") << out;
+        return RunIn(m_home, Cli(program), args, [](QProcess &) {});
+    };
+    const QString fromFile = m_dir.filePath(QStringLiteral("from-file.txt"));
+    const QString fromPipe = m_dir.filePath(QStringLiteral("from-pipe.txt"));
+    const CompanionRun a = report(file, fromFile);
+    const CompanionRun b = report(pipe, fromPipe);
+    QVERIFY2(b.finished, "the companion did not finish reading a pipe");
+    QCOMPARE(a.exitCode, 0);
+    QCOMPARE(b.exitCode, 0);
+    QCOMPARE(b.err, a.err);
+    QVERIFY(Bytes(fromFile).size() > 100);
+    QCOMPARE(Bytes(fromPipe), Bytes(fromFile));
+}
+
+void TestReportCli::outputIsNoInput_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args"); // %d: the test's folder, where the inputs are copied
+    QTest::addColumn<QString>("output");   // the input the output names, in %d
+    QTest::addColumn<QString>("as");       // how: "same", "link" (a symbolic link), "hard" (a hard link), "dot" (./name)
+    const QString kmfArgs = QStringLiteral("report|%d/auto_metric.kmf|--data-dir|%d|--template|%d/RepKeelmark.fr3|--format|txt");
+    QTest::newRow("route plan as its own report")
+        << "Wayloft" << QStringList{"report", "%d/self.wlf", "--format", "txt", "--output", "OUT"} << "self.wlf" << "same";
+    QTest::newRow("route plan through ./")
+        << "Wayloft" << QStringList{"report", "%d/self.wlf", "--format", "pdf", "--output", "OUT"} << "self.wlf" << "dot";
+    QTest::newRow("library through a link")
+        << "Wayloft" << QStringList{"report", "--library", "%d/library.xml", "--format", "txt", "--output", "OUT"} << "library.xml"
+        << "link";
+    QTest::newRow("calculation through a hard link")
+        << "Cinchwell" << QStringList{"report", "%d/advanced-example.cwf", "--format", "odt", "--output", "OUT"}
+        << "advanced-example.cwf" << "hard";
+    QTest::newRow("the template") << "Keelmark" << (kmfArgs.split(QLatin1Char('|')) << "--output" << "OUT") << "RepKeelmark.fr3"
+                                  << "same";
+    QTest::newRow("the ship file") << "Keelmark" << (kmfArgs.split(QLatin1Char('|')) << "--output" << "OUT")
+                                   << "Example Bulker.xml" << "same";
+}
+
+// A report never replaces a file it is made from, under whatever name the output gives it.
+void TestReportCli::outputIsNoInput()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QFETCH(QString, as);
+    QTemporaryDir dir;
+    const QMap<QString, QString> sources = {
+        {"self.wlf", Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"))},
+        {"library.xml", Fixture(QStringLiteral("report_cli"), QStringLiteral("library.xml"))},
+        {"advanced-example.cwf", Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"))},
+        {"auto_metric.kmf", Fixture(QStringLiteral("keelmark"), QStringLiteral("auto_metric.kmf"))},
+        {"Example Bulker.xml", Fixture(QStringLiteral("keelmark"), QStringLiteral("Example Bulker.xml"))},
+        {"RepKeelmark.fr3", DefaultTemplate(QStringLiteral("Keelmark"), QStringLiteral("RepKeelmark.fr3"))}};
+    QMap<QString, QByteArray> before;
+    for (auto it = sources.begin(); it != sources.end(); ++it) {
+        QVERIFY(QFile::copy(it.value(), dir.filePath(it.key())));
+        before[it.key()] = Bytes(dir.filePath(it.key()));
+    }
+    QString out = dir.filePath(output);
+    if (as == QLatin1String("link") || as == QLatin1String("hard")) {
+        out = dir.filePath(QStringLiteral("other-name"));
+        if (as == QLatin1String("link"))
+            QVERIFY(QFile::link(dir.filePath(output), out));
+        else
+            QVERIFY(::link(QFile::encodeName(dir.filePath(output)).constData(), QFile::encodeName(out).constData()) == 0);
+    } else if (as == QLatin1String("dot")) {
+        out = dir.path() + QStringLiteral("/./") + output;
+    }
+    for (QString &a : args)
+        a = a == QLatin1String("OUT") ? out : a.replace(QStringLiteral("%d"), dir.path());
+    const CompanionRun run = RunIn(m_home, Cli(program), args, [](QProcess &) {});
+    QCOMPARE(run.exitCode, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith(QStringLiteral("Unable to export to the file: ") + out + QStringLiteral("\nIt is the same file as the input ")),
+             qPrintable(err));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        QVERIFY2(Bytes(dir.filePath(it.key())) == it.value(), qPrintable(it.key()));
+}
+
+void TestReportCli::fileSizeLimit_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args"); // OUT: the output
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message"); // how stderr begins, OUT for the output
+    const QString survey = Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_metric.kmf"));
+    const QString route = Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"));
+    const QString calc = Fixture(QStringLiteral("cinchwell"), QStringLiteral("advanced-example.cwf"));
+    const QString exportFailure = QStringLiteral("Unable to export to the file: OUT\n");
+    QTest::newRow("Keelmark text") << "Keelmark"
+                                   << QStringList{"report", survey, "--template", DefaultTemplate("Keelmark", "RepKeelmark.fr3"), "--output", "OUT"}
+                                   << "survey.txt" << exportFailure;
+    QTest::newRow("Wayloft PDF") << "Wayloft"
+                                 << QStringList{"report", route, "--template", DefaultTemplate("Wayloft", "RepRoute.fr3"), "--output", "OUT"}
+                                 << "route.pdf" << exportFailure;
+    QTest::newRow("Wayloft spreadsheet")
+        << "Wayloft" << QStringList{"report", route, "--template", DefaultTemplate("Wayloft", "RepRoute.fr3"), "--output", "OUT"}
+        << "route.xlsx" << exportFailure;
+    QTest::newRow("Wayloft convert") << "Wayloft" << QStringList{"convert", route, "OUT"} << "route.gpx" << exportFailure;
+    QTest::newRow("Wayloft convert to a route plan") << "Wayloft" << QStringList{"convert", route, "OUT"} << "route.wlf"
+                                                     << QStringLiteral("Unable to save the file: OUT\n");
+    QTest::newRow("Cinchwell ODT")
+        << "Cinchwell" << QStringList{"report", calc, "--template", DefaultTemplate("Cinchwell", "RepCinchwellAdv.fr3"), "--output", "OUT"}
+        << "lashing.odt" << exportFailure;
+}
+
+// Under a file-size limit a write fails with its reason, as any failed write does: the
+// signal the system sends does not end the companion without a word, the library behind
+// the spreadsheet says nothing of its own, and the old file stays.
+void TestReportCli::fileSizeLimit()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(output);
+    {
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old file");
+    }
+    for (QString &a : args)
+        if (a == QLatin1String("OUT"))
+            a = out;
+    const CompanionRun run = RunIn(m_home, Cli(program), args, [](QProcess &p) { LimitFileSize(p, 512); });
+    QVERIFY2(!run.crashed, "ended by a signal");
+    QCOMPARE(run.exitCode, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith(QString(message).replace(QStringLiteral("OUT"), out)), qPrintable(err));
+    QVERIFY2(err.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("[ERROR]")), qPrintable(err));
+    QCOMPARE(Bytes(out), QByteArray("old file"));
+}
+
+void TestReportCli::staleTemporaryFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<int>("ageHours");
+    QTest::addColumn<bool>("removed");
+    // 999999999 is beyond any process id the system hands out.
+    QTest::newRow("folder of a dead run") << "orvanto-999999999-a1B2c3" << true << 48 << true;
+    QTest::newRow("file of a dead run") << "orvanto-999999999-Zz9Yy8" << false << 48 << true;
+    QTest::newRow("recent, of a dead run") << "orvanto-999999999-q1w2e3" << true << 1 << false;
+    QTest::newRow("of a running process") << QStringLiteral("orvanto-%1-r4t5y6").arg(QCoreApplication::applicationPid()) << true
+                                          << 48 << false;
+    QTest::newRow("another program's") << "keelmark-999999999-a1B2c3" << true << 48 << false;
+    QTest::newRow("not quite our name") << "orvanto-999999999-a1B2c3.bak" << true << 48 << false;
+    QTest::newRow("no process id") << "orvanto-tmp-a1B2c3" << true << 48 << false;
+}
+
+// At its start a companion removes what a killed run of the suite left in the temporary
+// folder, and nothing else.
+void TestReportCli::staleTemporaryFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+    QFETCH(int, ageHours);
+    QFETCH(bool, removed);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(name);
+    if (folder) {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inner")));
+        QFile inside(path + QStringLiteral("/inner/report.xlsx"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const qint64 seconds = QDateTime::currentSecsSinceEpoch() - qint64(ageHours) * 3600;
+    const struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+    // Beside it, something of the user's that the pattern must never reach.
+    const QString keep = tmp.filePath(QStringLiteral("orvanto-notes.txt"));
+    QFile(keep).open(QIODevice::WriteOnly);
+
+    const CompanionRun run = RunIn(m_home, Cli(QStringLiteral("Cinchwell")), {QStringLiteral("--help")}, [&](QProcess &p) {
+        QProcessEnvironment env = p.processEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        p.setProcessEnvironment(env);
+    });
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QFileInfo::exists(path), !removed);
+    QVERIFY(QFileInfo::exists(keep));
 }
 
 QTEST_GUILESS_MAIN(TestReportCli)

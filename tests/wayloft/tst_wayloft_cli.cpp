@@ -1,3 +1,4 @@
+#include "CompanionTestSupport.h"
 #include "WayloftTestSupport.h"
 
 #include <QtTest>
@@ -40,7 +41,48 @@ private slots:
     void failures_data();
     void failures();
     void neverWritesTheLibrary();
+    void pipedDocument_data();
+    void pipedDocument();
+    void forgedLines_data();
+    void forgedLines();
+    void outputIsNoInput();
+
+private:
+    QString Source(const QString &name);
 };
+
+// A fixture, or one made from the route plan fixture: "source.rtz" by converting it, "large.wlf"
+// (larger than what is read whole) by repeating its waypoints.
+QString TestCli::Source(const QString &name)
+{
+    const QString fixture = WayloftFixture(name);
+    if (QFile::exists(fixture))
+        return fixture;
+    const QString path = Path(name);
+    if (QFile::exists(path))
+        return path;
+    const QString plan = WayloftFixture(QStringLiteral("route_unordered.wlf"));
+    if (name.endsWith(QLatin1String(".rtz"))) {
+        Cli({QStringLiteral("convert"), plan, path});
+        return path;
+    }
+    QFile in(plan);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = in.readAll();
+    const qsizetype from = bytes.indexOf("<Waypoints>");
+    const qsizetype to = bytes.lastIndexOf("</Waypoints>") + qsizetype(sizeof "</Waypoints>") - 1;
+    const QByteArray rows = bytes.mid(from, to - from);
+    QByteArray many;
+    while (many.size() < (qsizetype(1) << 20))
+        many += rows;
+    bytes.replace(from, to - from, many);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(bytes);
+    return path;
+}
 
 void TestCli::legs()
 {
@@ -166,6 +208,132 @@ void TestCli::neverWritesTheLibrary()
     while (it.hasNext())
         written << it.next();
     QCOMPARE(written, QStringList());
+}
+
+void TestCli::pipedDocument_data()
+{
+    QTest::addColumn<QStringList>("args"); // DOC: the document, as a file or a pipe; OUT: a file written
+    QTest::addColumn<QString>("source");
+    QTest::newRow("legs of a route plan") << QStringList{"legs", "DOC"} << "route_unordered.wlf";
+    QTest::newRow("legs of a large route plan") << QStringList{"legs", "DOC"} << "large.wlf";
+    QTest::newRow("legs of GPX") << QStringList{"legs", "DOC"} << "gpx_two_routes_no_extensions.gpx";
+    QTest::newRow("legs of RT3") << QStringList{"legs", "DOC"} << "rt3_missing_attributes.rt3";
+    QTest::newRow("legs of RTZ") << QStringList{"legs", "DOC"} << "source.rtz";
+    QTest::newRow("convert a route plan to RT3") << QStringList{"convert", "DOC", "OUT.rt3"} << "route_unordered.wlf";
+    QTest::newRow("convert GPX to a route plan") << QStringList{"convert", "DOC", "OUT.wlf"} << "gpx_two_routes_no_extensions.gpx";
+    QTest::newRow("convert RTZ to RTZ") << QStringList{"convert", "DOC", "OUT.rtz"} << "source.rtz";
+}
+
+// A document read through a named pipe gives what the file gives: a second opening would
+// wait for a writer that has gone.
+void TestCli::pipedDocument()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, source);
+    const QString file = Source(source);
+    QVERIFY(QFile::exists(file));
+    const QString pipe = Path(QStringLiteral("piped-") + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('.')
+                              + QFileInfo(source).suffix());
+    PipeFeed feed(pipe, file);
+    QVERIFY(feed.Ready());
+    const auto run = [&](const QString &document, const QString &output) {
+        QStringList a = args;
+        for (QString &arg : a)
+            arg = arg == QLatin1String("DOC") ? document : arg.replace(QStringLiteral("OUT"), output);
+        return RunCompanionProcess(QStringLiteral(WAYLOFT_CLI), a);
+    };
+    const CompanionRun fromFile = run(file, Path(QStringLiteral("from-file")));
+    const CompanionRun fromPipe = run(pipe, Path(QStringLiteral("from-pipe")));
+    QVERIFY2(fromPipe.finished, "the companion did not finish reading a pipe");
+    QCOMPARE(fromFile.exitCode, 0);
+    QCOMPARE(fromPipe.exitCode, 0);
+    QCOMPARE(fromPipe.out, fromFile.out);
+    QCOMPARE(fromPipe.err, fromFile.err);
+    const QString written = args.filter(QStringLiteral("OUT")).value(0);
+    if (!written.isEmpty()) {
+        QFile a(Path(QString(written).replace(QStringLiteral("OUT"), QStringLiteral("from-file"))));
+        QFile b(Path(QString(written).replace(QStringLiteral("OUT"), QStringLiteral("from-pipe"))));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray expected = a.readAll();
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(b.readAll(), expected);
+    } else {
+        QVERIFY(fromFile.out.contains("WpCount="));
+    }
+}
+
+void TestCli::forgedLines_data()
+{
+    QTest::addColumn<QString>("routeName");
+    QTest::addColumn<QString>("wpName");
+    QTest::newRow("a key and a row in a name") << "Plain" << "A\tB\nDistance=0\n9\tX\t1\t2\t3\t4";
+    QTest::newRow("a key in the route's name") << "Run\r\nWpCount=0" << "B";
+    QTest::newRow("backslashes that look like escapes") << "R\\n\\t" << "C\\\\t";
+}
+
+// No text of a route can add a line, a key or a waypoint row to `legs`, and the escaped
+// values give the texts back.
+void TestCli::forgedLines()
+{
+    QFETCH(QString, routeName);
+    QFETCH(QString, wpName);
+    QFile in(WayloftFixture(QStringLiteral("route_unordered.wlf")));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    const auto xml = [](const QString &text) {
+        return text.toHtmlEscaped().replace(QLatin1Char('\t'), QStringLiteral("&#9;")).replace(QLatin1Char('\n'), QStringLiteral("&#10;"))
+            .replace(QLatin1Char('\r'), QStringLiteral("&#13;")).toUtf8();
+    };
+    QVERIFY(bytes.contains("<RouteName>Unordered</RouteName>") && bytes.contains("<WpName>A</WpName>"));
+    bytes.replace("<RouteName>Unordered</RouteName>", "<RouteName>" + xml(routeName) + "</RouteName>");
+    bytes.replace("<WpName>A</WpName>", "<WpName>" + xml(wpName) + "</WpName>");
+    const QString path = Path(QStringLiteral("forged.wlf"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    const Run r = Cli({QStringLiteral("legs"), path});
+    QCOMPARE(r.code, 0);
+    QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), 7 + 3);
+    QStringList keys;
+    for (const QString &line : lines.mid(0, 7))
+        keys << line.section(QLatin1Char('='), 0, 0);
+    QCOMPARE(keys, (QStringList{"RouteNo", "RouteName", "Departure", "Destination", "Description", "Distance", "WpCount"}));
+    QCOMPARE(UnescapeLineValue(lines[1].mid(10)), routeName);
+    QStringList names;
+    for (const QString &row : lines.mid(7)) {
+        const QStringList fields = row.split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 6);
+        names << UnescapeLineValue(fields[1]);
+    }
+    QCOMPARE(names, (QStringList{wpName, QStringLiteral("B"), QStringLiteral("C")}));
+}
+
+// A converted file never replaces the one it is made from, by any of its names.
+void TestCli::outputIsNoInput()
+{
+    const QString plan = Path(QStringLiteral("self.wlf"));
+    QFile::remove(plan);
+    QVERIFY(QFile::copy(WayloftFixture(QStringLiteral("route_unordered.wlf")), plan));
+    QFile original(plan);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    const QString link = Path(QStringLiteral("link.wlf"));
+    QFile::remove(link);
+    QVERIFY(QFile::link(plan, link));
+    for (const QString &out : {plan, link, Path(QStringLiteral("./self.wlf"))}) {
+        const Run r = Cli({QStringLiteral("convert"), plan, out});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("Unable to save the file: ") + out + QStringLiteral("\nIt is the same file as the input ")),
+                 qPrintable(r.err));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
+        original.close();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

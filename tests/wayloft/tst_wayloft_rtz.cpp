@@ -59,6 +59,8 @@ private slots:
     void foreignExtensionsAndPrefixes();
     void refusals_data();
     void refusals();
+    void greatCircleNoteJoinsTheDescription_data();
+    void greatCircleNoteJoinsTheDescription();
 };
 
 void TestRtz::roundTrip_data()
@@ -293,6 +295,39 @@ void TestRtz::refusals()
                       "<waypoint id=\"2\"><position lat=\"3\" lon=\"4\"/></waypoint>"));
     ImportRtz(route, file);
     QCOMPARE(route.Count(), 2);
+}
+
+void TestRtz::greatCircleNoteJoinsTheDescription_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("expected");
+    const QString note = QString::fromLatin1(RtzGreatCircleNote);
+    QTest::newRow("none") << QString() << note;
+    QTest::newRow("short") << "Pilot" << QStringLiteral("Pilot; ") + note;
+    // The waypoint's own words stay whole; the note gives way within the column's width.
+    const QString long40 = QStringLiteral("Traffic separation scheme, west-going la");
+    QTest::newRow("long") << long40 << (long40 + QStringLiteral("; ") + note).left(TRoutePlan::DescriptionLimit);
+    QTest::newRow("already noted") << QStringLiteral("Pilot; ") + note << QStringLiteral("Pilot; ") + note;
+}
+
+// The note of a great-circle leg is added after the waypoint's description, never in its place.
+void TestRtz::greatCircleNoteJoinsTheDescription()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, expected);
+    const QByteArray own = description.isEmpty()
+                               ? QByteArray()
+                               : "<extensions><extension manufacturer=\"Orvanto\" name=\"WayloftWaypoint\" version=\"1.0\" description=\""
+                                     + description.toHtmlEscaped().toUtf8() + "\"/></extensions>";
+    const QString file = Path(QStringLiteral("noted.rtz"));
+    Write(file, Rtz12("<waypoint id=\"1\" name=\"One\"><position lat=\"1\" lon=\"2\"/>" + own + "</waypoint>"
+                      "<waypoint id=\"2\" name=\"Two\"><position lat=\"3\" lon=\"4\"/><leg geometryType=\"Orthodrome\"/></waypoint>"
+                      "<waypoint id=\"3\" name=\"Three\"><position lat=\"5\" lon=\"6\"/></waypoint>"));
+    TRoutePlan route;
+    ImportRtz(route, file);
+    QCOMPARE(route.Count(), 3);
+    QCOMPARE(route.At(0).Description, expected);
+    QCOMPARE(route.At(1).Description, QString()); // the leg into Three is a rhumb line
 }
 
 QTEST_GUILESS_MAIN(TestRtz)

@@ -64,11 +64,11 @@ int Legs(const QStringList &args)
     ReadRoute(route, args[0]);
     const RouteHeader &h = route.Header();
     QString out;
-    out += QStringLiteral("RouteNo=") + h.RouteNo + QLatin1Char('\n');
-    out += QStringLiteral("RouteName=") + h.RouteName + QLatin1Char('\n');
-    out += QStringLiteral("Departure=") + h.Departure + QLatin1Char('\n');
-    out += QStringLiteral("Destination=") + h.Destination + QLatin1Char('\n');
-    out += QStringLiteral("Description=") + h.Description + QLatin1Char('\n');
+    out += QStringLiteral("RouteNo=") + EscapeLineValue(h.RouteNo) + QLatin1Char('\n');
+    out += QStringLiteral("RouteName=") + EscapeLineValue(h.RouteName) + QLatin1Char('\n');
+    out += QStringLiteral("Departure=") + EscapeLineValue(h.Departure) + QLatin1Char('\n');
+    out += QStringLiteral("Destination=") + EscapeLineValue(h.Destination) + QLatin1Char('\n');
+    out += QStringLiteral("Description=") + EscapeLineValue(h.Description) + QLatin1Char('\n');
     out += QStringLiteral("Distance=") + QString::number(h.Distance, 'f', 2) + QLatin1Char('\n');
     out += QStringLiteral("WpCount=") + QString::number(h.WpCount) + QLatin1Char('\n');
     // One row is about 60 characters; appended piece by piece, no row is built apart.
@@ -77,7 +77,7 @@ int Legs(const QStringList &args)
     for (const RouteWaypoint &wp : route.Waypoints()) {
         out += QString::number(wp.OrdNumber);
         out += tab;
-        out += wp.WpName;
+        AppendLineValue(out, wp.WpName);
         out += tab;
         out += wp.CalcLatitude();
         out += tab;
@@ -108,19 +108,25 @@ int Convert(QStringList args)
     TRoutePlan route;
     ReadRoute(route, args[0]);
     const QString &out = args[1];
-    switch (KindOf(out)) {
-    case Kind::RoutePlan:
-        // SaveVoyage without its library step: the companion leaves the user's library alone.
+    const QString failure = (KindOf(out) == Kind::RoutePlan ? QStringLiteral("Unable to save the file: ")
+                                                            : QStringLiteral("Unable to export to the file: "))
+                            + out;
+    RefuseOutputOverInput(out, {args[0]}, failure);
+    // The writers themselves, so that the message says why a write failed.
+    const auto write = [&](const std::function<void()> &save) {
         try {
-            SaveRoutePlanFile(route, out);
-        } catch (const AppError &) {
-            throw AppError(QStringLiteral("Unable to save the file: ") + out);
+            save();
+        } catch (const AppError &e) {
+            throw AppError(failure + QLatin1Char('\n') + e.message());
         }
-        break;
-    case Kind::Gpx: ExportGpx(route, out); break;
-    case Kind::Rt3: ExportRt3(route, out); break;
-    case Kind::Rtz: ExportRtz(route, out, rtzVersion); break;
-    case Kind::Unknown: throw AppError(QStringLiteral("Unable to export to the file: ") + out);
+    };
+    switch (KindOf(out)) {
+    // SaveVoyage without its library step: the companion leaves the user's library alone.
+    case Kind::RoutePlan: write([&] { SaveRoutePlanFile(route, out); }); break;
+    case Kind::Gpx: write([&] { ExportGpxFile(route, out); }); break;
+    case Kind::Rt3: write([&] { ExportRT3File(route, out); }); break;
+    case Kind::Rtz: write([&] { ExportRtzFile(route, out, rtzVersion); }); break;
+    case Kind::Unknown: throw AppError(failure);
     }
     return 0;
 }
@@ -132,7 +138,9 @@ const char *const UsageText =
     "       wayloft-cli report --library FILE.xml --output OUT [--format pdf|txt|html|odt|rtf|ods|xlsx] [--template FILE.fr3]\n"
     "\n"
     "FILE, IN and ROUTE are route plans (.wlf), GPX (.gpx), RT3 (.rt3) or RTZ (.rtz) files.\n"
-    "convert writes RTZ as version 1.1 unless --rtz-version 1.0 is given.\n"
+    "legs prints the route's header as NAME=VALUE lines, then one line a waypoint:\n"
+    "number, name, latitude, longitude, course and distance, separated by tabs.\n"
+    "convert writes RTZ as version 1.1 unless --rtz-version 1.0 is given; OUT may not be IN.\n"
     "report writes the route's report (RepRoute.fr3) or, with --library, the waypoint\n"
     "library's report (RepLibrary.fr3) to OUT. Without --format the format follows OUT's\n"
     "extension (.pdf, .txt, .html or .htm, .odt, .rtf, .ods, .xlsx). Without --template\n"
@@ -243,7 +251,7 @@ int Run(int argc, char *argv[])
 
     QStringList args = app->arguments().mid(1);
     if (args.size() == 1 && (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h"))) {
-        Print(stdout, QString::fromLatin1(UsageText));
+        Print(stdout, QString::fromLatin1(UsageText) + QString::fromLatin1(LineValueHelp) + QLatin1Char('\n'));
         return 0;
     }
     const auto command = args.isEmpty() ? commands.end() : commands.find(args.front());

@@ -197,10 +197,27 @@ public:
     static constexpr const char *Names[] = {"Contents", "RouteId", "RouteNo", "RouteName", "Departure", "Destination",
                                             "Description", "Charts", "Distance", "WpCount", "Waypoints"};
 
-    explicit RoutePlanReading(const QString &fileName) : m_fileName(fileName)
+    explicit RoutePlanReading(const QString &fileName)
     {
-        VisitNamedElements(
-            fileName, Names, [this] { Restart(); }, [this](size_t i, pugi::xml_node e) { Visit(static_cast<Name>(i), e); });
+        const auto visit = [this](size_t i, pugi::xml_node e) { Visit(static_cast<Name>(i), e); };
+        // A large file is read a piece at a time, never held whole. Anything else is read
+        // once, whole, from one open: the piecewise reading looks at a small file before it
+        // reads it, which a pipe (read only once) does not survive.
+        const QFileInfo file(fileName);
+        if (file.isFile() && file.size() > PieceSize) {
+            m_fileSize = file.size();
+            VisitNamedElements(fileName, Names, [this] { Restart(); }, visit, PieceSize);
+            return;
+        }
+        const XmlDocument document = XmlDocument::LoadFile(fileName);
+        ForEachElement(document.Node(), [&](pugi::xml_node e) {
+            for (size_t i = 0; i < std::size(Names); ++i)
+                if (SameNameNoCase(e.name(), Names[i])) {
+                    visit(i, e);
+                    break;
+                }
+            return true;
+        });
     }
 
     QString ContentsText() const { return NodeText(m_first[Contents]); }
@@ -279,10 +296,10 @@ private:
 
     // Room for the waypoints the header counts, when it comes first: a long route then never
     // holds its rows twice while they grow. The count is the file's word, so it is held to
-    // what the file's size can hold.
+    // what the file's size can hold. A file read whole is small: its rows grow as they come.
     void ReserveRows()
     {
-        if (!m_first[WpCount])
+        if (!m_first[WpCount] || m_fileSize == 0)
             return;
         constexpr qint64 SmallestWaypoint = 100; // bytes of the seven elements, all empty
         qint64 count = 0;
@@ -291,12 +308,14 @@ private:
         } catch (const AppError &) {
             return;
         }
-        const qint64 most = QFileInfo(m_fileName).size() / SmallestWaypoint + 1;
+        const qint64 most = m_fileSize / SmallestWaypoint + 1;
         if (count > 0)
             m_rows.reserve(std::min(count, most));
     }
 
-    QString m_fileName;
+    static constexpr qsizetype PieceSize = qsizetype(256) << 10;
+
+    qint64 m_fileSize = 0; // of a file read in pieces
     pugi::xml_document m_firsts;
     pugi::xml_node m_first[Waypoints];
     RouteWaypointList m_rows;

@@ -13,6 +13,18 @@ namespace {
 
 QString S(const char *text) { return QString::fromLatin1(text); }
 
+// The description of a great-circle leg's first waypoint: its own text, then the note, within
+// the column's width. The waypoint's own words come first; the note gives way to them.
+QString WithGreatCircleNote(const QString &description)
+{
+    const QString note = S(RtzGreatCircleNote);
+    if (description.isEmpty())
+        return note;
+    if (description.endsWith(note))
+        return description;
+    return (description + QStringLiteral("; ") + note).left(TRoutePlan::DescriptionLimit);
+}
+
 // Our own extension: the header fields RTZ has no attribute for, and waypoint descriptions.
 constexpr const char *Manufacturer = "Orvanto";
 constexpr const char *RouteExtension = "WayloftRoute";
@@ -157,7 +169,7 @@ void FillFromRtz(TRoutePlan &route, const XmlDocument &doc)
         if (geometry.isEmpty())
             geometry = defaultGeometry;
         if (!rows.empty() && geometry == QLatin1String("Orthodrome"))
-            rows.back().Description = S(RtzGreatCircleNote);
+            rows.back().Description = WithGreatCircleNote(rows.back().Description);
         rows.push_back(std::move(wp));
     }
 

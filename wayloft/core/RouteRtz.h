@@ -9,7 +9,8 @@ class TRoutePlan;
 
 // RTZ route exchange (IEC 61174). Written as version 1.0 or 1.1; read in 1.0, 1.1 and 1.2.
 // The suite sails rhumb lines: every exported leg is a loxodrome, and a great-circle leg of
-// an imported file keeps its two waypoints and says so in the description of the first.
+// an imported file keeps its two waypoints and says so after the description of the first
+// ("description; note", within the description's width).
 // Header fields RTZ has no place for travel in an extension of our own; other vendors'
 // extensions are left unread.
 
