@@ -146,6 +146,39 @@ private:
     QString m_value;
 };
 
+// The levels of elements from `root` down (1 for an element without element children),
+// counted without recursion, which a deep file would exhaust the stack with.
+int ElementDepth(pugi::xml_node root)
+{
+    int depth = 1, deepest = 1;
+    pugi::xml_node cur = root;
+    for (;;) {
+        pugi::xml_node child = cur.first_child();
+        while (child && child.type() != pugi::node_element)
+            child = child.next_sibling();
+        if (child) {
+            cur = child;
+            deepest = std::max(deepest, ++depth);
+            if (deepest > ReportTemplateMaxDepth)
+                return deepest;
+            continue;
+        }
+        for (;;) {
+            if (cur == root)
+                return deepest;
+            pugi::xml_node next = cur.next_sibling();
+            while (next && next.type() != pugi::node_element)
+                next = next.next_sibling();
+            if (next) {
+                cur = next;
+                break;
+            }
+            cur = cur.parent();
+            --depth;
+        }
+    }
+}
+
 ReportExtraNode ReadExtra(pugi::xml_node node, int position)
 {
     ReportExtraNode x;
@@ -608,6 +641,10 @@ ReportTemplate ReadReportTemplateBytes(const QByteArray &bytes, const QString &s
     const pugi::xml_node root = doc.Root();
     if (!root || !NameIs(root, "TfrxReport"))
         throw AppError(QStringLiteral("The file %1 is not a report template.").arg(source));
+    // What is kept of unknown elements is read, written and freed recursively; real
+    // templates nest a handful of levels.
+    if (ElementDepth(root) > ReportTemplateMaxDepth)
+        throw AppError(QStringLiteral("The report template nests deeper than %1 levels.").arg(ReportTemplateMaxDepth));
 
     ReportTemplate t;
     AttributeReader r(root, source);

@@ -155,6 +155,9 @@ struct ReportTemplate
     bool operator==(const ReportTemplate &) const = default;
 };
 
+// Templates nest at most this many element levels, the root included; a deeper one is
+// refused with "The report template nests deeper than 256 levels."
+inline constexpr int ReportTemplateMaxDepth = 256;
 // Reading throws AppError: a file that cannot be read, is not XML, or whose root is not a
 // report template is refused with a message naming the file.
 ReportTemplate ReadReportTemplate(const QString &path);

@@ -347,6 +347,37 @@ private slots:
         }
     }
 
+    // The document readers walk elements without recursion: they state no depth limit, and a
+    // nest of 200,000 unknown elements inside the root is passed over (a template, whose kept
+    // elements are recursive, refuses it with its limit's message), never a crash.
+    void deepDocumentsAreRead_data()
+    {
+        QTest::addColumn<int>("writer");
+        for (size_t w = 0; w < Writers().size(); ++w)
+            if (!QByteArray(Writers()[w].name).endsWith("report"))
+                QTest::newRow(Writers()[w].name) << int(w);
+    }
+
+    void deepDocumentsAreRead()
+    {
+        QFETCH(int, writer);
+        const Writer &w = Writers()[size_t(writer)];
+        QTemporaryDir dir;
+        QByteArray bytes = w.write(QStringLiteral("Name"), QDir(dir.path()));
+        const qsizetype rootStart = bytes.indexOf('<', bytes.startsWith("<?xml") ? bytes.indexOf("?>") : 0);
+        const qsizetype afterRootTag = bytes.indexOf('>', rootStart) + 1;
+        const int levels = 200000;
+        bytes.insert(afterRootTag, QByteArray("<Deep>").repeated(levels) + QByteArray("</Deep>").repeated(levels));
+        const bool isTemplate = QByteArray(w.name) == "report template";
+        try {
+            QCOMPARE(w.readBack(bytes, QDir(dir.path())), QStringLiteral("Name"));
+            QVERIFY(!isTemplate);
+        } catch (const AppError &e) {
+            QVERIFY2(isTemplate, qPrintable(e.message()));
+            QVERIFY(e.message().contains(QStringLiteral("nests deeper than")));
+        }
+    }
+
     // The rule itself: what is left out, what is kept.
     void carriableText_data()
     {

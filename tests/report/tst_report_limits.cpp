@@ -55,6 +55,8 @@ private slots:
     void displayFormatsAreClamped();
     void longUnbrokenTextBreaksIntoLines_data();
     void longUnbrokenTextBreaksIntoLines();
+    void deepTemplatesAreRefused_data();
+    void deepTemplatesAreRefused();
 };
 
 void TestReportLimits::valuesBeyondThePageAreLimited_data()
@@ -278,6 +280,49 @@ void TestReportLimits::longUnbrokenTextBreaksIntoLines()
     QVERIFY(o.lines[0].width > 300 - 2 * 2 - 30);
     const QByteArray text = ExportReportText(r);
     QVERIFY(text.startsWith(o.lines[0].text.toUtf8() + '\n' + o.lines[1].text.toUtf8() + '\n'));
+}
+
+void TestReportLimits::deepTemplatesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("inside"); // the element the nest goes into
+    QTest::addColumn<int>("levels");         // of the whole template, the root included
+    QTest::addColumn<bool>("read");
+    for (const char *inside : {"TfrxReport", "TfrxReportPage", "TfrxReportTitle", "TfrxMemoView"}) {
+        QTest::addRow("%s, at the limit", inside) << QByteArray(inside) << ReportTemplateMaxDepth << true;
+        QTest::addRow("%s, one deeper", inside) << QByteArray(inside) << ReportTemplateMaxDepth + 1 << false;
+        QTest::addRow("%s, ten times", inside) << QByteArray(inside) << 10 * ReportTemplateMaxDepth << false;
+    }
+    // Once enough to overflow the stack of a recursive reader, writer or destructor.
+    QTest::newRow("300,000 levels") << QByteArray("TfrxReportTitle") << 300000 << false;
+}
+
+// Kept unknown elements are read, written and freed recursively: a template nests no deeper
+// than its stated limit, and a deeper one is refused with a message, never a crash.
+void TestReportLimits::deepTemplatesAreRefused()
+{
+    QFETCH(QByteArray, inside);
+    QFETCH(int, levels);
+    QFETCH(bool, read);
+    QByteArray xml = OnePageTemplate({}, {}, {});
+    // Levels above the nest: root 1, page 2, band 3, memo 4.
+    const int above = inside == "TfrxReport" ? 1 : inside == "TfrxReportPage" ? 2 : inside == "TfrxReportTitle" ? 3 : 4;
+    const int nest = levels - above;
+    QByteArray deep;
+    deep.reserve(nest * 7);
+    deep += QByteArray("<Own>").repeated(nest) + QByteArray("</Own>").repeated(nest);
+    if (inside == "TfrxMemoView")
+        xml.replace("Text=\"Ship [VesselName]\" />", "Text=\"Ship [VesselName]\" >" + deep + "</TfrxMemoView>");
+    else
+        xml.replace("</" + inside + ">", deep + "</" + inside + ">");
+    QVERIFY(xml.contains("<Own><Own>"));
+    try {
+        const ReportTemplate t = ReadReportTemplateBytes(xml);
+        QVERIFY2(read, "a template deeper than the limit was read");
+        QCOMPARE(ReadReportTemplateBytes(WriteReportTemplate(t)), t);
+    } catch (const AppError &e) {
+        QVERIFY2(!read, qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("The report template nests deeper than %1 levels.").arg(ReportTemplateMaxDepth));
+    }
 }
 
 QTEST_MAIN(TestReportLimits)
