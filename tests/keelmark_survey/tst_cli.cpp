@@ -53,6 +53,7 @@ private slots:
     void failures();
     void checkShip_data();
     void checkShip();
+    void reportListsChecks();
     void pipedDocument_data();
     void pipedDocument();
     void forgedLines_data();
@@ -325,6 +326,37 @@ void TestCli::forgedLines()
     QCOMPARE(seen.value(QStringLiteral("TotalCargo")), 1);
     QVERIFY(!printed.contains(QLatin1Char('\t')) && !printed.contains(QLatin1Char('\r')));
     QCOMPARE(UnescapeLineValue(printed), remarks);
+}
+
+// The figures a surveyor would question are printed under "Checks:", and only when there are any.
+void TestCli::reportListsChecks()
+{
+    QTemporaryDir dir;
+    const QString templ = QStringLiteral(SUITE_TEST_DATA_DIR "/../../templates/Keelmark/RepKeelmark.fr3");
+    QFile plain(KeelmarkFixture(QStringLiteral("manual_metric.kmf")));
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    QByteArray dense = plain.readAll();
+    QVERIFY(dense.contains("<Density>1.025</Density>"));
+    dense.replace("<Density>1.025</Density>", "<Density>1.2</Density>");
+    const QString densePath = dir.filePath(QStringLiteral("dense.kmf"));
+    QFile denseFile(densePath);
+    QVERIFY(denseFile.open(QIODevice::WriteOnly));
+    denseFile.write(dense);
+    denseFile.close();
+    for (const QString &survey : {plain.fileName(), densePath}) {
+        const QString out = dir.filePath(QStringLiteral("report.txt"));
+        const Run r = RunCli({QStringLiteral("report"), survey, QStringLiteral("--template"), templ, QStringLiteral("--output"), out});
+        QCOMPARE(r.exitCode, 0);
+        QFile text(out);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        const QString report = QString::fromUtf8(text.readAll());
+        if (survey == densePath)
+            QVERIFY2(report.contains(QString::fromUtf8("Checks: Initial survey: density 1.2000 t/m³ is outside 0.990 to 1.035 t/m³.\n"
+                                                       "Final survey: density 1.2000 t/m³ is outside 0.990 to 1.035 t/m³.")),
+                     qPrintable(report));
+        else
+            QVERIFY2(!report.contains(QStringLiteral("Checks")), qPrintable(report));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)
