@@ -6,7 +6,8 @@
 # SUITE_FUZZ_JOBS=N          targets run side by side (default: the number of cores)
 # SUITE_FUZZ_RUNS=N          each target runs N inputs instead of SECONDS (a long campaign)
 # SUITE_FUZZ_OUT=DIR         where runs, corpora and findings go (default <build>/fuzz-run)
-# Each run starts from the seeds alone (fuzz/seeds and the tests' data), so a run repeats.
+# Each run starts from the seeds alone (fuzz/seeds and the tests' data, and the shared RTZ
+# samples beside the checkout where there are any), so a run repeats.
 # A failing target keeps its input under <build>/fuzz-artifacts/<target>/ and the script
 # prints the command that replays it.
 set -euo pipefail
@@ -26,8 +27,11 @@ declare -A seeds=(
   [securing]="tests/data/cinchwell/*.cwf"
   [template]="templates/*/*.fr3 tests/data/report/*.fr3"
   [xml_pieces]="tests/data/wayloft/*.wlf tests/data/wayloft/*.gpx tests/data/report_cli/library.xml"
+  [rtz]="tests/data/wayloft/*.rtz ../shared/data/rtz/*.rtz"
+  [template_deep]=""
+  [exports]=""
 )
-targets=(ship survey route_plan library gpx rt3 securing template xml_pieces)
+targets=(ship survey route_plan library gpx rt3 securing template xml_pieces rtz template_deep exports)
 
 run=()
 for t in "${targets[@]}"; do

@@ -809,11 +809,11 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
 {
     QString h;
     h += QLatin1String("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>")
-         + info.title.toHtmlEscaped() + QLatin1String("</title>\n");
+         + XmlCarriableText(info.title).toHtmlEscaped() + QLatin1String("</title>\n");
     const auto meta = [&h](const char *name, const QString &content) {
         if (!content.isEmpty())
             h += QLatin1String("<meta name=\"") + QLatin1String(name) + QLatin1String("\" content=\"")
-                 + content.toHtmlEscaped() + QLatin1String("\">\n");
+                 + XmlCarriableText(content).toHtmlEscaped() + QLatin1String("\">\n");
     };
     meta("author", info.author);
     meta("description", info.subject);
@@ -872,7 +872,7 @@ QByteArray ExportReportHtml(const PreparedReport &report, const ReportDocumentIn
                 continue;
             const double size = ReportFontPixels(look.font);
             QString style = QStringLiteral("font-family:'%1','Liberation Sans',sans-serif;font-size:%2;color:%3")
-                                .arg(look.font.name, Px(size), CssColor(look.font.color));
+                                .arg(XmlCarriableText(look.font.name).toHtmlEscaped(), Px(size), CssColor(look.font.color));
             if (look.font.style & FontBold) style += QLatin1String(";font-weight:bold");
             if (look.font.style & FontItalic) style += QLatin1String(";font-style:italic");
             if (look.font.style & FontUnderline) style += QLatin1String(";text-decoration:underline");

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "SuiteProcess.h"
+#include "Xml.h"
 
 #include <xlsxwriter.h>
 
@@ -111,8 +112,9 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
     lxw_workbook *book = x.workbook_new_opt(path.constData(), &options);
     if (!book)
         throw AppError(QStringLiteral("The spreadsheet could not be started: out of memory."));
-    const QByteArray title = info.title.toUtf8(), subject = info.subject.toUtf8(), author = info.author.toUtf8(),
-                     creator = info.creator.toUtf8();
+    // The library escapes markup but passes on what XML cannot carry.
+    const QByteArray title = XmlCarriableText(info.title).toUtf8(), subject = XmlCarriableText(info.subject).toUtf8(),
+                     author = XmlCarriableText(info.author).toUtf8(), creator = XmlCarriableText(info.creator).toUtf8();
     lxw_doc_properties properties{};
     properties.title = const_cast<char *>(title.constData());
     properties.subject = const_cast<char *>(subject.constData());
@@ -149,7 +151,7 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
         lxw_format *&format = formats[key];
         if (!format) {
             format = x.workbook_add_format(book);
-            x.format_set_font_name(format, look.font.name.toUtf8().constData());
+            x.format_set_font_name(format, XmlCarriableText(look.font.name).toUtf8().constData());
             x.format_set_font_size(format, std::abs(look.font.height) * 0.75);
             x.format_set_font_color(format, Rgb(look.font.color));
             if (look.font.style & FontBold) x.format_set_bold(format);

@@ -252,6 +252,24 @@ const std::vector<Writer> &Writers()
              static const QRegularExpression memo(QStringLiteral(">([^<>]*title[^<>]*)<"));
              return memo.match(QString::fromUtf8(b)).captured(1);
          }},
+        // The title and subject stand in the head, apart from the pages (found by fuzzing).
+        {"HTML title and subject of a report",
+         [](const QString &t, const QDir &) { return ExportReportHtml(ReportHolding(QStringLiteral("x")), {t, t}); },
+         [](const QByteArray &b, const QDir &) {
+             static const QRegularExpression head(QStringLiteral("<title>([^<>]*)</title>\n<meta name=\"author\"[^\n]*\n"
+                                                                 "<meta name=\"description\" content=\"([^\"<>]*)\">"));
+             const QRegularExpressionMatch m = head.match(QString::fromUtf8(b));
+             return m.captured(1) == m.captured(2) ? m.captured(1) : QStringLiteral("title and subject differ");
+         }},
+        {"XLSX title and subject of a report",
+         [](const QString &t, const QDir &dir) {
+             return Unzipped(Saved(dir, "r.xlsx", ExportReportXlsx(ReportHolding(QStringLiteral("x")), {t, t})), "docProps/core.xml");
+         },
+         [](const QByteArray &b, const QDir &) {
+             const XmlDocument doc = XmlDocument::LoadBytes(b);
+             const QString title = NodeText(FindFirst(doc.Node(), "dc:title"));
+             return title == NodeText(FindFirst(doc.Node(), "dc:subject")) ? title : QStringLiteral("title and subject differ");
+         }},
         {"text report", [](const QString &t, const QDir &) { return ExportReportText(ReportHolding(t)); },
          [](const QByteArray &b, const QDir &) { return QString::fromUtf8(b).trimmed(); }},
         {"RTF report", [](const QString &t, const QDir &) { return ExportReportRtf(ReportHolding(t)); },
