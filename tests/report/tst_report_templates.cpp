@@ -48,9 +48,9 @@ QStringList KeelmarkVariables()
                                    "BW", "FW", "Other", "TotalStores", "NetDesplacement"};
     for (const QString &n : perSurvey)
         names << n << n + QLatin1Char('2');
-    // What goes beside the figures: their units, the method and the condition.
+    // What goes beside the figures: their units, the method, the condition and the checks.
     names << "UnitLength" << "UnitWeight" << "UnitTPC" << "UnitMCT" << "UnitDensity" << "UnitVolume" << "SurveyMethod"
-          << "Condition";
+          << "Condition" << "Checks";
     return names;
 }
 
