@@ -1,8 +1,13 @@
 #pragma once
 
 #include "ReportData.h"
+#include "ReportExport.h"
+#include "ReportLayout.h"
 
+#include <QDir>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 
 // A document stand-in: variables by name (answered without case) and data sets.
 class MapProvider : public ReportDataProvider
@@ -57,4 +62,19 @@ inline ReportBand Band(ReportBandType type, const QString &name, double top, dou
     b.height = height;
     b.width = 718;
     return b;
+}
+
+// The first two pages of a prepared report as pictures under the screenshots folder
+// ("report_<name>_page<n>.png"), to be looked at.
+inline void SavePages(const PreparedReport &r, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
+    for (size_t i = 0; i < r.pages.size() && i < 2; ++i) {
+        QImage image(QSize(qRound(r.pages[i].width), qRound(r.pages[i].height)), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintReportPage(painter, r.pages[i]);
+        painter.end();
+        image.save(QStringLiteral(SUITE_SCREENSHOT_DIR "/report_%1_page%2.png").arg(name).arg(i + 1));
+    }
 }

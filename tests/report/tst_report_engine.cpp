@@ -716,18 +716,7 @@ void TestReportEngine::tallBandContinuesOnTheNextPages()
     const PreparedReport r = PrepareReport(report, p);
     QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(QLatin1Char('\n'))));
     QVERIFY(!r.incomplete);
-    // The first two pages, to be looked at.
-    QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
-    for (size_t i = 0; i < r.pages.size() && i < 2; ++i) {
-        QImage image(QSize(qRound(r.pages[i].width), qRound(r.pages[i].height)), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        PaintReportPage(painter, r.pages[i]);
-        painter.end();
-        image.save(QStringLiteral(SUITE_SCREENSHOT_DIR "/report_tall_band_%1_page%2.png")
-                       .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')))
-                       .arg(i + 1));
-    }
+    SavePages(r, QStringLiteral("tall_band_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
 
     // The same band on paper long enough to hold it on one page, as the band has it.
     ReportTemplate tall = report;

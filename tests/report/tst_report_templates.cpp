@@ -96,18 +96,6 @@ QString AllText(const PreparedReport &r)
     return text;
 }
 
-void SavePages(const PreparedReport &r, const QString &name)
-{
-    QDir().mkpath(QStringLiteral(SUITE_SCREENSHOT_DIR));
-    for (size_t i = 0; i < r.pages.size() && i < 2; ++i) {
-        QImage image(QSize(qRound(r.pages[i].width), qRound(r.pages[i].height)), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        PaintReportPage(painter, r.pages[i]);
-        painter.end();
-        image.save(QStringLiteral(SUITE_SCREENSHOT_DIR "/report_%1_page%2.png").arg(name).arg(i + 1));
-    }
-}
 
 } // namespace
 
