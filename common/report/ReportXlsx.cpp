@@ -109,9 +109,28 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
     lxw_workbook_options options{};
     options.tmpdir = scratch.data();
     const StderrMuted muted;
+    // A spreadsheet ends at row 1,048,576; what lies beyond would be left out without a word.
+    if (sheet.rowHeights.size() > LXW_ROW_MAX)
+        throw AppError(QStringLiteral("The report needs %1 rows, more than a spreadsheet holds (%2). "
+                                      "Export it as PDF or text instead.")
+                           .arg(sheet.rowHeights.size())
+                           .arg(LXW_ROW_MAX));
     lxw_workbook *book = x.workbook_new_opt(path.constData(), &options);
     if (!book)
         throw AppError(QStringLiteral("The spreadsheet could not be started: out of memory."));
+    // Every step the library can refuse is checked; a refusal frees the workbook and says why.
+    const auto check = [&](lxw_error error) {
+        if (error == LXW_NO_ERROR)
+            return;
+        const QString why = QString::fromUtf8(x.lxw_strerror(error));
+        x.workbook_close(book);
+        throw AppError(QStringLiteral("The spreadsheet could not be written: %1").arg(why));
+    };
+    const auto made = [&](auto *made) {
+        if (!made)
+            check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return made;
+    };
     // The library escapes markup but passes on what XML cannot carry.
     const QByteArray title = XmlCarriableText(info.title).toUtf8(), subject = XmlCarriableText(info.subject).toUtf8(),
                      author = XmlCarriableText(info.author).toUtf8(), creator = XmlCarriableText(info.creator).toUtf8();
@@ -120,25 +139,25 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
     properties.subject = const_cast<char *>(subject.constData());
     properties.author = const_cast<char *>(author.constData());
     properties.company = const_cast<char *>(creator.constData());
-    x.workbook_set_properties(book, &properties);
+    check(x.workbook_set_properties(book, &properties));
 
-    lxw_worksheet *ws = x.workbook_add_worksheet(book, "Report");
+    lxw_worksheet *ws = made(x.workbook_add_worksheet(book, "Report"));
     x.worksheet_set_paper(ws, PaperCode(report.paperWidthMm, report.paperHeightMm));
     if (report.landscape)
         x.worksheet_set_landscape(ws);
     x.worksheet_set_margins(ws, 0.2, 0.2, 0.2, 0.2);
     for (size_t c = 0; c < sheet.columnWidths.size(); ++c)
         // Column widths count characters of the default font, about 7 px each.
-        x.worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), sheet.columnWidths[c] / 7.0, nullptr);
+        check(x.worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), sheet.columnWidths[c] / 7.0, nullptr));
     for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
-        x.worksheet_set_row(ws, static_cast<lxw_row_t>(r), sheet.rowHeights[r] * 0.75, nullptr);
+        check(x.worksheet_set_row(ws, static_cast<lxw_row_t>(r), sheet.rowHeights[r] * 0.75, nullptr));
     std::vector<lxw_row_t> breaks;
     for (size_t p = 1; p < sheet.pageFirstRows.size(); ++p)
         if (sheet.pageFirstRows[p] > 0)
             breaks.push_back(static_cast<lxw_row_t>(sheet.pageFirstRows[p]));
     breaks.push_back(0);
     if (breaks.size() > 1)
-        x.worksheet_set_h_pagebreaks(ws, breaks.data());
+        check(x.worksheet_set_h_pagebreaks(ws, breaks.data()));
 
     QHash<QString, lxw_format *> formats;
     for (const ReportSheetCell &cell : sheet.cells) {
@@ -150,7 +169,7 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
                                 .arg(static_cast<int>(look.hAlign)).arg(look.fillColor).arg(cell.isNumber ? cell.decimals : -1).arg(wrap);
         lxw_format *&format = formats[key];
         if (!format) {
-            format = x.workbook_add_format(book);
+            format = made(x.workbook_add_format(book));
             x.format_set_font_name(format, XmlCarriableText(look.font.name).toUtf8().constData());
             x.format_set_font_size(format, std::abs(look.font.height) * 0.75);
             x.format_set_font_color(format, Rgb(look.font.color));
@@ -168,9 +187,9 @@ QByteArray ExportReportXlsx(const PreparedReport &report, const ReportDocumentIn
         const auto row = static_cast<lxw_row_t>(cell.row);
         const auto column = static_cast<lxw_col_t>(cell.column);
         if (cell.isNumber)
-            x.worksheet_write_number(ws, row, column, cell.value, format);
+            check(x.worksheet_write_number(ws, row, column, cell.value, format));
         else
-            x.worksheet_write_string(ws, row, column, cell.text.toUtf8().constData(), format);
+            check(x.worksheet_write_string(ws, row, column, cell.text.toUtf8().constData(), format));
     }
     errno = 0;
     if (const lxw_error error = x.workbook_close(book); error != LXW_NO_ERROR) {
