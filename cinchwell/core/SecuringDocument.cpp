@@ -29,6 +29,8 @@ const QString kClassOneChain = QStringLiteral("Class 1 chain");
 // "%f" of the reports and the alternative method's text: fixed, two decimals.
 QString Fixed(double v, int decimals = 2) { return QString::number(v, 'f', decimals); }
 QString WithUnit(double v, const char *unit) { return Fixed(v) + QLatin1Char(' ') + QLatin1String(unit); }
+// A figure for the report: printed as Fixed prints it, a number to a spreadsheet.
+QVariant Figure(double v) { return ReportFigureValue(v, Fixed(v)); }
 
 QString OpenFailure(const QString &path) { return QStringLiteral("Unable to open the file: ") + path; }
 
@@ -622,7 +624,7 @@ std::vector<std::pair<QString, QVariant>> SecuringDocument::ReportVariables() co
     add("Breadth", WithUnit(i.txtShipBreadth, "m"));
     add("Gm", WithUnit(i.txtShipGM, "m"));
     add("Speed", WithUnit(i.txtShipSpeed, "kt"));
-    add("BGM", IsZero(i.txtShipGM) ? QVariant(0) : QVariant(Fixed(i.txtShipBreadth / i.txtShipGM)));
+    add("BGM", IsZero(i.txtShipGM) ? QVariant(0) : Figure(i.txtShipBreadth / i.txtShipGM));
     add("CargoSpec", i.txtCargoName);
     add("Vertical", SelectedText(VerticalItems(), i.cmbVertical));
     add("Longitudinal", SelectedText(LongitudinalItems(), i.cmbLongitudinal));
@@ -639,12 +641,12 @@ std::vector<std::pair<QString, QVariant>> SecuringDocument::ReportVariables() co
     add("Fx", WithUnit(r.Fx, "kN"));
     add("Fy", WithUnit(r.Fy, "kN"));
     add("Fz", WithUnit(r.Fz, "kN"));
-    add("PortSliding", Fixed(r.portSliding));
-    add("StbdSliding", Fixed(r.stbdSliding));
-    add("PortTipping", Fixed(r.portTipping));
-    add("StbdTipping", Fixed(r.stbdTipping));
-    add("FwdSliding", Fixed(r.fwdSliding));
-    add("AftSliding", Fixed(r.aftSliding));
+    add("PortSliding", Figure(r.portSliding));
+    add("StbdSliding", Figure(r.stbdSliding));
+    add("PortTipping", Figure(r.portTipping));
+    add("StbdTipping", Figure(r.stbdTipping));
+    add("FwdSliding", Figure(r.fwdSliding));
+    add("AftSliding", Figure(r.aftSliding));
     add("PortSlidingResult", r.portSlidingResult);
     add("StbdSlidingResult", r.stbdSlidingResult);
     add("PortTippingResult", r.portTippingResult);

@@ -14,6 +14,24 @@
 #include <cmath>
 #include <cstdint>
 
+QVariant ReportFigureValue(double value, const QString &text)
+{
+    // Registered before the first figure exists, so that every figure converts.
+    static const bool registered = [] {
+        QMetaType::registerConverter<ReportFigure, QString>([](const ReportFigure &f) { return f.text; });
+        QMetaType::registerConverter<ReportFigure, double>([](const ReportFigure &f) { return f.value; });
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return QVariant::fromValue(ReportFigure{value, text});
+}
+
+const ReportFigure *ReportFigureOf(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<ReportFigure>() ? static_cast<const ReportFigure *>(value.constData())
+                                                                     : nullptr;
+}
+
 QString ReportValueText(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -34,6 +52,8 @@ QString ReportValueText(const QVariant &value)
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     default:
+        if (const ReportFigure *figure = ReportFigureOf(value))
+            return XmlCarriableText(figure->text);
         // Whatever a document holds prints under the same text rule as its file.
         return XmlCarriableText(value.toString());
     }
@@ -261,6 +281,21 @@ QString ValueText(const QVariant &value, const QString &numberFormat)
     return ReportValueText(value);
 }
 
+bool IsNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return ReportFigureOf(value) != nullptr;
+    }
+}
+
 } // namespace
 
 bool ReportContext::ReadField(const QString &expr, ReportTextPart &part) const
@@ -478,11 +513,24 @@ ReportText ReportContext::Compile(const QString &source) const
 }
 
 QString ReportContext::Expand(const ReportText &text, const std::vector<int> &rows, int pageNumber, int totalPages,
-                              const QString &numberFormat) const
+                              const QString &numberFormat, bool *number) const
 {
+    if (number)
+        *number = false;
     // Most cells of a list are one field: its text is the whole text, with nothing to join.
-    if (text.parts.size() == 1 && text.parts.front().kind == ReportTextPart::Field)
-        return FieldText(text.parts.front(), rows, numberFormat);
+    // Whether a text of one value is a number is told only to those who ask.
+    if (text.parts.size() == 1) {
+        const ReportTextPart &p = text.parts.front();
+        if (p.kind == ReportTextPart::Field
+            || (number && (p.kind == ReportTextPart::Variable || p.kind == ReportTextPart::Aggregate))) {
+            const QVariant value = p.kind == ReportTextPart::Field      ? FieldValue(p, rows)
+                                   : p.kind == ReportTextPart::Variable ? Variable(p.text)
+                                                                        : AggregateValue(p);
+            if (number)
+                *number = IsNumber(value);
+            return ValueText(value, numberFormat);
+        }
+    }
     QString out;
     for (const ReportTextPart &p : text.parts) {
         switch (p.kind) {
@@ -493,7 +541,7 @@ QString ReportContext::Expand(const ReportText &text, const std::vector<int> &ro
             out += ValueText(Variable(p.text), numberFormat);
             break;
         case ReportTextPart::Field:
-            out += FieldText(p, rows, numberFormat);
+            out += ValueText(FieldValue(p, rows), numberFormat);
             break;
         case ReportTextPart::Aggregate:
             out += ValueText(AggregateValue(p), numberFormat);
@@ -521,15 +569,15 @@ QString ReportContext::Expand(const ReportText &text, const std::vector<int> &ro
     return out;
 }
 
-QString ReportContext::FieldText(const ReportTextPart &part, const std::vector<int> &rows, const QString &numberFormat) const
+QVariant ReportContext::FieldValue(const ReportTextPart &part, const std::vector<int> &rows) const
 {
     if (part.dataSet < 0 || part.field < 0 || static_cast<size_t>(part.dataSet) >= rows.size())
-        return QString();
+        return {};
     const ReportDataSet &set = m_dataSets[part.dataSet];
     const int row = rows[part.dataSet];
     if (row < 0 || row >= set.RowCount() || part.field >= set.fields.size())
-        return QString();
-    return ValueText(set.Value(row, part.field), numberFormat);
+        return {};
+    return set.Value(row, part.field);
 }
 
 QVariant ReportContext::AggregateValue(const ReportTextPart &part) const

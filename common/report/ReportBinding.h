@@ -65,9 +65,11 @@ public:
 
     // Expands for the current row of each data set (rows[i] for DataSets()[i]). Page numbers
     // come out as the markers below when pageNumber is 0, to be filled in after pagination.
-    // `numberFormat` prints numeric values through a display format ("%2.3f").
+    // `numberFormat` prints numeric values through a display format ("%2.3f"). `number`, when
+    // given, tells whether the text is one value (a variable, field or aggregate) that is a
+    // number: a number type, or a figure the document marks as one.
     QString Expand(const ReportText &text, const std::vector<int> &rows, int pageNumber = 0, int totalPages = 0,
-                   const QString &numberFormat = QString()) const;
+                   const QString &numberFormat = QString(), bool *number = nullptr) const;
 
     QVariant Variable(const QString &name) const;
     // Names asked for that neither the document nor the template knows, in the order met.
@@ -103,8 +105,8 @@ private:
     } m_scope;
 
     QVariant AggregateValue(const ReportTextPart &part) const;
-    // The text of a field of the current row; empty when there is no such field or row.
-    QString FieldText(const ReportTextPart &part, const std::vector<int> &rows, const QString &numberFormat) const;
+    // The value of a field of the current row; null when there is no such field or row.
+    QVariant FieldValue(const ReportTextPart &part, const std::vector<int> &rows) const;
     // `DataSet."Field"` into part's data set and field; false when expr is not of that form.
     bool ReadField(const QString &expr, ReportTextPart &part) const;
     // What a bracketed expression names; `pages` is set when it is a page number.

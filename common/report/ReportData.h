@@ -8,6 +8,20 @@
 #include <optional>
 #include <vector>
 
+// A figure a document prints its own way ("12531.666", with its fixed decimals): a report
+// prints `text` under any display format, and a spreadsheet keeps it as the number it shows.
+// Documents whose figures are plain numbers hand over the number itself instead.
+struct ReportFigure
+{
+    double value = 0;
+    QString text;
+    bool operator==(const ReportFigure &) const = default;
+};
+// The figure as a report value; toString() gives its text and toDouble() its value.
+QVariant ReportFigureValue(double value, const QString &text);
+// The figure a value holds, if it is one.
+const ReportFigure *ReportFigureOf(const QVariant &value);
+
 // A named table a template can list in a data band ([frxDsBallast."Tank"]).
 struct ReportDataSet
 {

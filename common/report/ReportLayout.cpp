@@ -213,8 +213,9 @@ private:
     void Recycle(ReadyBand &&ready);
     // A band's height as Ready finds it, laying out only the memos that stretch it.
     double CountedHeight(const ReportBand &band);
-    // Expands a memo's text and breaks it into m_broken; returns the text.
-    QString BreakMemo(const ReportObject &o, const ObjectInfo &info);
+    // Expands a memo's text and breaks it into m_broken; returns the text. `numeric` as
+    // PreparedObject::numeric.
+    QString BreakMemo(const ReportObject &o, const ObjectInfo &info, bool *numeric = nullptr);
     // The height of a stretching memo whose lines are in m_broken.
     double StretchedHeight(const ReportObject &o, const ObjectInfo &info) const;
     void Place(ReadyBand &ready, bool isBody);
@@ -490,10 +491,13 @@ void Layouter::PlaceLines(PreparedObject &p, const ReportObject &o, const Object
     }
 }
 
-QString Layouter::BreakMemo(const ReportObject &o, const ObjectInfo &info)
+QString Layouter::BreakMemo(const ReportObject &o, const ObjectInfo &info, bool *numeric)
 {
     const ReportText &compiled = info.compiled;
-    QString text = compiled.IsPlain() ? compiled.parts.front().text : m_context.Expand(compiled, m_rows, 0, 0, info.numberFormat);
+    if (numeric)
+        *numeric = false;
+    QString text = compiled.IsPlain() ? compiled.parts.front().text
+                                      : m_context.Expand(compiled, m_rows, 0, 0, info.numberFormat, numeric);
     if (info.html)
         text = StripTags(text);
     // Page numbers are not known yet: measure with two-digit stand-ins.
@@ -554,13 +558,14 @@ Layouter::ReadyBand Layouter::Ready(const ReportBand &band, bool heightOnly)
         p.rect = QRectF(o.left, o.top, o.width, o.height);
         p.line = QLineF();
         p.text = QString();
+        p.numeric = false;
         p.lines.clear();
         p.picture.reset();
         const ReportObject *deferred = nullptr;
         switch (o.type) {
         case ReportObjectType::Memo: {
             const ObjectInfo &info = *look.infos[i];
-            p.text = BreakMemo(o, info);
+            p.text = BreakMemo(o, info, &p.numeric);
             if (info.compiled.usesPageNumbers)
                 deferred = &o;
             if (o.stretch)

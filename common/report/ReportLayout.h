@@ -57,6 +57,9 @@ struct PreparedObject
     QRectF rect;
     QLineF line; // Line objects
     QString text; // the whole expanded text of a memo
+    // The text prints one value of the data (a variable, field or aggregate) that is a number,
+    // so that a spreadsheet may keep it as one; a text that merely looks like a figure is not.
+    bool numeric = false;
     // Most memos hold one line: it is kept in place rather than allocated for every row.
     QVarLengthArray<PreparedTextLine, 1> lines;
     std::shared_ptr<const QImage> picture;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -36,6 +37,30 @@ bool Shown(const PreparedObject &o)
     return o.type == ReportObjectType::Memo && !o.lines.empty();
 }
 
+// Marks `cell` a number when its text is a figure a number cell shows alike: no leading
+// zeros to lose, and digits few enough that the double is the figure exactly.
+void ReadFigure(ReportSheetCell &cell)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?(0|[1-9]\\d*)(?:\\.(\\d+))?$"));
+    const QString trimmed = cell.text.trimmed();
+    const QRegularExpressionMatch m = figure.match(trimmed);
+    if (!m.hasMatch())
+        return;
+    int significant = 0;
+    bool leading = true;
+    for (const QChar c : trimmed) {
+        if (!c.isDigit() || (leading && c == QLatin1Char('0')))
+            continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant > 15)
+        return;
+    cell.isNumber = true;
+    cell.value = trimmed.toDouble();
+    cell.decimals = static_cast<int>(m.capturedLength(2));
+}
+
 } // namespace
 
 ReportSheet BuildReportSheet(const PreparedReport &report, const ReportProgress &progress)
@@ -53,7 +78,6 @@ ReportSheet BuildReportSheet(const PreparedReport &report, const ReportProgress 
     for (size_t c = 0; c < columns.size(); ++c)
         sheet.columnWidths.push_back(std::max(8.0, (c + 1 < columns.size() ? columns[c + 1] : right) - columns[c]));
 
-    static const QRegularExpression figure(QStringLiteral("^-?\\d+(?:\\.(\\d+))?$"));
     for (size_t pageIndex = 0; pageIndex < report.pages.size(); ++pageIndex) {
         const PreparedPage &page = report.pages[pageIndex];
         std::vector<double> tops;
@@ -70,6 +94,7 @@ ReportSheet BuildReportSheet(const PreparedReport &report, const ReportProgress 
             sheet.rowHeights.push_back(std::max(4.0, (r + 1 < rows.size() ? rows[r + 1] : bottom) - rows[r]));
 
         std::map<std::pair<int, int>, ReportSheetCell> cells;
+        std::set<std::pair<int, int>> joined;
         for (const PreparedObject &o : page.objects) {
             if (!Shown(o))
                 continue;
@@ -87,15 +112,12 @@ ReportSheet BuildReportSheet(const PreparedReport &report, const ReportProgress 
                 cell.text = XmlCarriableText(lines.join(QLatin1Char('\n')));
             } else {
                 cell.text += QLatin1Char(' ') + XmlCarriableText(lines.join(QLatin1Char('\n')));
+                joined.insert(it->first); // their joined text is no one value
             }
         }
         for (auto &[key, cell] : cells) {
-            const QString trimmed = cell.text.trimmed();
-            if (const QRegularExpressionMatch m = figure.match(trimmed); m.hasMatch()) {
-                cell.isNumber = true;
-                cell.value = trimmed.toDouble();
-                cell.decimals = static_cast<int>(m.capturedLength(1));
-            }
+            if (cell.source->numeric && !joined.contains(key))
+                ReadFigure(cell);
             sheet.cells.push_back(std::move(cell));
         }
         ReportStep(progress, pageIndex + 1, report.pages.size());

@@ -12,7 +12,9 @@ struct ReportSheetCell
     int row = 0, column = 0;
     QString text;                 // lines joined by "\n"
     const PreparedObject *source = nullptr;
-    bool isNumber = false;        // the text is a plain figure
+    // The cell is one object whose text prints a number of the data as a plain figure that a
+    // double holds exactly (no more than 15 significant digits); `value` is that figure.
+    bool isNumber = false;
     double value = 0;
     int decimals = 0;             // as printed
 };

@@ -129,6 +129,12 @@ std::optional<QVariant> SurveyDocument::ReportValue(const QString &name) const
     QString value;
     if (!frxRepGetValue(name, value))
         return std::nullopt;
+    // A figure prints with its field's decimals as frxRepGetValue gives it, and is still a
+    // number to whoever keeps numbers (a spreadsheet).
+    const auto it = Index().fieldByName.constFind(FoldAscii(name));
+    if (it != Index().fieldByName.constEnd() && Fields()[static_cast<size_t>(it.value())].kind == FieldKind::Number
+        && !value.isEmpty())
+        return ReportFigureValue(Number(it.value()), value);
     return QVariant(value);
 }
 

@@ -36,7 +36,9 @@ inline ReportDataSet NumberedRows(const QString &name, int count)
     set.name = name;
     set.fields = {QStringLiteral("Tank"), QStringLiteral("Weight")};
     for (int i = 1; i <= count; ++i)
-        set.rows.push_back({QStringLiteral("Tank %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("%1.000").arg(i * 10)});
+        // Weights as a survey gives them: printed with their decimals, numbers all the same.
+        set.rows.push_back({QStringLiteral("Tank %1").arg(i, 5, 10, QLatin1Char('0')),
+                            ReportFigureValue(i * 10, QStringLiteral("%1.000").arg(i * 10))});
     return set;
 }
 

@@ -233,6 +233,8 @@ private slots:
     void odtIsAValidPackage();
     void spreadsheetsKeepWhatStandsSideBySideInOneRow_data();
     void spreadsheetsKeepWhatStandsSideBySideInOneRow();
+    void spreadsheetCellsAreNumbersOnlyWhenTheDataIs_data();
+    void spreadsheetCellsAreNumbersOnlyWhenTheDataIs();
     void librariesLoadedOnDemandSayWhatIsMissing();
     void rtfHasEachPagesHeaderAndFooterAsText();
 
@@ -1607,6 +1609,112 @@ void TestReportEngine::spreadsheetsKeepWhatStandsSideBySideInOneRow()
     // Figures keep the decimals they print with.
     const QByteArray styles = RunTool(unzip, {QStringLiteral("-p"), path, ods ? QStringLiteral("content.xml") : QStringLiteral("xl/styles.xml")}).toUtf8();
     QVERIFY(styles.contains(ods ? "number:decimal-places=\"3\"" : "formatCode=\"0.000\""));
+}
+
+void TestReportEngine::spreadsheetCellsAreNumbersOnlyWhenTheDataIs_data()
+{
+    QTest::addColumn<bool>("ods");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format"); // a numeric display format, or none
+    QTest::addColumn<QString>("text");   // as printed
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<int>("decimals");
+    for (const bool ods : {true, false}) {
+        const char *kind = ods ? "ods" : "xlsx";
+        // Texts that look like figures stay as they are.
+        QTest::addRow("%s text 007", kind) << ods << QVariant(QStringLiteral("007")) << QString() << "007" << false << 0;
+        QTest::addRow("%s text 1e5", kind) << ods << QVariant(QStringLiteral("1e5")) << QString() << "1e5" << false << 0;
+        QTest::addRow("%s text -0", kind) << ods << QVariant(QStringLiteral("-0")) << QString() << "-0" << false << 0;
+        QTest::addRow("%s text 12.50", kind) << ods << QVariant(QStringLiteral("12.50")) << QString() << "12.50" << false << 0;
+        QTest::addRow("%s text of 30 digits", kind)
+            << ods << QVariant(QStringLiteral("123456789012345678901234567890")) << QString()
+            << "123456789012345678901234567890" << false << 0;
+        QTest::addRow("%s text 12.50 formatted", kind)
+            << ods << QVariant(QStringLiteral("12.50")) << QStringLiteral("%2.3f") << "12.50" << false << 0;
+        // Numbers of the data are numbers, with the decimals they print with.
+        QTest::addRow("%s double", kind) << ods << QVariant(12.5) << QString() << "12.5" << true << 1;
+        QTest::addRow("%s double formatted", kind) << ods << QVariant(12.5) << QStringLiteral("%2.3f") << "12.500" << true << 3;
+        QTest::addRow("%s integer", kind) << ods << QVariant(qlonglong(-42)) << QString() << "-42" << true << 0;
+        QTest::addRow("%s figure", kind) << ods << ReportFigureValue(12.5, QStringLiteral("12.50")) << QString() << "12.50"
+                                         << true << 2;
+        QTest::addRow("%s figure under another format", kind)
+            << ods << ReportFigureValue(12.5, QStringLiteral("12.50")) << QStringLiteral("%2.4f") << "12.50" << true << 2;
+        // A number that a spreadsheet's double cannot hold, or shows otherwise, is text.
+        QTest::addRow("%s integer of 17 digits", kind)
+            << ods << QVariant(qlonglong(12345678901234567)) << QString() << "12345678901234567" << false << 0;
+        QTest::addRow("%s number with a unit", kind)
+            << ods << QVariant(12.5) << QStringLiteral("%2.1f t") << "12.5 t" << false << 0;
+        QTest::addRow("%s number in exponent form", kind)
+            << ods << QVariant(125000.0) << QStringLiteral("%.2e") << "1.25e+05" << false << 0;
+    }
+}
+
+// A cell is a number because the report's data says so, never because its text looks like
+// one: the same value as a variable and as a field of a data set.
+void TestReportEngine::spreadsheetCellsAreNumbersOnlyWhenTheDataIs()
+{
+    QFETCH(bool, ods);
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QFETCH(int, decimals);
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        QSKIP("unzip not installed");
+    MapProvider p;
+    p.values.insert(QStringLiteral("Value"), value);
+    ReportDataSet set;
+    set.name = QStringLiteral("frxDsValues");
+    set.fields = {QStringLiteral("Value")};
+    set.rows.push_back({value});
+    p.sets.push_back(set);
+
+    ReportPage page;
+    page.name = QStringLiteral("Page1");
+    ReportBand title = Band(ReportBandType::ReportTitle, QStringLiteral("Title"), 0, 30);
+    title.objects.push_back(Memo(QStringLiteral("Caption"), 0, 0, 200, 20, QStringLiteral("Value")));
+    title.objects.push_back(Memo(QStringLiteral("Variable"), 300, 0, 400, 20, QStringLiteral("[Value]")));
+    ReportBand master = Band(ReportBandType::MasterData, QStringLiteral("MasterData1"), 40, 20);
+    master.dataSetName = set.name;
+    master.objects.push_back(Memo(QStringLiteral("Field"), 300, 0, 400, 20, QStringLiteral("[frxDsValues.\"Value\"]")));
+    for (ReportBand *band : {&title, &master}) {
+        ReportObject &o = band->objects.back();
+        if (!format.isEmpty()) {
+            o.displayKind = QStringLiteral("fkNumeric");
+            o.displayFormat = format;
+        }
+    }
+    page.bands = {title, master};
+    ReportTemplate t;
+    t.pages.push_back(page);
+    const PreparedReport r = PrepareReport(t, p);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ods ? QStringLiteral("r.ods") : QStringLiteral("r.xlsx"));
+    SaveFileAtomic(path, ods ? ExportReportOds(r) : ExportReportXlsx(r));
+    int breaks = -1;
+    const std::vector<SheetRow> rows = ReadSheetRows(unzip, path, ods, &breaks);
+    QStringList texts;
+    QList<double> numbers;
+    for (const SheetRow &row : rows) {
+        texts << row.texts;
+        numbers << row.numbers;
+    }
+    QVERIFY2(texts.contains(QStringLiteral("Value")), qPrintable(texts.join(QLatin1Char('|'))));
+    if (number) {
+        QCOMPARE(numbers, (QList<double>{text.toDouble(), text.toDouble()}));
+        QVERIFY2(!texts.contains(text), qPrintable(texts.join(QLatin1Char('|'))));
+        if (decimals > 0) {
+            const QByteArray styles = RunTool(unzip, {QStringLiteral("-p"), path, ods ? QStringLiteral("content.xml") : QStringLiteral("xl/styles.xml")}).toUtf8();
+            const QByteArray expected = ods ? QByteArray("number:decimal-places=\"") + QByteArray::number(decimals) + '"'
+                                            : QByteArray("formatCode=\"0.") + QByteArray(decimals, '0') + '"';
+            QVERIFY2(styles.contains(expected), expected.constData());
+        }
+    } else {
+        QVERIFY2(numbers.isEmpty(), qPrintable(text));
+        QCOMPARE(texts, (QStringList{QStringLiteral("Value"), text, text}));
+    }
 }
 
 // A library loaded when an export first needs it fails that export with a message naming

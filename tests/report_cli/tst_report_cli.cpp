@@ -111,19 +111,27 @@ struct SheetContent
 {
     QString text;
     QList<double> numbers;
+    QString strings; // the texts of text cells only, one a line
 };
 
 SheetContent ReadOds(const QString &path)
 {
     SheetContent out;
     QXmlStreamReader xml(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("content.xml")}));
+    QString cellType;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == QLatin1String("table-cell") && xml.attributes().value(QLatin1String("office:value-type")) == QLatin1String("float"))
+        if (xml.name() == QLatin1String("table-cell"))
+            cellType = xml.attributes().value(QLatin1String("office:value-type")).toString();
+        if (xml.name() == QLatin1String("table-cell") && cellType == QLatin1String("float"))
             out.numbers << xml.attributes().value(QLatin1String("office:value")).toDouble();
-        else if (xml.name() == QLatin1String("p"))
-            out.text += xml.readElementText(QXmlStreamReader::IncludeChildElements) + QLatin1Char('\n');
+        else if (xml.name() == QLatin1String("p")) {
+            const QString p = xml.readElementText(QXmlStreamReader::IncludeChildElements) + QLatin1Char('\n');
+            out.text += p;
+            if (cellType == QLatin1String("string"))
+                out.strings += p;
+        }
     }
     return out;
 }
@@ -145,8 +153,10 @@ SheetContent ReadXlsx(const QString &path)
             type = sheet.attributes().value(QLatin1String("t")).toString();
         else if (sheet.name() == QLatin1String("v")) {
             const QString v = sheet.readElementText();
-            if (type == QLatin1String("s"))
+            if (type == QLatin1String("s")) {
                 out.text += shared.value(v.toInt()) + QLatin1Char('\n');
+                out.strings += shared.value(v.toInt()) + QLatin1Char('\n');
+            }
             else
                 out.numbers << v.toDouble();
         }
@@ -213,6 +223,8 @@ private slots:
     void initTestCase();
     void reportShowsTheDocument_data();
     void reportShowsTheDocument();
+    void spreadsheetFiguresAreNumbersAndNamesText_data();
+    void spreadsheetFiguresAreNumbersAndNamesText();
     void defaultTemplateFromTheTemplatesFolder_data();
     void defaultTemplateFromTheTemplatesFolder();
     void sameOutputAsKept_data();
@@ -405,6 +417,75 @@ void TestReportCli::reportShowsTheDocument()
         const double figure = value.toDouble(&isNumber);
         const bool asNumber = isNumber && std::any_of(numbers.cbegin(), numbers.cend(), [&](double n) { return qAbs(n - figure) < 1e-9; });
         QVERIFY2(asNumber || squeezed.contains(Squeezed(value)), qPrintable(value + QStringLiteral(" not in:\n") + text));
+    }
+}
+
+void TestReportCli::spreadsheetFiguresAreNumbersAndNamesText_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("format");
+    for (const char *format : {"ods", "xlsx"}) {
+        QTest::addRow("survey %s", format) << "Keelmark" << format;
+        QTest::addRow("route %s", format) << "Wayloft" << format;
+    }
+}
+
+// The figures of the standard reports stay numbers in a spreadsheet, while a voyage or route
+// number that only looks like one keeps its text, leading zeros and all.
+void TestReportCli::spreadsheetFiguresAreNumbersAndNamesText()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, format);
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        QSKIP("unzip is not installed");
+    QString document, templateName;
+    QStringList figures, texts;
+    if (program == QLatin1String("Keelmark")) {
+        QFile source(Fixture(QStringLiteral("keelmark"), QStringLiteral("manual_metric.kmf")));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray survey = source.readAll();
+        QVERIFY(survey.contains("<VoyageNumber>V-12</VoyageNumber>"));
+        survey.replace("<VoyageNumber>V-12</VoyageNumber>", "<VoyageNumber>007</VoyageNumber>");
+        document = m_dir.filePath(QStringLiteral("voyage-007.kmf"));
+        QFile copy(document);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(survey) == survey.size());
+        copy.close();
+        templateName = QStringLiteral("RepKeelmark.fr3");
+        const QMap<QString, QString> v = NameValues(RunCli(Cli(program), {QStringLiteral("values"), document}, m_home).out);
+        QCOMPARE(v.value(QStringLiteral("VoyageNumber")), QStringLiteral("007"));
+        // The total cargo prints in a sentence with its unit, which is text.
+        figures = {v.value(QStringLiteral("NetDesplacement")), v.value(QStringLiteral("NetDesplacement2")),
+                   v.value(QStringLiteral("FwdPort"))};
+        texts = {QStringLiteral("007"), QStringLiteral("TOTAL CARGO:  %1 t").arg(v.value(QStringLiteral("TotalCargo")))};
+    } else {
+        document = Fixture(QStringLiteral("report_cli"), QStringLiteral("mediterranean.wlf"));
+        templateName = QStringLiteral("RepRoute.fr3");
+        const Run run = RunCli(Cli(program), {QStringLiteral("legs"), document}, m_home);
+        const QMap<QString, QString> v = NameValues(run.out);
+        const QStringList legs = run.out.split(QLatin1Char('\n')).filter(QStringLiteral("\t"));
+        QVERIFY(legs.size() >= 2);
+        figures = {v.value(QStringLiteral("Distance")), legs[1].section(QLatin1Char('\t'), 5, 5)};
+        texts = {v.value(QStringLiteral("RouteNo"))};
+    }
+    const QString out = m_dir.filePath(QTest::currentDataTag() + QStringLiteral(".") + format);
+    const Run run = RunCli(Cli(program),
+                           {QStringLiteral("report"), document, QStringLiteral("--template"), DefaultTemplate(program, templateName),
+                            QStringLiteral("--output"), out},
+                           m_home);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const SheetContent sheet = format == QLatin1String("ods") ? ReadOds(out) : ReadXlsx(out);
+    const QStringList cells = sheet.strings.split(QLatin1Char('\n'));
+    for (const QString &figure : figures) {
+        bool ok = false;
+        const double value = figure.toDouble(&ok);
+        QVERIFY2(ok, qPrintable(figure + QStringLiteral(" is no figure")));
+        QVERIFY2(std::any_of(sheet.numbers.cbegin(), sheet.numbers.cend(), [&](double n) { return qAbs(n - value) < 1e-9; }),
+                 qPrintable(figure + QStringLiteral(" is not a number cell")));
+        QVERIFY2(!cells.contains(figure), qPrintable(figure + QStringLiteral(" is also a text cell")));
+    }
+    for (const QString &text : texts) {
+        QVERIFY2(!text.isEmpty(), "the document has no such text");
+        QVERIFY2(cells.contains(text), qPrintable(text + QStringLiteral(" is not a text cell of its own:\n") + sheet.strings));
     }
 }
 
