@@ -263,25 +263,7 @@ QString FormatReportValue(double value, const QString &format)
 
 namespace {
 
-QString ValueText(const QVariant &value, const QString &numberFormat)
-{
-    if (!numberFormat.isEmpty()) {
-        switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return FormatReportValue(value.toDouble(), numberFormat);
-        default:
-            break;
-        }
-    }
-    return ReportValueText(value);
-}
-
-bool IsNumber(const QVariant &value)
+bool IsNumericType(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Double:
@@ -292,8 +274,20 @@ bool IsNumber(const QVariant &value)
     case QMetaType::ULongLong:
         return true;
     default:
-        return ReportFigureOf(value) != nullptr;
+        return false;
     }
+}
+
+QString ValueText(const QVariant &value, const QString &numberFormat)
+{
+    if (!numberFormat.isEmpty() && IsNumericType(value))
+        return FormatReportValue(value.toDouble(), numberFormat);
+    return ReportValueText(value);
+}
+
+bool IsNumber(const QVariant &value)
+{
+    return IsNumericType(value) || ReportFigureOf(value) != nullptr;
 }
 
 } // namespace
